@@ -1,0 +1,113 @@
+#include "app/driver.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/fluxo.h"
+#include "input/leitor.h"
+#include "model/erro.h"
+#include "model/latin1.h"
+#include "report/relatorio.h"
+#include "search/procura.h"
+#include "search/rapida.h"
+
+namespace horarios {
+
+namespace {
+
+constexpr TextoLatin1 kUso{" <ficheiro de entrada> [ficheiro de saída]"};
+constexpr TextoLatin1 kNaoEncontrado{"' não encontrado"};
+
+// Catalogue bytes from a handle, retrying interrupted reads.
+class FonteHandle final : public FonteBytes {
+ public:
+  FonteHandle(Plataforma& p, int fd) : plataforma_(p), fd_(fd) {}
+  long Ler(char* destino, std::size_t n, int* erro) override {
+    for (;;) {
+      long r = plataforma_.Ler(fd_, destino, n, erro);
+      if (r < 0 && *erro == EINTR) continue;
+      return r;
+    }
+  }
+
+ private:
+  Plataforma& plataforma_;
+  int fd_;
+};
+
+// Everything one run holds; large, so it lives on the heap, not the stack.
+struct Estado {
+  Catalogo cat;
+  Horario atual;
+  Avaliacao aval;
+  ListaHorarios lista;
+};
+
+void LerDados(const std::string& nome, Plataforma& plataforma, Catalogo& cat, SaidaTexto& consola) {
+  int fd = 0;
+  bool nomeado = !nome.empty();
+  if (nomeado) {
+    Plataforma::Abertura a = plataforma.AbrirLeitura(nome);
+    fd = a.fd;
+    if (fd >= 0 && plataforma.Diretorio(fd)) {
+      plataforma.Fechar(fd);
+      fd = -1;
+    }
+    if (fd < 0) {
+      consola.Escrever("Erro: Ficheiro '");
+      consola.Escrever(nome);
+      consola.Escrever(kNaoEncontrado);
+      consola.FimLinha();
+      Parar(1);
+    }
+  }
+  FonteHandle fonte(plataforma, fd);
+  LerCatalogo(fonte, cat, consola);
+  if (nomeado) {
+    int erro = plataforma.Fechar(fd);
+    if (erro != 0) ErroFatal(erro);
+  }
+}
+
+}  // namespace
+
+void Parar(int estado) {
+  PlataformaAtual().Terminar(estado);
+  std::abort();  // Terminar never returns; this keeps the promise if one does
+}
+
+int Executar(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes) {
+  DefinirPlataforma(&plataforma);
+  Fluxo consola(plataforma, 1, true);
+  auto estado = std::make_unique<Estado>();
+  if (argc < 2 || argc > 3) {
+    consola.Escrever(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    consola.Escrever(kUso);
+    consola.FimLinha();
+    Parar(1);
+  }
+  LerDados(argv[1], plataforma, estado->cat, consola);
+
+  int fd = 1;
+  bool nomeado = argc == 3 && argv[2][0] != '\0';
+  if (nomeado) {
+    Plataforma::Abertura a = plataforma.CriarEscrita(argv[2]);
+    if (a.fd < 0) ErroFatal(a.erro);
+    fd = a.fd;
+  }
+  Fluxo resultado(plataforma, fd, plataforma.DispositivoCaracteres(fd));
+  EscreverCabecalho(resultado, estado->cat);
+  for (int i = 1; i <= estado->cat.NumDisciplinas; ++i) estado->atual.Escolha[i] = 0;
+  if (opcoes.motor == Motor::Literal) {
+    ProcurarHorariosLiteral(estado->cat, estado->atual, estado->aval, estado->lista, consola);
+  } else {
+    ProcurarHorarios(estado->cat, estado->lista, consola, opcoes.linhas);
+  }
+  EscreverRelatorio(resultado, estado->cat, estado->lista, estado->atual, estado->aval);
+  resultado.Fechar(nomeado);
+  return 0;
+}
+
+}  // namespace horarios

@@ -1,0 +1,22 @@
+// The program driver: command line, catalogue, summary, search, report.
+#pragma once
+
+#include "app/plataforma.h"
+
+namespace horarios {
+
+enum class Motor {
+  Rapido,   // the exact branch-and-bound search (default)
+  Literal,  // the plain odometer walk, kept as the reference
+};
+
+struct Opcoes {
+  Motor motor = Motor::Rapido;
+  int linhas = 0;  // worker threads for the fast search; 0 = one per core
+};
+
+// Runs the whole program on `plataforma` and returns the exit status of a
+// normal end (0). Handled and fatal errors end through plataforma.Terminar.
+int Executar(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes = {});
+
+}  // namespace horarios

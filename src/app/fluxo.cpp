@@ -1,0 +1,53 @@
+#include "app/fluxo.h"
+
+#include <cerrno>
+
+#include "model/erro.h"
+
+namespace horarios {
+
+bool EscreverTudo(Plataforma& plataforma, int fd, const char* dados, std::size_t n) {
+  while (n > 0) {
+    int erro = 0;
+    long r = plataforma.Escrever(fd, dados, n, &erro);
+    if (r < 0 && erro == EINTR) continue;
+    if (r <= 0) return false;
+    dados += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+Fluxo::Fluxo(Plataforma& plataforma, int fd, bool porOperacao)
+    : plataforma_(plataforma), fd_(fd), porOperacao_(porOperacao) {}
+
+void Fluxo::Despejar() {
+  std::size_t n = usados_;
+  usados_ = 0;
+  if (n > 0 && !EscreverTudo(plataforma_, fd_, buffer_.data(), n)) ErroFatal(kErroEscrita);
+}
+
+void Fluxo::Escrever(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t n = kTamanhoBuffer - usados_;
+    if (n > bytes.size()) n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) buffer_[usados_ + i] = bytes[i];
+    usados_ += n;
+    bytes.remove_prefix(n);
+    if (usados_ == kTamanhoBuffer) Despejar();
+  }
+}
+
+void Fluxo::FimOperacao() {
+  if (porOperacao_) Despejar();
+}
+
+void Fluxo::Fechar(bool fecharHandle) {
+  Despejar();
+  if (fecharHandle) {
+    int erro = plataforma_.Fechar(fd_);
+    if (erro != 0) ErroFatal(erro);
+  }
+}
+
+}  // namespace horarios

@@ -1,0 +1,65 @@
+// The catalogue reader: integer, text-field and line-end reads over one
+// forward-only position, and the whole catalogue read with its echo.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/catalogo.h"
+#include "model/texto.h"
+
+namespace horarios {
+
+// Where the catalogue bytes come from.
+class FonteBytes {
+ public:
+  virtual ~FonteBytes() = default;
+  // Bytes read (0 at end), or -1 with *erro set; interrupted reads are retried
+  // by the source itself.
+  virtual long Ler(char* destino, std::size_t n, int* erro) = 0;
+};
+
+// Reads tokens and fields. The first failure of a step (an invalid number, 106,
+// or the host's read error) is kept pending: later reads of the step do nothing,
+// and FimPasso raises it.
+class Leitor {
+ public:
+  explicit Leitor(FonteBytes& fonte) : fonte_(fonte) {}
+
+  // A free-form integer token after any blanks; false (and 106 pending) when
+  // it is missing or invalid.
+  bool LerInteiro(int32_t* valor);
+  // Up to `max` bytes of the current line, without a CR right before its LF.
+  std::string_view LerLinha(int max);
+  // Discards the rest of the line including its LF.
+  void SaltarLinha();
+  // Raises the pending failure, if any, through ErroFatal.
+  void FimPasso();
+  int Pendente() const { return pendente_; }
+
+ private:
+  int Espiar();  // the next byte, or -1 at end of file or after a read error
+  void Avancar() { ++pos_; }
+  bool Encher();
+
+  FonteBytes& fonte_;
+  int pendente_ = 0;
+  bool fim_ = false;
+  std::size_t pos_ = 0;
+  std::size_t fimBuffer_ = 0;
+  char buffer_[65536];
+  char campo_[32];
+};
+
+// TiraBrancos: s without TABs and spaces at both ends; an all-blank s becomes
+// its last byte.
+std::string_view TiraBrancos(std::string_view s);
+
+// Reads the whole catalogue into `cat` (whose counters must be 0), echoing every
+// value on `consola` and warning about turmas of unequal weekly lesson time,
+// then writes the final empty line. Stops the process on the handled errors
+// (status 1) and through ErroFatal on 106, 201, 215 and read errors.
+void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola);
+
+}  // namespace horarios

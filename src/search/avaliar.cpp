@@ -1,0 +1,107 @@
+#include "search/avaliar.h"
+
+#include <cmath>
+
+#include "model/erro.h"
+
+namespace horarios {
+
+namespace {
+
+long double PesoDe(long double exato) {
+  long double w = exato;
+  for (int i = 0; i < 8; ++i) w = std::nextafterl(w, HUGE_VALL);
+  return w;
+}
+
+int32_t Arredondar32(long double v) {
+  long double r = std::nearbyintl(v);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) ErroFatal(kErroIntervalo);
+  return static_cast<int32_t>(r);
+}
+
+}  // namespace
+
+const Pesos& PesosIndice() {
+  static const Pesos pesos{PesoDe(100000000.0L), PesoDe(1000000.0L), PesoDe(10000.0L), PesoDe(100.0L)};
+  return pesos;
+}
+
+int32_t MediaVagasDe(double sv, int n) {
+  long double q = static_cast<long double>(sv) / static_cast<long double>(n);
+  long double r = 1.0L / q;
+  return Arredondar32(r);
+}
+
+int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int turmasComuns, int n) {
+  const Pesos& p = PesosIndice();
+  long double a = 1.0L - (1.0L / static_cast<long double>(mediaVagas));
+  long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
+  long double c = 1.0L - (static_cast<long double>(periodos) / 21.0L);
+  long double d = static_cast<long double>(turmasComuns) / static_cast<long double>(n);
+  long double v = ((a * p.W3 + b * p.W1) + c * p.W4) + d * p.W2;
+  return Arredondar32(v);
+}
+
+void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
+  const int n = cat.NumDisciplinas;
+  int turmas[MaxDisciplinas + 1];
+  for (int i = 1; i <= n; ++i) {
+    int t = Para16(cat.TurmaEscolhida(i, h.Escolha[i]));
+    if (t < 1 || t > MaxTurmas) ErroFatal(kErroIntervalo);
+    turmas[i] = t;
+  }
+  a.CargaSemanal = 0;
+  a.Manhas = a.Tardes = a.Noites = 0;
+  // Each discipline whose turma repeats an earlier discipline's turma name adds
+  // one per day pass, seven in all.
+  int repetidas = 0;
+  for (int i = 2; i <= n; ++i) {
+    for (int i2 = 1; i2 < i; ++i2) {
+      if (cat.Turmas[turmas[i]].Nome == cat.Turmas[turmas[i2]].Nome) {
+        ++repetidas;
+        break;
+      }
+    }
+  }
+  a.TurmasComuns = static_cast<int16_t>(1 + 7 * repetidas);
+  for (int d = 1; d <= NumDias; ++d) {
+    int32_t entrada = 1440, saida = 0;
+    for (int i = 1; i <= n; ++i) {
+      const Turma& t = cat.Turmas[turmas[i]];
+      for (int k = 1; k <= cat.AulasDe(turmas[i]); ++k) {
+        int idx = t.PrimeiraAula + k - 1;
+        if (idx < 1 || idx > MaxAulas) ErroFatal(kErroIntervalo);
+        const Aula& aula = cat.Aulas[idx];
+        if (aula.Dia != d) continue;
+        if (aula.Fim > saida) saida = aula.Fim;
+        if (aula.Inicio < entrada) entrada = aula.Inicio;
+      }
+    }
+    a.Entrada[d] = entrada;
+    a.Saida[d] = saida;
+    if (entrada < saida) {
+      if (entrada < 840 && saida > 480) ++a.Manhas;
+      if (entrada < 1260 && saida > 840) ++a.Tardes;
+      if (entrada <= 1440 && saida > 1260) ++a.Noites;
+      a.CargaSemanal = Subtrai32(Soma32(saida, a.CargaSemanal), entrada);
+    }
+  }
+  double sv = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    int v = cat.Turmas[turmas[i]].Vagas;
+    if (v == 0) {
+      sv = 0.0;
+      break;
+    }
+    sv = SomaVagas(sv, v);
+  }
+  if (sv == 0.0) {
+    h.Indice = 0;
+    return;
+  }
+  a.MediaVagas = MediaVagasDe(sv, n);
+  h.Indice = IndiceDe(a.MediaVagas, a.CargaSemanal, a.Manhas + a.Tardes + a.Noites, a.TurmasComuns, n);
+}
+
+}  // namespace horarios

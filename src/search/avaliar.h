@@ -1,0 +1,36 @@
+// Timetable evaluation: day spans, window counts, weekly load, common-turma
+// count, rounded harmonic mean of vacancies and the composite index.
+#pragma once
+
+#include <cstdint>
+
+#include "model/catalogo.h"
+
+static_assert(__LDBL_MANT_DIG__ == 64, "the evaluation needs an 80-bit long double");
+
+namespace horarios {
+
+// The four weights, 100^k raised by 8 units in the last place (k = 4..1).
+struct Pesos {
+  long double W4, W3, W2, W1;
+};
+const Pesos& PesosIndice();
+
+// The index from the evaluation's terms, with the exact operation order and
+// precision the ranking depends on. Stops with 201 when it does not fit 32 bits.
+int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int turmasComuns, int n);
+
+// MediaVagas from the running vacancy sum; stops with 201 when it does not fit.
+int32_t MediaVagasDe(double sv, int n);
+
+// One step of the running vacancy sum: the reciprocal and addition in extended
+// precision, the sum stored back in double precision.
+inline double SomaVagas(double sv, int vagas) {
+  return static_cast<double>(static_cast<long double>(sv) + 1.0L / static_cast<long double>(vagas));
+}
+
+// Avaliar: fills `a` and sets h.Indice. Stops with 215 when the weekly load
+// overflows and with 201 when MediaVagas or the index does not fit 32 bits.
+void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a);
+
+}  // namespace horarios
