@@ -27,15 +27,22 @@ const Pesos& PesosIndice() {
   return pesos;
 }
 
-int32_t MediaVagasDe(double sv, int n) {
+namespace {
+long double InversoMedia(double sv, int n) {
   long double q = static_cast<long double>(sv) / static_cast<long double>(n);
-  long double r = 1.0L / q;
-  return Arredondar32(r);
+  return 1.0L / q;
+}
+}  // namespace
+
+int32_t MediaVagasDe(double sv, int n) { return Arredondar32(InversoMedia(sv, n)); }
+
+bool MediaVagasCabe(double sv, int n) {
+  long double r = std::nearbyintl(InversoMedia(sv, n));
+  return r >= -2147483648.0L && r <= 2147483647.0L;
 }
 
-int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int turmasComuns, int n) {
+int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasComuns, int n) {
   const Pesos& p = PesosIndice();
-  long double a = 1.0L - (1.0L / static_cast<long double>(mediaVagas));
   long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
   long double c = 1.0L - (static_cast<long double>(periodos) / 21.0L);
   long double d = static_cast<long double>(turmasComuns) / static_cast<long double>(n);

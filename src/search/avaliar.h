@@ -16,9 +16,23 @@ struct Pesos {
 };
 const Pesos& PesosIndice();
 
-// The index from the evaluation's terms, with the exact operation order and
-// precision the ranking depends on. Stops with 201 when it does not fit 32 bits.
-int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int turmasComuns, int n);
+// The vacancy term A := 1 - 1/MediaVagas.
+inline long double TermoVagas(int32_t mediaVagas) {
+  return 1.0L - (1.0L / static_cast<long double>(mediaVagas));
+}
+
+// The index from the vacancy term and the other statistics, with the exact
+// operation order and precision the ranking depends on. Every operation is
+// monotone in its inputs, so larger A and TurmasComuns and smaller load and
+// period count never give a smaller index. Stops with 201 when it does not fit.
+int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasComuns, int n);
+
+inline int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int turmasComuns, int n) {
+  return IndiceDeTermos(TermoVagas(mediaVagas), carga, periodos, turmasComuns, n);
+}
+
+// Whether MediaVagasDe(sv, n) fits 32 bits, so that it would not stop.
+bool MediaVagasCabe(double sv, int n);
 
 // MediaVagas from the running vacancy sum; stops with 201 when it does not fit.
 int32_t MediaVagasDe(double sv, int n);
