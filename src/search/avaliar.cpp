@@ -14,8 +14,17 @@ long double PesoDe(long double exato) {
   return w;
 }
 
+// Round to nearest, ties to even, as nearbyintl in the default rounding mode
+// but without its call: adding and taking away 2^63 leaves no fraction bits in
+// a 64-bit significand. Values of 2^63 or more are integers already.
+long double ArredondarPar(long double v) {
+  constexpr long double k263 = 9223372036854775808.0L;
+  if (v >= 0) return v < k263 ? (v + k263) - k263 : v;
+  return v > -k263 ? (v - k263) + k263 : v;
+}
+
 int32_t Arredondar32(long double v) {
-  long double r = std::nearbyintl(v);
+  long double r = ArredondarPar(v);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) ErroFatal(kErroIntervalo);
   return static_cast<int32_t>(r);
 }
@@ -37,7 +46,7 @@ long double InversoMedia(double sv, int n) {
 int32_t MediaVagasDe(double sv, int n) { return Arredondar32(InversoMedia(sv, n)); }
 
 bool MediaVagasCabe(double sv, int n) {
-  long double r = std::nearbyintl(InversoMedia(sv, n));
+  long double r = ArredondarPar(InversoMedia(sv, n));
   return r >= -2147483648.0L && r <= 2147483647.0L;
 }
 

@@ -75,12 +75,42 @@ struct Preparacao {
   // Per turma and day: min(1440, earliest start) and max(0, latest end).
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> entrada{};
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> saida{};
+  // Per level, over all its turmas: the latest earliest start and the earliest
+  // latest end of each day, the largest vacancy, any negative one, the names.
+  struct Agregado {
+    std::array<int32_t, NumDias + 1> maxEntrada, minSaida;
+    int maxVagas = 0;
+    bool negativa = false;
+    Mascara nomes;
+  };
+  std::array<Agregado, MaxDisciplinas + 2> agregado{};
+  // Without negative vacancies: the best index any combination with p periods
+  // and m repeated names can reach (load 0, every vacancy the largest).
+  std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
   bool haNegativas = false;  // a negative vacancy can meet others: MediaVagas may not fit
   bool risco215 = false;     // lesson times wide enough for the load to overflow
 
   // Turmas of the levels strictly between a and b.
   Mascara Entre(int a, int b) const { return posteriores[a] & ~posteriores[b - 1]; }
 };
+
+// Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
+template <typename Prep>
+typename Prep::Agregado Agregar(const Prep& pp, Mascara turmas) {
+  typename Prep::Agregado a;
+  a.maxEntrada.fill(std::numeric_limits<int32_t>::min());
+  a.minSaida.fill(std::numeric_limits<int32_t>::max());
+  turmas.ParaCada([&](int t) {
+    for (int d = 1; d <= NumDias; ++d) {
+      a.maxEntrada[d] = std::max(a.maxEntrada[d], pp.entrada[t][d]);
+      a.minSaida[d] = std::min(a.minSaida[d], pp.saida[t][d]);
+    }
+    a.maxVagas = std::max(a.maxVagas, pp.vagas[t]);
+    if (pp.vagas[t] < 0) a.negativa = true;
+    a.nomes.Por(pp.nomeId[t]);
+  });
+  return a;
+}
 
 void Preparar(const Catalogo& cat, Preparacao& pp) {
   pp.n = cat.NumDisciplinas;
@@ -136,6 +166,19 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       }
       pp.avisoInterno[t] = pp.colide[t] & pp.mesmoNome[t] & ~pp.posteriores[l - 1];
       if (!pp.avisoInterno[t].Vazia()) pp.comAvisoInterno.Por(t);
+    }
+  }
+  int maxVagas = 0;
+  for (int l = 1; l <= pp.n; ++l) {
+    pp.agregado[l] = Agregar(pp, pp.nivel[l]);
+    maxVagas = std::max(maxVagas, pp.agregado[l].maxVagas);
+  }
+  if (!pp.haNegativas && maxVagas > 0) {
+    double sv = 0.0;
+    for (int i = 0; i < pp.n; ++i) sv = SomaVagas(sv, maxVagas);
+    long double a = TermoVagas(MediaVagasDe(sv, pp.n));
+    for (int p = 0; p <= 3 * NumDias; ++p) {
+      for (int m = 0; m < pp.n; ++m) pp.melhorIndice[p][m] = IndiceDeTermos(a, 0, p, 1 + 7 * m, pp.n);
     }
   }
 }
@@ -249,6 +292,11 @@ class Busca {
       : cat_(cat), pp_(pp), partilha_(partilha), cheia_(true), melhores_(inicio) {}
 
   void Caminhar(const No& no, int c, bool soAvisos);
+  // Looks for good combinations in bound order, ignoring the walk order and
+  // writing nothing, within a budget of visited nodes. Returns the 1000th best
+  // index found, or the least int32 when fewer than 1000 were found: every
+  // subtree whose bound is below it has 1000 real candidates ahead of it.
+  int32_t Sondar(int orcamento);
   bool Cheia() const { return cheia_; }
   const Melhores& Resultado() const { return melhores_; }
   void PermitirDelegar(bool sim) { delegar_ = sim; }
@@ -259,7 +307,7 @@ class Busca {
  private:
   void Decidir(const No& f, int l);
   void Folha(const No& no, int t, int k);
-  bool IndiceFolha(const No& no, int t, int32_t* indice) const;
+  bool IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) const;
   void Oferecer(const No& no, int k, int32_t indice);
   bool Morto(const No& no, int l) const;
   bool PodeAvisar(const No& no, int l) const;
@@ -267,6 +315,8 @@ class Busca {
   int32_t Limite(const No& no, int l) const;
   int32_t LimiarPoda() const;
   void Aviso(const No& no, int t, int l);
+  struct Sonda;
+  void Explorar(const No& no, int c, Sonda& sonda) const;
 
   const Catalogo& cat_;
   const Preparacao& pp_;
@@ -351,28 +401,19 @@ int32_t Busca::Limite(const No& no, int l) const {
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
   for (int l2 = l + 1; l2 <= pp_.n; ++l2) {
-    std::array<int32_t, NumDias + 1> maxE, minS;
-    maxE.fill(std::numeric_limits<int32_t>::min());
-    minS.fill(std::numeric_limits<int32_t>::max());
-    int vmax = 0;
-    Mascara nomes;
-    (no.compat & pp_.nivel[l2]).ParaCada([&](int t) {
-      for (int d = 1; d <= NumDias; ++d) {
-        maxE[d] = std::max(maxE[d], pp_.entrada[t][d]);
-        minS[d] = std::min(minS[d], pp_.saida[t][d]);
-      }
-      vmax = std::max(vmax, pp_.vagas[t]);
-      if (pp_.vagas[t] < 0) negativa = true;
-      nomes.Por(pp_.nomeId[t]);
-    });
-    if (vmax == 0 && !negativa) return 0;  // every combination below has a full turma
+    Mascara turmas = no.compat & pp_.nivel[l2];
+    Preparacao::Agregado parcial;
+    const Preparacao::Agregado& ag =
+        turmas.Conta() == pp_.conta[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+    if (ag.maxVagas == 0 && !ag.negativa) return 0;  // every combination below has a full turma
+    negativa = negativa || ag.negativa;
     for (int d = 1; d <= NumDias; ++d) {
-      e[d] = std::min(e[d], maxE[d]);
-      s[d] = std::max(s[d], minS[d]);
+      e[d] = std::min(e[d], ag.maxEntrada[d]);
+      s[d] = std::max(s[d], ag.minSaida[d]);
     }
-    if (!negativa) sv = SomaVagas(sv, vmax);
-    if (!(nomes & nomesAntes).Vazia()) ++repetidas;
-    nomesAntes = nomesAntes | nomes;
+    if (!negativa) sv = SomaVagas(sv, ag.maxVagas);
+    if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+    nomesAntes = nomesAntes | ag.nomes;
   }
   int periodos = 0;
   int64_t carga = 0;
@@ -397,7 +438,9 @@ int32_t Busca::LimiarPoda() const {
   return std::max(melhores_.Pior(), g == std::numeric_limits<int32_t>::min() ? g : g - 1);
 }
 
-bool Busca::IndiceFolha(const No& no, int t, int32_t* indice) const {
+// The leaf's index, or 0 when it cannot exceed `limiar`; false when its
+// evaluation would stop the run.
+bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) const {
   int periodos = 0;
   int32_t carga = 0;
   for (int d = 1; d <= NumDias; ++d) {
@@ -413,7 +456,8 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t* indice) const {
     }
   }
   int v = pp_.vagas[t];
-  if (no.zerado || v == 0) {
+  int repetidas = no.repetidas + (no.nomes.Tem(pp_.nomeId[t]) ? 1 : 0);
+  if (no.zerado || v == 0 || (!pp_.haNegativas && pp_.melhorIndice[periodos][repetidas] <= limiar)) {
     *indice = 0;
     return true;
   }
@@ -423,7 +467,6 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t* indice) const {
     return true;
   }
   if (pp_.haNegativas && !MediaVagasCabe(sv, pp_.n)) return false;
-  int repetidas = no.repetidas + (no.nomes.Tem(pp_.nomeId[t]) ? 1 : 0);
   *indice = IndiceDe(MediaVagasDe(sv, pp_.n), carga, periodos, 1 + 7 * repetidas, pp_.n);
   return true;
 }
@@ -454,7 +497,8 @@ void Busca::Oferecer(const No& no, int k, int32_t indice) {
 
 void Busca::Folha(const No& no, int t, int k) {
   int32_t indice;
-  if (!IndiceFolha(no, t, &indice)) {
+  const int32_t limiar = LimiarPoda();
+  if (!IndiceFolha(no, t, limiar, &indice)) {
     // This evaluation stops the run: make it exactly as the literal walk does.
     Horario h;
     h.Escolha = no.escolha;
@@ -463,7 +507,7 @@ void Busca::Folha(const No& no, int t, int k) {
     Avaliar(cat_, h, a);
     indice = h.Indice;
   }
-  if (indice <= 0 || (cheia_ && indice <= melhores_.Pior())) return;
+  if (indice <= limiar) return;
   Oferecer(no, k, indice);
 }
 
@@ -484,6 +528,64 @@ void Busca::Decidir(const No& f, int l) {
     }
   }
   Caminhar(f, l, false);
+}
+
+// The best indices found by Sondar, as a min-heap of at most MaxHorarios.
+struct Busca::Sonda {
+  std::vector<int32_t> indices;
+  int orcamento;
+
+  int32_t Limiar() const { return indices.size() < MaxHorarios ? 0 : indices.front(); }
+  void Oferecer(int32_t indice) {
+    if (indices.size() == MaxHorarios) {
+      std::pop_heap(indices.begin(), indices.end(), std::greater<>());
+      indices.back() = indice;
+    } else {
+      indices.push_back(indice);
+    }
+    std::push_heap(indices.begin(), indices.end(), std::greater<>());
+  }
+};
+
+void Busca::Explorar(const No& no, int c, Sonda& sonda) const {
+  if (--sonda.orcamento < 0) return;
+  const int l = c + 1;
+  Mascara turmas = no.compat & pp_.nivel[l];
+  if (l == pp_.n) {
+    turmas.ParaCada([&](int t) {
+      int32_t indice;
+      // A leaf whose evaluation would stop is left to the ordered walk.
+      if (IndiceFolha(no, t, sonda.Limiar(), &indice) && indice > sonda.Limiar()) sonda.Oferecer(indice);
+    });
+    return;
+  }
+  struct Filho {
+    int32_t limite;
+    int t;
+  };
+  std::array<Filho, MaxTurmas> filhos;
+  int quantos = 0;
+  turmas.ParaCada([&](int t) {
+    No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
+    if (Morto(f, l)) return;
+    int32_t b = Limite(f, l);
+    if (b > sonda.Limiar()) filhos[static_cast<std::size_t>(quantos++)] = {b, t};
+  });
+  std::sort(filhos.begin(), filhos.begin() + quantos, [](const Filho& a, const Filho& b) { return a.limite > b.limite; });
+  for (int i = 0; i < quantos && sonda.orcamento >= 0; ++i) {
+    const Filho& filho = filhos[static_cast<std::size_t>(i)];
+    if (filho.limite <= sonda.Limiar()) break;
+    Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l, sonda);
+  }
+}
+
+int32_t Busca::Sondar(int orcamento) {
+  Sonda sonda;
+  sonda.indices.reserve(MaxHorarios);
+  sonda.orcamento = orcamento;
+  Explorar(Raiz(pp_), 0, sonda);
+  if (sonda.indices.size() < MaxHorarios) return std::numeric_limits<int32_t>::min();
+  return sonda.indices.front();
 }
 
 void Busca::Caminhar(const No& no, int c, bool soAvisos) {
@@ -525,10 +627,10 @@ class Trabalhadores {
     for (int i = 0; i < linhas; ++i) threads_.emplace_back([this, i] { Laco(buscas_[static_cast<std::size_t>(i)]); });
   }
 
-  // Queues a subtree; runs it on the calling search when the queue is full.
+  // Queues a subtree when a worker may be idle; otherwise the caller walks it.
   bool Entregar(const Tarefa& tarefa) {
     std::unique_lock<std::mutex> trava(partilha_.m);
-    if (partilha_.fila.size() >= Partilha::kMaxFila) return false;
+    if (partilha_.fila.size() >= std::min(Partilha::kMaxFila, threads_.size())) return false;
     partilha_.fila.push_back(tarefa);
     partilha_.cv.notify_one();
     return true;
@@ -569,6 +671,10 @@ class Trabalhadores {
   std::vector<std::thread> threads_;
 };
 
+// Nodes the first look for good combinations may visit: enough to find the
+// 1000th best index on most catalogues, little next to a full search.
+constexpr int kOrcamentoSonda = 20000;
+
 }  // namespace
 
 void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int linhas) {
@@ -586,6 +692,7 @@ void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& con
       if (!trabalhadores.Entregar(tarefa)) principal.Caminhar(tarefa.no, tarefa.nivel, false);
     };
   }
+  partilha.limiarGlobal = principal.Sondar(kOrcamentoSonda);
   principal.Caminhar(Raiz(*pp), 0, false);
   trabalhadores.Terminar();
   if (!principal.Cheia()) return;
