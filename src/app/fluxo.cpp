@@ -1,6 +1,7 @@
 #include "app/fluxo.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "model/erro.h"
 
@@ -31,7 +32,7 @@ void Fluxo::Escrever(std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t n = kTamanhoBuffer - usados_;
     if (n > bytes.size()) n = bytes.size();
-    for (std::size_t i = 0; i < n; ++i) buffer_[usados_ + i] = bytes[i];
+    std::memcpy(buffer_.data() + usados_, bytes.data(), n);
     usados_ += n;
     bytes.remove_prefix(n);
     if (usados_ == kTamanhoBuffer) Despejar();

@@ -76,16 +76,18 @@ struct Preparacao {
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> entrada{};
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> saida{};
   // Per level, over all its turmas: the latest earliest start and the earliest
-  // latest end of each day, the largest vacancy, any negative one, the names.
+  // latest end of each day, the vacancy with the least reciprocal, the least and
+  // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
   struct Agregado {
     std::array<int32_t, NumDias + 1> maxEntrada, minSaida;
-    int maxVagas = 0;
-    bool negativa = false;
+    int vagasMenorInverso = 0;
+    long double menorInverso = 2, maiorInverso = -2;
+    bool SoZeros() const { return vagasMenorInverso == 0; }
     Mascara nomes;
   };
   std::array<Agregado, MaxDisciplinas + 2> agregado{};
-  // Without negative vacancies: the best index any combination with p periods
-  // and m repeated names can reach (load 0, every vacancy the largest).
+  // The best index any combination with p periods and m repeated names can
+  // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
   bool haNegativas = false;  // a negative vacancy can meet others: MediaVagas may not fit
   bool risco215 = false;     // lesson times wide enough for the load to overflow
@@ -93,6 +95,15 @@ struct Preparacao {
   // Turmas of the levels strictly between a and b.
   Mascara Entre(int a, int b) const { return posteriores[a] & ~posteriores[b - 1]; }
 };
+
+// The largest vacancy term of any combination whose running vacancy sum is sv
+// or more. The term falls as the sum grows, on both sides of 0 (a negative sum
+// gives a term above 1, a positive one below 1), so sv's own term bounds them
+// all; where that cannot be formed, 2 does, since |MediaVagas| >= 1.
+long double TermoVagasMaximo(double sv, int n) {
+  if (sv == 0.0 || !MediaVagasCabe(sv, n)) return 2.0L;
+  return TermoVagas(MediaVagasDe(sv, n));
+}
 
 // Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
 template <typename Prep>
@@ -105,8 +116,13 @@ typename Prep::Agregado Agregar(const Prep& pp, Mascara turmas) {
       a.maxEntrada[d] = std::max(a.maxEntrada[d], pp.entrada[t][d]);
       a.minSaida[d] = std::min(a.minSaida[d], pp.saida[t][d]);
     }
-    a.maxVagas = std::max(a.maxVagas, pp.vagas[t]);
-    if (pp.vagas[t] < 0) a.negativa = true;
+    int v = pp.vagas[t];
+    if (v != 0) {
+      long double inverso = 1.0L / v;
+      if (a.vagasMenorInverso == 0 || inverso < a.menorInverso) a.vagasMenorInverso = v;
+      a.menorInverso = std::min(a.menorInverso, inverso);
+      a.maiorInverso = std::max(a.maiorInverso, inverso);
+    }
     a.nomes.Por(pp.nomeId[t]);
   });
   return a;
@@ -168,15 +184,15 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       if (!pp.avisoInterno[t].Vazia()) pp.comAvisoInterno.Por(t);
     }
   }
-  int maxVagas = 0;
+  bool soZeros = false;
+  double sv = 0.0;
   for (int l = 1; l <= pp.n; ++l) {
     pp.agregado[l] = Agregar(pp, pp.nivel[l]);
-    maxVagas = std::max(maxVagas, pp.agregado[l].maxVagas);
+    if (pp.agregado[l].SoZeros()) soZeros = true;
+    if (!soZeros) sv = SomaVagas(sv, pp.agregado[l].vagasMenorInverso);
   }
-  if (!pp.haNegativas && maxVagas > 0) {
-    double sv = 0.0;
-    for (int i = 0; i < pp.n; ++i) sv = SomaVagas(sv, maxVagas);
-    long double a = TermoVagas(MediaVagasDe(sv, pp.n));
+  if (!soZeros) {  // else every index is 0 and the table stays 0
+    long double a = TermoVagasMaximo(sv, pp.n);
     for (int p = 0; p <= 3 * NumDias; ++p) {
       for (int m = 0; m < pp.n; ++m) pp.melhorIndice[p][m] = IndiceDeTermos(a, 0, p, 1 + 7 * m, pp.n);
     }
@@ -193,7 +209,6 @@ struct No {
   int repetidas = 0;  // choices whose name repeats an earlier choice's
   double sv = 0.0;    // running vacancy sum, in the evaluation's order
   bool zerado = false;  // a chosen turma has no vacancies: every index below is 0
-  bool negativa = false;
   Escolhas escolha{};
   std::array<int16_t, MaxDisciplinas + 1> turma{};
 };
@@ -220,7 +235,6 @@ No Estender(const Preparacao& pp, const No& pai, int l, int t, int k) {
   int v = pp.vagas[t];
   f.zerado = pai.zerado || v == 0;
   f.sv = f.zerado ? 0.0 : SomaVagas(pai.sv, v);
-  f.negativa = pai.negativa || v < 0;
   f.escolha = pai.escolha;
   f.escolha[l] = static_cast<int16_t>(k);
   f.turma = pai.turma;
@@ -291,7 +305,10 @@ class Busca {
   Busca(const Catalogo& cat, const Preparacao& pp, const Melhores& inicio, Partilha* partilha)
       : cat_(cat), pp_(pp), partilha_(partilha), cheia_(true), melhores_(inicio) {}
 
-  void Caminhar(const No& no, int c, bool soAvisos);
+  // Walks the subtree below `no` (levels 1..c chosen) in the literal order.
+  // A reduced walk evaluates nothing that cannot stop the run: it writes the
+  // warnings and makes the first stop the full walk would make.
+  void Caminhar(const No& no, int c, bool reduzido);
   // Looks for good combinations in bound order, ignoring the walk order and
   // writing nothing, within a budget of visited nodes. Returns the 1000th best
   // index found, or the least int32 when fewer than 1000 were found: every
@@ -376,16 +393,13 @@ bool Busca::Arriscado(const No& no, int l) const {
   // rounding far below the margin; MediaVagas overflows only near 0.
   long double lo = no.sv, hi = no.sv;
   for (int l2 = l + 1; l2 <= pp_.n; ++l2) {
-    long double rmin = 2, rmax = -2;
-    (no.compat & pp_.nivel[l2]).ParaCada([&](int t) {
-      if (pp_.vagas[t] == 0) return;
-      long double r = 1.0L / pp_.vagas[t];
-      rmin = std::min(rmin, r);
-      rmax = std::max(rmax, r);
-    });
-    if (rmin > rmax) return false;  // every turma left here has no vacancies
-    lo += rmin;
-    hi += rmax;
+    Mascara turmas = no.compat & pp_.nivel[l2];
+    Preparacao::Agregado parcial;
+    const Preparacao::Agregado& ag =
+        turmas.Conta() == pp_.conta[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+    if (ag.SoZeros()) return false;  // every combination below has a full turma
+    lo += ag.menorInverso;
+    hi += ag.maiorInverso;
   }
   long double perigo = static_cast<long double>(pp_.n) / 2147483647.0L * 1.001L + 1e-12L;
   return !(lo > perigo || hi < -perigo);
@@ -396,7 +410,6 @@ int32_t Busca::Limite(const No& no, int l) const {
   // Each day's span below contains [e, s]: every level adds a turma whose
   // span reaches at least as far as its least-reaching compatible turma.
   std::array<int32_t, NumDias + 1> e = no.entrada, s = no.saida;
-  bool negativa = no.negativa;
   double sv = no.sv;
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
@@ -405,13 +418,12 @@ int32_t Busca::Limite(const No& no, int l) const {
     Preparacao::Agregado parcial;
     const Preparacao::Agregado& ag =
         turmas.Conta() == pp_.conta[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
-    if (ag.maxVagas == 0 && !ag.negativa) return 0;  // every combination below has a full turma
-    negativa = negativa || ag.negativa;
+    if (ag.SoZeros()) return 0;  // every combination below has a full turma
     for (int d = 1; d <= NumDias; ++d) {
       e[d] = std::min(e[d], ag.maxEntrada[d]);
       s[d] = std::max(s[d], ag.minSaida[d]);
     }
-    if (!negativa) sv = SomaVagas(sv, ag.maxVagas);
+    sv = SomaVagas(sv, ag.vagasMenorInverso);
     if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
     nomesAntes = nomesAntes | ag.nomes;
   }
@@ -425,9 +437,7 @@ int32_t Busca::Limite(const No& no, int l) const {
     carga += static_cast<int64_t>(s[d]) - e[d];
   }
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
-  // A never exceeds 2: |MediaVagas| >= 1.
-  long double a = negativa ? 2.0L : TermoVagas(MediaVagasDe(sv, pp_.n));
-  return IndiceDeTermos(a, static_cast<int32_t>(carga), periodos, 1 + 7 * repetidas, pp_.n);
+  return IndiceDeTermos(TermoVagasMaximo(sv, pp_.n), static_cast<int32_t>(carga), periodos, 1 + 7 * repetidas, pp_.n);
 }
 
 int32_t Busca::LimiarPoda() const {
@@ -456,8 +466,7 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) co
     }
   }
   int v = pp_.vagas[t];
-  int repetidas = no.repetidas + (no.nomes.Tem(pp_.nomeId[t]) ? 1 : 0);
-  if (no.zerado || v == 0 || (!pp_.haNegativas && pp_.melhorIndice[periodos][repetidas] <= limiar)) {
+  if (no.zerado || v == 0) {
     *indice = 0;
     return true;
   }
@@ -467,6 +476,11 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) co
     return true;
   }
   if (pp_.haNegativas && !MediaVagasCabe(sv, pp_.n)) return false;
+  int repetidas = no.repetidas + (no.nomes.Tem(pp_.nomeId[t]) ? 1 : 0);
+  if (pp_.melhorIndice[periodos][repetidas] <= limiar) {
+    *indice = 0;
+    return true;
+  }
   *indice = IndiceDe(MediaVagasDe(sv, pp_.n), carga, periodos, 1 + 7 * repetidas, pp_.n);
   return true;
 }
@@ -517,15 +531,16 @@ void Busca::Decidir(const No& f, int l) {
     if (avisa) Caminhar(f, l, true);
     return;
   }
-  if (!Arriscado(f, l)) {
-    if (Limite(f, l) <= LimiarPoda()) {
-      if (avisa) Caminhar(f, l, true);
-      return;
-    }
-    if (delegar_ && cheia_ && !avisa && l + 2 <= pp_.n && entregar) {
-      entregar(Tarefa{f, l});
-      return;
-    }
+  bool arriscado = Arriscado(f, l);
+  if (Limite(f, l) <= LimiarPoda()) {
+    // Nothing here can enter the list, but its warnings and its first stop
+    // must still come out in their place.
+    if (avisa || arriscado) Caminhar(f, l, true);
+    return;
+  }
+  if (delegar_ && cheia_ && !avisa && !arriscado && l + 2 <= pp_.n && entregar) {
+    entregar(Tarefa{f, l});
+    return;
   }
   Caminhar(f, l, false);
 }
@@ -588,7 +603,7 @@ int32_t Busca::Sondar(int orcamento) {
   return sonda.indices.front();
 }
 
-void Busca::Caminhar(const No& no, int c, bool soAvisos) {
+void Busca::Caminhar(const No& no, int c, bool reduzido) {
   if (partilha_ != nullptr && partilha_->cancelar.load(std::memory_order_relaxed)) return;
   const int l = c + 1;
   const int primeira = pp_.primeira[l];
@@ -599,14 +614,19 @@ void Busca::Caminhar(const No& no, int c, bool soAvisos) {
       continue;
     }
     if (l == pp_.n) {
-      if (!soAvisos) Folha(no, t, k);
+      if (!reduzido) {
+        Folha(no, t, k);
+      } else if (pp_.haNegativas || pp_.risco215) {
+        int32_t indice;
+        if (!IndiceFolha(no, t, std::numeric_limits<int32_t>::max(), &indice)) Folha(no, t, k);
+      }
       continue;
     }
     No f = Estender(pp_, no, l, t, k);
-    if (soAvisos) {
-      if (PodeAvisar(f, l)) Caminhar(f, l, true);
-    } else {
+    if (!reduzido) {
       Decidir(f, l);
+    } else if (PodeAvisar(f, l) || (Arriscado(f, l) && !Morto(f, l))) {
+      Caminhar(f, l, true);
     }
   }
 }
