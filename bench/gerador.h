@@ -1,0 +1,75 @@
+// Deterministic catalogue generator for the benchmarks: the same kind, size
+// and seed always give the same bytes, on every platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace horarios::bancada {
+
+// splitmix64: tiny, portable and fully defined (unlike the standard
+// distributions, whose results differ between library implementations).
+class Aleatorio {
+ public:
+  explicit Aleatorio(uint64_t semente) : estado_(semente) {}
+  uint64_t Proximo() {
+    uint64_t z = (estado_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform enough in [lo, hi] for catalogue shapes.
+  int Entre(int lo, int hi) {
+    return lo + static_cast<int>(Proximo() % static_cast<uint64_t>(hi - lo + 1));
+  }
+
+ private:
+  uint64_t estado_;
+};
+
+// A catalogue as the file writes it: times in minutes, written back as HHMM.
+struct AulaG {
+  int dia = 0;
+  int inicio = 0;   // minutes since midnight
+  int duracao = 0;  // minutes
+};
+
+struct TurmaG {
+  std::string nome;  // at most 8 bytes, Latin-1
+  int vagas = 0;
+  std::vector<AulaG> aulas;
+};
+
+struct DisciplinaG {
+  std::string nome;  // at most 32 bytes, Latin-1
+  std::vector<TurmaG> turmas;
+};
+
+struct CatalogoG {
+  std::vector<DisciplinaG> disciplinas;
+  bool crlf = false;  // line ends written as CR LF instead of LF
+};
+
+// The kinds and their size parameter (0 takes the default):
+//   realista        a university-like catalogue (size unused)
+//   livre N         N x 10 turmas, no clash between disciplines: 10^N combinations (default 8)
+//   livre8, livre10 the same with N fixed
+//   colisoes L      10 x 10, L lessons per turma (default 2), heavy clashes, unique names
+//   iguais N        N x 10 turmas that all give one index: 10^N equal indices (default 10)
+//   avisos E        10^E turma-incoherence warnings, E from 2 to 9 (default 6)
+// Throws std::invalid_argument for an unknown kind or a size out of range.
+CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente);
+
+// The catalogue file's bytes.
+std::string Texto(const CatalogoG& cat);
+
+// Complete clash-free combinations, with the exact lesson clash test
+// (levels that clash with no other level are counted as a factor).
+uint64_t ContarCombinacoes(const CatalogoG& cat);
+
+// Throws std::logic_error when the catalogue breaks the program's limits
+// (10 disciplines, 100 turmas, 200 lessons, 16-bit vacancies, name lengths).
+void VerificarLimites(const CatalogoG& cat);
+
+}  // namespace horarios::bancada
