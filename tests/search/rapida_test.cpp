@@ -22,6 +22,8 @@ struct Perfil {
   int chanceZero;   // percent of turmas with no vacancies
   int chanceNeg;    // percent of turmas with negative vacancies
   int nomes;        // size of the turma-name pool: small means many equal names
+  int vagasMax = 60;     // vacancies drawn from 1..vagasMax (and their negatives)
+  int chanceExtremo = 0;  // percent of lessons far outside the day
 };
 
 // A catalogue in the file format, from a seed.
@@ -38,7 +40,7 @@ std::string Gerar(const Perfil& p, uint32_t semente) {
     s += std::to_string(turmas) + "\n";
     for (int t = 0; t < turmas; ++t) {
       s += std::string(kNomes[ate(0, p.nomes - 1)]) + "\n";
-      int v = ate(0, 99) < p.chanceZero ? 0 : (ate(0, 99) < p.chanceNeg ? -ate(1, 12) : ate(1, 60));
+      int v = ate(0, 99) < p.chanceZero ? 0 : (ate(0, 99) < p.chanceNeg ? -ate(1, p.vagasMax) : ate(1, p.vagasMax));
       if (ate(0, 9) == 0) v = 30;  // repeated vacancies make ties
       s += std::to_string(v) + "\n";
       int aulas = ate(0, p.maxAulas);
@@ -49,6 +51,10 @@ std::string Gerar(const Perfil& p, uint32_t semente) {
         int duracao = ate(0, 20) == 0 ? 0 : ate(30, 240);
         int hhmm = (inicio / 60) * 100 + inicio % 60;
         int dur = (duracao / 60) * 100 + duracao % 60;
+        if (ate(0, 99) < p.chanceExtremo) {  // loads that overflow 32 bits
+          hhmm = ate(0, 1) == 0 ? ate(-900000000, -600000000) : ate(600000000, 900000000);
+          dur = ate(0, 300000000);
+        }
         s += std::to_string(dia) + " " + std::to_string(hhmm) + " " + std::to_string(dur) + "\n";
       }
     }
@@ -93,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Perfil{"vagas_nulas", 4, 6, 4, 6, 2, 900, 30, 0, 12},
                       Perfil{"vagas_negativas", 4, 6, 3, 6, 2, 900, 5, 25, 12},
                       Perfil{"mais_de_mil", 5, 6, 5, 7, 1, 900, 0, 0, 12},
-                      Perfil{"empates", 5, 6, 4, 6, 0, 0, 0, 0, 3}),
+                      Perfil{"empates", 5, 6, 4, 6, 0, 0, 0, 0, 3},
+                      Perfil{"vagas_que_se_anulam", 3, 6, 3, 6, 2, 900, 5, 40, 12, 6},
+                      Perfil{"cargas_enormes", 3, 6, 3, 6, 3, 900, 5, 0, 12, 60, 35}),
     [](const ::testing::TestParamInfo<Perfil>& i) { return std::string(i.param.nome); });
 
 }  // namespace
