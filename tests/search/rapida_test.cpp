@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/plataforma_falsa.h"
 
@@ -25,6 +27,8 @@ struct Perfil {
   int vagasMax = 60;     // vacancies drawn from 1..vagasMax (and their negatives)
   int chanceExtremo = 0;  // percent of lessons far outside the day
 };
+
+void PrintTo(const Perfil& p, std::ostream* os) { *os << p.nome; }
 
 // A catalogue in the file format, from a seed.
 std::string Gerar(const Perfil& p, uint32_t semente) {
@@ -103,6 +107,89 @@ INSTANTIATE_TEST_SUITE_P(
                       Perfil{"vagas_que_se_anulam", 3, 6, 3, 6, 2, 900, 5, 40, 12, 6},
                       Perfil{"cargas_enormes", 3, 6, 3, 6, 3, 900, 5, 0, 12, 60, 35}),
     [](const ::testing::TestParamInfo<Perfil>& i) { return std::string(i.param.nome); });
+
+// Catalogues built for the pruning edges. Each turma: name, vacancies, lessons.
+struct TurmaTeste {
+  std::string nome;
+  int vagas;
+  std::vector<std::string> aulas;  // "day start duration"
+};
+
+std::string Catalogo(const std::vector<std::vector<TurmaTeste>>& disciplinas) {
+  std::string s = std::to_string(disciplinas.size()) + "\n";
+  for (std::size_t d = 0; d < disciplinas.size(); ++d) {
+    s += "D" + std::to_string(d + 1) + "\n" + std::to_string(disciplinas[d].size()) + "\n";
+    for (const TurmaTeste& t : disciplinas[d]) {
+      s += t.nome + "\n" + std::to_string(t.vagas) + "\n" + std::to_string(t.aulas.size()) + "\n";
+      for (const std::string& a : t.aulas) s += a + "\n";
+    }
+  }
+  return s;
+}
+
+void EsperarIgual(const std::string& cat) {
+  Saida esperada = Correr(cat, true, 1);
+  for (int linhas : {1, 3}) {
+    Saida obtida = Correr(cat, false, linhas);
+    EXPECT_EQ(obtida.estado, esperada.estado) << "linhas " << linhas;
+    EXPECT_EQ(obtida.consola, esperada.consola) << "linhas " << linhas;
+    EXPECT_EQ(obtida.relatorio, esperada.relatorio) << "linhas " << linhas;
+  }
+}
+
+std::size_t Contar(const std::string& texto, const std::string& parte) {
+  std::size_t n = 0;
+  for (std::size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
+  return n;
+}
+
+TEST(PodaRapida, EmpatesComOUltimoDaListaFicamDeFora) {
+  // 3 x 20 turmas without lessons and with equal vacancies: 8000 equal indices,
+  // so every later subtree's bound equals the last entry and is pruned; the
+  // list must hold the first 1000 offered.
+  std::vector<std::vector<TurmaTeste>> d(3);
+  for (auto& disc : d) {
+    for (int t = 0; t < 20; ++t) disc.push_back({"T" + std::to_string(t), 25, {}});
+  }
+  EsperarIgual(Catalogo(d));
+  Saida s = Correr(Catalogo(d), false, 2);
+  EXPECT_EQ(Contar(s.relatorio, "Hor\xE1rio "), 1000u);
+  EXPECT_NE(s.relatorio.find("T0\t(25 vagas)"), std::string::npos);
+}
+
+TEST(PodaRapida, SubarvorePodadaAindaEscreveOsSeusAvisos) {
+  // Level 1: a good turma first (fills the list with good timetables), then a
+  // bad one (lessons in every window, so its subtree is pruned). Under the bad
+  // one, level 3's turma X clashes with level 2's equally named X: warnings.
+  std::vector<TurmaTeste> nivel1 = {{"Bom", 50, {"2 800 100"}},
+                                    {"Mau", 5, {"2 800 100", "3 900 1300", "4 900 1300", "5 900 1300"}}};
+  std::vector<TurmaTeste> nivel2, nivel3;
+  for (int t = 0; t < 40; ++t) nivel2.push_back({"B" + std::to_string(t), 40, {"6 800 100"}});
+  nivel2.push_back({"X", 40, {"7 1000 100"}});
+  for (int t = 0; t < 40; ++t) nivel3.push_back({"C" + std::to_string(t), 40, {"6 1000 100"}});
+  nivel3.push_back({"X", 40, {"7 1000 100"}});
+  std::string cat = Catalogo({nivel1, nivel2, nivel3});
+  EsperarIgual(cat);
+  Saida s = Correr(cat, false, 2);
+  EXPECT_EQ(Contar(s.consola, "Turma 'X'"), 2u);  // once under each level-1 turma
+  EXPECT_EQ(s.relatorio.find("Mau"), std::string::npos);
+}
+
+TEST(PodaRapida, VagasNegativasLevantamOTermoAcimaDeUm) {
+  // A full list of positive-vacancy timetables, then a discipline-1 turma with
+  // -3 vacancies whose timetables must all rank first (A above 1).
+  std::vector<TurmaTeste> nivel1 = {{"P", 30, {}}, {"N", -3, {}}};
+  std::vector<TurmaTeste> nivel2, nivel3;
+  for (int t = 0; t < 40; ++t) nivel2.push_back({"B" + std::to_string(t), -3, {"2 800 100"}});
+  for (int t = 0; t < 40; ++t) nivel3.push_back({"C" + std::to_string(t), 30 + t, {"3 800 100"}});
+  std::string cat = Catalogo({nivel1, nivel2, nivel3});
+  EsperarIgual(cat);
+  Saida s = Correr(cat, false, 2);
+  EXPECT_EQ(s.estado, 0);
+  std::size_t primeiro = s.relatorio.find("Hor\xE1rio 1\t");
+  ASSERT_NE(primeiro, std::string::npos);
+  EXPECT_NE(s.relatorio.find("N\t(-3 vagas)", primeiro), std::string::npos);
+}
 
 }  // namespace
 }  // namespace horarios
