@@ -22,7 +22,12 @@ Plataforma& PlataformaAtual() {
   return g_plataforma != nullptr ? *g_plataforma : padrao;
 }
 
-PlataformaPosix::PlataformaPosix() { signal(SIGPIPE, SIG_IGN); }
+// A write to a closed pipe or past the file-size limit must fail as a write
+// (101), not kill the process without a word.
+PlataformaPosix::PlataformaPosix() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 Plataforma::Abertura PlataformaPosix::AbrirLeitura(const std::string& nome) {
   int fd;

@@ -34,8 +34,8 @@ class Plataforma {
   [[noreturn]] virtual void Terminar(int estado) = 0;
 };
 
-// The real host (POSIX). Its constructor makes a write to a closed pipe fail
-// with an error instead of killing the process.
+// The real host (POSIX). Its constructor makes a write to a closed pipe or
+// past the file-size limit fail with an error instead of killing the process.
 class PlataformaPosix final : public Plataforma {
  public:
   PlataformaPosix();
