@@ -30,25 +30,42 @@ struct Perfil {
 
 void PrintTo(const Perfil& p, std::ostream* os) { *os << p.nome; }
 
+// Appends the pieces to s (built by appending: GCC 12 warns falsely on
+// chains of string + string temporaries).
+std::string Texto(const std::string& s) { return s; }
+std::string Texto(const char* s) { return s; }
+std::string Texto(int v) { return std::to_string(v); }
+std::string Texto(std::size_t v) { return std::to_string(v); }
+template <typename... T>
+void Juntar(std::string& s, const T&... partes) {
+  (s.append(Texto(partes)), ...);
+}
+template <typename... T>
+std::string Juntos(const T&... partes) {
+  std::string s;
+  Juntar(s, partes...);
+  return s;
+}
+
 // A catalogue in the file format, from a seed.
 std::string Gerar(const Perfil& p, uint32_t semente) {
   std::mt19937 rng(semente);
   auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
   std::string s;
   int n = ate(p.minDisciplinas, p.maxDisciplinas);
-  s += std::to_string(n) + "\n";
+  Juntar(s, n, "\n");
   static const char* kNomes[] = {"T1", "T2", "t1", "P1", "TP3", "T4", "PL", "T5", "T6", "T7", "T8", "T9"};
   for (int d = 1; d <= n; ++d) {
-    s += "Disc" + std::to_string(d) + "\n";
+    Juntar(s, "Disc", d, "\n");
     int turmas = ate(0, 100) < 3 ? ate(-2, 0) : ate(p.minTurmas, p.maxTurmas);
-    s += std::to_string(turmas) + "\n";
+    Juntar(s, turmas, "\n");
     for (int t = 0; t < turmas; ++t) {
-      s += std::string(kNomes[ate(0, p.nomes - 1)]) + "\n";
+      Juntar(s, kNomes[ate(0, p.nomes - 1)], "\n");
       int v = ate(0, 99) < p.chanceZero ? 0 : (ate(0, 99) < p.chanceNeg ? -ate(1, p.vagasMax) : ate(1, p.vagasMax));
       if (ate(0, 9) == 0) v = 30;  // repeated vacancies make ties
-      s += std::to_string(v) + "\n";
+      Juntar(s, v, "\n");
       int aulas = ate(0, p.maxAulas);
-      s += std::to_string(aulas) + "\n";
+      Juntar(s, aulas, "\n");
       for (int a = 0; a < aulas; ++a) {
         int dia = ate(0, 30) == 0 ? ate(-1, 9) : ate(1, 7);
         int inicio = 480 + ate(0, p.largura);
@@ -59,7 +76,7 @@ std::string Gerar(const Perfil& p, uint32_t semente) {
           hhmm = ate(0, 1) == 0 ? ate(-900000000, -600000000) : ate(600000000, 900000000);
           dur = ate(0, 300000000);
         }
-        s += std::to_string(dia) + " " + std::to_string(hhmm) + " " + std::to_string(dur) + "\n";
+        Juntar(s, dia, " ", hhmm, " ", dur, "\n");
       }
     }
   }
@@ -116,12 +133,12 @@ struct TurmaTeste {
 };
 
 std::string Catalogo(const std::vector<std::vector<TurmaTeste>>& disciplinas) {
-  std::string s = std::to_string(disciplinas.size()) + "\n";
+  std::string s = Juntos(disciplinas.size(), "\n");
   for (std::size_t d = 0; d < disciplinas.size(); ++d) {
-    s += "D" + std::to_string(d + 1) + "\n" + std::to_string(disciplinas[d].size()) + "\n";
+    Juntar(s, "D", d + 1, "\n", disciplinas[d].size(), "\n");
     for (const TurmaTeste& t : disciplinas[d]) {
-      s += t.nome + "\n" + std::to_string(t.vagas) + "\n" + std::to_string(t.aulas.size()) + "\n";
-      for (const std::string& a : t.aulas) s += a + "\n";
+      Juntar(s, t.nome, "\n", t.vagas, "\n", t.aulas.size(), "\n");
+      for (const std::string& a : t.aulas) Juntar(s, a, "\n");
     }
   }
   return s;
@@ -149,7 +166,7 @@ TEST(PodaRapida, EmpatesComOUltimoDaListaFicamDeFora) {
   // list must hold the first 1000 offered.
   std::vector<std::vector<TurmaTeste>> d(3);
   for (auto& disc : d) {
-    for (int t = 0; t < 20; ++t) disc.push_back({"T" + std::to_string(t), 25, {}});
+    for (int t = 0; t < 20; ++t) disc.push_back({Juntos("T", t), 25, {}});
   }
   EsperarIgual(Catalogo(d));
   Saida s = Correr(Catalogo(d), false, 2);
@@ -164,9 +181,9 @@ TEST(PodaRapida, SubarvorePodadaAindaEscreveOsSeusAvisos) {
   std::vector<TurmaTeste> nivel1 = {{"Bom", 50, {"2 800 100"}},
                                     {"Mau", 5, {"2 800 100", "3 900 1300", "4 900 1300", "5 900 1300"}}};
   std::vector<TurmaTeste> nivel2, nivel3;
-  for (int t = 0; t < 40; ++t) nivel2.push_back({"B" + std::to_string(t), 40, {"6 800 100"}});
+  for (int t = 0; t < 40; ++t) nivel2.push_back({Juntos("B", t), 40, {"6 800 100"}});
   nivel2.push_back({"X", 40, {"7 1000 100"}});
-  for (int t = 0; t < 40; ++t) nivel3.push_back({"C" + std::to_string(t), 40, {"6 1000 100"}});
+  for (int t = 0; t < 40; ++t) nivel3.push_back({Juntos("C", t), 40, {"6 1000 100"}});
   nivel3.push_back({"X", 40, {"7 1000 100"}});
   std::string cat = Catalogo({nivel1, nivel2, nivel3});
   EsperarIgual(cat);
@@ -180,8 +197,8 @@ TEST(PodaRapida, VagasNegativasLevantamOTermoAcimaDeUm) {
   // -3 vacancies whose timetables must all rank first (A above 1).
   std::vector<TurmaTeste> nivel1 = {{"P", 30, {}}, {"N", -3, {}}};
   std::vector<TurmaTeste> nivel2, nivel3;
-  for (int t = 0; t < 40; ++t) nivel2.push_back({"B" + std::to_string(t), -3, {"2 800 100"}});
-  for (int t = 0; t < 40; ++t) nivel3.push_back({"C" + std::to_string(t), 30 + t, {"3 800 100"}});
+  for (int t = 0; t < 40; ++t) nivel2.push_back({Juntos("B", t), -3, {"2 800 100"}});
+  for (int t = 0; t < 40; ++t) nivel3.push_back({Juntos("C", t), 30 + t, {"3 800 100"}});
   std::string cat = Catalogo({nivel1, nivel2, nivel3});
   EsperarIgual(cat);
   Saida s = Correr(cat, false, 2);
