@@ -1,0 +1,350 @@
+// The program driver run in-process on the in-memory host: the command line,
+// where the catalogue and the report come from and go to, and the statuses of
+// the host's failures.
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/plataforma_falsa.h"
+
+namespace horarios {
+namespace {
+
+using teste::ExecutarFalso;
+using teste::PlataformaFalsa;
+
+const std::string kUso = " <ficheiro de entrada> [ficheiro de sa\xED" "da]\r\n";
+
+// One discipline, one turma with one lesson: a short echo and a one-block report.
+const std::string kCatalogo = "1\nRedes\n1\nT1\n30\n2\n2 800 200\n4 1400 130\n";
+const std::string kEco = "1\r\nRedes\r\n1\r\n\tT1\r\n\t30\r\n\t2\r\n\t\t2\t800\t200\r\n\t\t4\t1400\t130\r\n\r\n";
+const std::string kRelatorio =
+    "1 disciplinas\r\n\tRedes:\t1 turmas\r\n\r\n"
+    "Hor\xE1rio 1\t(\xCDndice: 91452955)\r\nTurmas:\r\n"
+    "\t                           Redes:\t      T1\t(30 vagas)\r\n"
+    "Ocupa\xE7\xE3o:\r\n\tManh\xE3s:\t1\r\n\tTardes:\t1\r\n\tNoites:\t0\r\n"
+    "Carga Semanal:\t 3h 30min\r\nEntradas/Sa\xED" "das:\r\n"
+    "\tSegunda:\t 8h - 10h\r\n\t Quarta:\t14h - 15h 30min\r\n\r\n";
+
+// The fatal-error report reduced to its code ("Runtime error N" CR LF), as its
+// location digits depend on the build; a malformed report is left as it is.
+// (Hand-written: std::regex trips a false -Wmaybe-uninitialized under the sanitizers.)
+std::string SemLocais(const std::string& s) {
+  auto hex8 = [&s](std::size_t p) {
+    if (p + 8 > s.size()) return false;
+    for (std::size_t i = p; i < p + 8; ++i) {
+      if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F'))) return false;
+    }
+    return true;
+  };
+  auto em = [&s](std::size_t p, std::string_view t) { return s.compare(p, t.size(), t) == 0; };
+  const std::string_view kInicio = "Runtime error ";
+  std::string r;
+  std::size_t p = 0;
+  for (std::size_t q; (q = s.find(kInicio, p)) != std::string::npos;) {
+    std::size_t fim = q + kInicio.size();
+    while (fim < s.size() && s[fim] >= '0' && s[fim] <= '9') ++fim;
+    std::size_t k = fim + 16;
+    // The location twice: on the first line and as the first "  0x" line.
+    bool ok = fim > q + kInicio.size() && em(fim, " at 0x") && hex8(fim + 6) && em(fim + 14, "\r\n") &&
+              em(k, "  0x") && s.compare(k + 4, 8, s, fim + 6, 8) == 0 && em(k + 12, "\r\n");
+    if (ok) {
+      k += 14;
+      for (int chamadores = 0; chamadores < 9 && em(k, "  0x") && hex8(k + 4) && em(k + 12, "\r\n"); ++chamadores) {
+        k += 14;
+      }
+      ok = em(k, "\r\n");
+    }
+    r.append(s, p, q - p);
+    if (ok) {
+      r.append(s, q, fim - q).append("\r\n");
+      p = k + 2;
+    } else {
+      r.append(kInicio);
+      p = q + kInicio.size();
+    }
+  }
+  return r.append(s, p, std::string::npos);
+}
+
+TEST(Driver, LinhaDeUso) {
+  struct Caso {
+    std::vector<std::string> argumentos;
+    std::string saida;
+  } casos[] = {
+      {{"horarios"}, "horarios" + kUso},
+      {{"/opt/bin/horarios", "cat.txt", "out.txt", "mais"}, "/opt/bin/horarios" + kUso},
+      {{"h", "", "", ""}, "h" + kUso},
+      {{""}, kUso},  // argument 0 exactly as delivered, even empty
+      {{}, kUso},    // no argument 0 at all
+  };
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    p.entrada = kCatalogo;
+    EXPECT_EQ(ExecutarFalso(p, c.argumentos), 1) << c.saida;
+    EXPECT_EQ(p.saida, c.saida);
+    EXPECT_TRUE(p.ordemCriacao.empty()) << c.saida;
+  }
+}
+
+TEST(Driver, CatalogoQueNaoAbre) {
+  struct Caso {
+    std::string nome;
+    bool diretorio;
+  } casos[] = {
+      {"falta.txt", false},
+      {"meu cat\xE1logo.txt", false},
+      {std::string(300, 'n') + ".txt", false},  // the name is used and written whole
+      {"pasta", true},                          // a directory opens on Linux, but is not a catalogue
+  };
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    if (c.diretorio) p.diretorios.push_back(c.nome);
+    p.ficheiros[std::string(255, 'n')] = kCatalogo;  // what a cut name would open
+    EXPECT_EQ(ExecutarFalso(p, {"horarios", c.nome, "out.txt"}), 1) << c.nome;
+    EXPECT_EQ(p.saida, "Erro: Ficheiro '" + c.nome + "' n\xE3o encontrado\r\n");
+    EXPECT_TRUE(p.ordemCriacao.empty()) << c.nome;
+  }
+}
+
+TEST(Driver, RelatorioNoFicheiroOuNaSaida) {
+  {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    p.ficheiros["out.txt"] = std::string(1000, 'v');  // an existing file is emptied
+    EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}), 0);
+    EXPECT_EQ(p.saida, kEco);
+    EXPECT_EQ(p.ficheiros["out.txt"], kRelatorio);
+  }
+  // Without argument 2, and with an empty argument 2, the report follows the echo
+  // on standard output and no file is created.
+  for (std::vector<std::string> argumentos :
+       {std::vector<std::string>{"horarios", "cat.txt"}, std::vector<std::string>{"horarios", "cat.txt", ""}}) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    EXPECT_EQ(ExecutarFalso(p, argumentos), 0);
+    EXPECT_EQ(p.saida, kEco + kRelatorio);
+    EXPECT_TRUE(p.ordemCriacao.empty());
+  }
+}
+
+TEST(Driver, CatalogoDaEntradaPadrao) {
+  PlataformaFalsa p;
+  p.entrada = kCatalogo;
+  p.ficheiros[""] = "0\n";  // must not be opened by name
+  EXPECT_EQ(ExecutarFalso(p, {"horarios", ""}), 0);
+  EXPECT_EQ(p.saida, kEco + kRelatorio);
+
+  PlataformaFalsa q;
+  q.entrada = kCatalogo;
+  EXPECT_EQ(ExecutarFalso(q, {"horarios", "", "out.txt"}), 0);
+  EXPECT_EQ(q.saida, kEco);
+  EXPECT_EQ(q.ficheiros["out.txt"], kRelatorio);
+}
+
+TEST(Driver, Argumento2IgualAoArgumento1) {
+  // The catalogue is read whole and closed before the same file is emptied.
+  PlataformaFalsa p;
+  p.ficheiros["cat.txt"] = kCatalogo;
+  EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "cat.txt"}), 0);
+  EXPECT_EQ(p.saida, kEco);
+  EXPECT_EQ(p.ficheiros["cat.txt"], kRelatorio);
+}
+
+TEST(Driver, ResultadoQueNaoSeCria) {
+  // The echo, then the fatal-error report with the host's number, unmapped.
+  struct Caso {
+    int erroCriar;
+    bool diretorio;
+    int estado;
+  } casos[] = {{ENOENT, false, 2}, {EACCES, false, 13}, {0, true, 21}, {EROFS, false, 30}};
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    p.erroCriar = c.erroCriar;
+    if (c.diretorio) p.diretorios.push_back("out.txt");
+    EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}), c.estado);
+    EXPECT_EQ(SemLocais(p.saida), kEco + "Runtime error " + std::to_string(c.estado) + "\r\n");
+    EXPECT_TRUE(p.ordemCriacao.empty());
+  }
+}
+
+TEST(Driver, FechoDoResultadoQueFalha) {
+  PlataformaFalsa p;
+  p.ficheiros["cat.txt"] = kCatalogo;
+  p.erroFechar = EIO;
+  EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}), EIO);
+  EXPECT_EQ(SemLocais(p.saida), kEco + "Runtime error 5\r\n");
+  EXPECT_EQ(p.ficheiros["out.txt"], kRelatorio);  // written out before the close
+}
+
+TEST(Driver, SaidaPadraoFechada) {
+  // Never reopened: the first console write fails with 101; a fatal stop before
+  // any console write keeps its own code.
+  struct Caso {
+    std::vector<std::string> argumentos;
+    std::string catalogo;
+    int estado;
+  } casos[] = {
+      {{"horarios"}, kCatalogo, 101},
+      {{"horarios", "falta.txt"}, kCatalogo, 101},
+      {{"horarios", "cat.txt", "out.txt"}, kCatalogo, 101},
+      {{"horarios", "cat.txt"}, "", 106},
+      {{"horarios", "cat.txt"}, "40000\n", 201},
+  };
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    p.saidaFechada = true;
+    p.ficheiros["cat.txt"] = c.catalogo;
+    EXPECT_EQ(ExecutarFalso(p, c.argumentos), c.estado) << c.argumentos.size() << " " << c.catalogo;
+    EXPECT_EQ(p.saida, "");
+  }
+}
+
+TEST(Driver, EscritasNaSaidaPadrao) {
+  struct Caso {
+    const char* nome;
+    std::function<long(int, std::size_t, int, int*)> falha;
+    int estado;
+    std::string saida;
+  } casos[] = {
+      // Partial and interrupted writes are retried until all is taken.
+      {"um byte de cada vez", [](int, std::size_t, int, int*) -> long { return 1; }, 0, kEco + kRelatorio},
+      {"interrompidas",
+       [](int, std::size_t n, int chamada, int* erro) -> long {
+         if (chamada % 2 == 0) {
+           *erro = EINTR;
+           return -1;
+         }
+         return static_cast<long>(n);
+       },
+       0, kEco + kRelatorio},
+      // A write that takes nothing, or fails, is 101; the first line never arrives.
+      {"nada aceite", [](int, std::size_t, int, int*) -> long { return 0; }, 101, ""},
+      {"disco cheio",
+       [](int, std::size_t, int, int* erro) -> long {
+         *erro = ENOSPC;
+         return -1;
+       },
+       101, ""},
+      {"cheio a meio do eco",
+       [](int, std::size_t n, int chamada, int* erro) -> long {
+         if (chamada < 3) return static_cast<long>(n);
+         *erro = ENOSPC;
+         return -1;
+       },
+       101, "1\r\nRedes\r\n1\r\n"},
+      // A closed pipe is a failed write like any other.
+      {"pipe fechado",
+       [](int, std::size_t, int, int* erro) -> long {
+         *erro = EPIPE;
+         return -1;
+       },
+       101, ""},
+  };
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    p.falhaEscrita = [&c](int fd, std::size_t n, int chamada, int* erro) -> long {
+      return fd == 1 ? c.falha(fd, n, chamada, erro) : static_cast<long>(n);
+    };
+    EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt"}), c.estado) << c.nome;
+    EXPECT_EQ(p.saida, c.saida) << c.nome;
+  }
+}
+
+TEST(Driver, LeiturasDoCatalogo) {
+  struct Caso {
+    const char* nome;
+    std::function<long(int, std::size_t, int, int*)> falha;
+    int estado;
+    std::string saida;
+  } casos[] = {
+      {"um byte de cada vez", [](int, std::size_t, int, int*) -> long { return 1; }, 0, kEco},
+      {"interrompida",
+       [](int, std::size_t n, int chamada, int* erro) -> long {
+         if (chamada == 0) {
+           *erro = EINTR;
+           return -1;
+         }
+         return static_cast<long>(n);
+       },
+       0, kEco},
+      {"erro logo",
+       [](int, std::size_t, int, int* erro) -> long {
+         *erro = EIO;
+         return -1;
+       },
+       EIO, "Runtime error 5\r\n"},
+      // After the first line, the error stops the name line: only the count is echoed.
+      {"erro depois da primeira linha",
+       [](int, std::size_t, int chamada, int* erro) -> long {
+         if (chamada == 0) return 2;
+         if (chamada == 1) return 3;
+         *erro = EIO;
+         return -1;
+       },
+       EIO, "1\r\nRuntime error 5\r\n"},
+  };
+  for (const Caso& c : casos) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = kCatalogo;
+    p.falhaLeitura = c.falha;
+    EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}), c.estado) << c.nome;
+    EXPECT_EQ(SemLocais(p.saida), c.saida) << c.nome;
+    EXPECT_EQ(p.ordemCriacao.empty(), c.estado != 0) << c.nome;
+  }
+}
+
+// Two disciplines whose turmas T1 clash: the search warns between the summary
+// and the block.
+const std::string kComAviso =
+    "2\nA\n1\nT1\n10\n1\n2 800 100\nB\n2\nT1\n10\n1\n2 800 100\nT2\n10\n1\n3 800 100\n";
+const std::string kAviso = "Aviso: Incoer\xEAncia no hor\xE1rio da Turma 'T1' entre as disciplinas de 'B' e 'A'\r\n";
+
+TEST(Driver, OrdemNaSaidaPartilhada) {
+  // On a character device the report is written at the end of every write
+  // operation, so the warning stands after the summary.
+  PlataformaFalsa consola;
+  consola.saidaDispositivo = true;
+  consola.ficheiros["cat.txt"] = kComAviso;
+  ASSERT_EQ(ExecutarFalso(consola, {"horarios", "cat.txt"}), 0);
+  std::size_t aviso = consola.saida.find(kAviso);
+  std::size_t resumo = consola.saida.find("2 disciplinas\r\n");
+  std::size_t bloco = consola.saida.find("Hor\xE1rio 1\t");
+  ASSERT_NE(aviso, std::string::npos);
+  EXPECT_LT(resumo, aviso);
+  EXPECT_LT(aviso, bloco);
+
+  // On a regular file the summary is still in the buffer when the warning is
+  // written; the same bytes come out in another order.
+  PlataformaFalsa ficheiro;
+  ficheiro.ficheiros["cat.txt"] = kComAviso;
+  ASSERT_EQ(ExecutarFalso(ficheiro, {"horarios", "cat.txt"}), 0);
+  aviso = ficheiro.saida.find(kAviso);
+  resumo = ficheiro.saida.find("2 disciplinas\r\n");
+  EXPECT_LT(aviso, resumo);
+  std::string semAviso = ficheiro.saida;
+  semAviso.erase(aviso, kAviso.size());
+  std::string esperado = consola.saida;
+  esperado.erase(esperado.find(kAviso), kAviso.size());
+  EXPECT_EQ(semAviso, esperado);
+}
+
+TEST(Driver, CatalogoVazioDeDisciplinas) {
+  PlataformaFalsa p;
+  p.ficheiros["cat.txt"] = "0\n";
+  EXPECT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}), 0);
+  EXPECT_EQ(p.saida, "0\r\n\r\n");
+  EXPECT_EQ(p.ficheiros["out.txt"], "0 disciplinas\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace horarios
