@@ -45,17 +45,55 @@ long double InversoMedia(double sv, int n) {
 
 int32_t MediaVagasDe(double sv, int n) { return Arredondar32(InversoMedia(sv, n)); }
 
-bool MediaVagasCabe(double sv, int n) {
+bool MediaVagasSe(double sv, int n, int32_t* mediaVagas) {
   long double r = ArredondarPar(InversoMedia(sv, n));
-  return r >= -2147483648.0L && r <= 2147483647.0L;
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return false;
+  *mediaVagas = static_cast<int32_t>(r);
+  return true;
 }
+
+namespace {
+
+long double TermoPeriodos(int periodos) {
+  long double c = 1.0L - (static_cast<long double>(periodos) / 21.0L);
+  return c * PesosIndice().W4;
+}
+
+long double TermoComuns(int turmasComuns, int n) {
+  long double d = static_cast<long double>(turmasComuns) / static_cast<long double>(n);
+  return d * PesosIndice().W2;
+}
+
+// The weighted period and common-turma terms for every value they take, formed
+// once by the same operations (an extended real stored keeps every bit).
+struct TermosFixos {
+  long double periodos[3 * NumDias + 1];
+  long double comuns[MaxDisciplinas + 1][MaxDisciplinas];  // [n][m], TurmasComuns = 1 + 7m
+  TermosFixos() {
+    for (int p = 0; p <= 3 * NumDias; ++p) periodos[p] = TermoPeriodos(p);
+    for (int n = 1; n <= MaxDisciplinas; ++n) {
+      for (int m = 0; m < n; ++m) comuns[n][m] = TermoComuns(1 + 7 * m, n);
+    }
+  }
+};
+
+const TermosFixos& Fixos() {
+  static const TermosFixos fixos;
+  return fixos;
+}
+
+}  // namespace
 
 int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasComuns, int n) {
   const Pesos& p = PesosIndice();
+  const TermosFixos& fixos = Fixos();
   long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
-  long double c = 1.0L - (static_cast<long double>(periodos) / 21.0L);
-  long double d = static_cast<long double>(turmasComuns) / static_cast<long double>(n);
-  long double v = ((a * p.W3 + b * p.W1) + c * p.W4) + d * p.W2;
+  long double cW4 = periodos >= 0 && periodos <= 3 * NumDias ? fixos.periodos[periodos] : TermoPeriodos(periodos);
+  int m = (turmasComuns - 1) / 7;
+  long double dW2 = n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n && turmasComuns == 1 + 7 * m
+                        ? fixos.comuns[n][m]
+                        : TermoComuns(turmasComuns, n);
+  long double v = ((a * p.W3 + b * p.W1) + cW4) + dW2;
   return Arredondar32(v);
 }
 

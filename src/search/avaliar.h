@@ -31,17 +31,28 @@ inline int32_t IndiceDe(int32_t mediaVagas, int32_t carga, int periodos, int tur
   return IndiceDeTermos(TermoVagas(mediaVagas), carga, periodos, turmasComuns, n);
 }
 
+// MediaVagas from the running vacancy sum into *mediaVagas; false, storing
+// nothing, when it does not fit 32 bits.
+bool MediaVagasSe(double sv, int n, int32_t* mediaVagas);
+
 // Whether MediaVagasDe(sv, n) fits 32 bits, so that it would not stop.
-bool MediaVagasCabe(double sv, int n);
+inline bool MediaVagasCabe(double sv, int n) {
+  int32_t mv;
+  return MediaVagasSe(sv, n, &mv);
+}
 
 // MediaVagas from the running vacancy sum; stops with 201 when it does not fit.
 int32_t MediaVagasDe(double sv, int n);
 
+// The reciprocal of a vacancy count, in extended precision.
+inline long double Inverso(int vagas) { return 1.0L / static_cast<long double>(vagas); }
+
 // One step of the running vacancy sum: the reciprocal and addition in extended
 // precision, the sum stored back in double precision.
-inline double SomaVagas(double sv, int vagas) {
-  return static_cast<double>(static_cast<long double>(sv) + 1.0L / static_cast<long double>(vagas));
+inline double SomaInverso(double sv, long double inverso) {
+  return static_cast<double>(static_cast<long double>(sv) + inverso);
 }
+inline double SomaVagas(double sv, int vagas) { return SomaInverso(sv, Inverso(vagas)); }
 
 // Avaliar: fills `a` and sets h.Indice. Stops with 215 when the weekly load
 // overflows and with 201 when MediaVagas or the index does not fit 32 bits.

@@ -44,7 +44,7 @@ struct Mascara {
   friend Mascara operator&(Mascara a, Mascara b) { return {{a.p[0] & b.p[0], a.p[1] & b.p[1]}}; }
   friend Mascara operator|(Mascara a, Mascara b) { return {{a.p[0] | b.p[0], a.p[1] | b.p[1]}}; }
   Mascara operator~() const { return {{~p[0], ~p[1]}}; }
-  int Conta() const { return __builtin_popcountll(p[0]) + __builtin_popcountll(p[1]); }
+  friend bool operator==(Mascara a, Mascara b) { return a.p[0] == b.p[0] && a.p[1] == b.p[1]; }
 
   // Calls f(b) for every member, in increasing order.
   template <typename F>
@@ -72,6 +72,7 @@ struct Preparacao {
   Mascara comAvisoInterno;  // turmas whose avisoInterno is not empty
   std::array<int, MaxTurmas + 1> nomeId{};
   std::array<int, MaxTurmas + 1> vagas{};
+  std::array<long double, MaxTurmas + 1> inverso{};  // 1/vagas, for the non-zero ones
   // Per turma and day: min(1440, earliest start) and max(0, latest end).
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> entrada{};
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> saida{};
@@ -101,8 +102,9 @@ struct Preparacao {
 // gives a term above 1, a positive one below 1), so sv's own term bounds them
 // all; where that cannot be formed, 2 does, since |MediaVagas| >= 1.
 long double TermoVagasMaximo(double sv, int n) {
-  if (sv == 0.0 || !MediaVagasCabe(sv, n)) return 2.0L;
-  return TermoVagas(MediaVagasDe(sv, n));
+  int32_t mv;
+  if (sv == 0.0 || !MediaVagasSe(sv, n, &mv)) return 2.0L;
+  return TermoVagas(mv);
 }
 
 // Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
@@ -118,7 +120,7 @@ typename Prep::Agregado Agregar(const Prep& pp, Mascara turmas) {
     }
     int v = pp.vagas[t];
     if (v != 0) {
-      long double inverso = 1.0L / v;
+      long double inverso = pp.inverso[t];
       if (a.vagasMenorInverso == 0 || inverso < a.menorInverso) a.vagasMenorInverso = v;
       a.menorInverso = std::min(a.menorInverso, inverso);
       a.maiorInverso = std::max(a.maiorInverso, inverso);
@@ -146,6 +148,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       int t = pp.primeira[l] + k;
       const Turma& turma = cat.Turmas[t];
       pp.vagas[t] = turma.Vagas;
+      if (turma.Vagas != 0) pp.inverso[t] = Inverso(turma.Vagas);
       if (turma.Vagas < 0) pp.haNegativas = true;
       pp.nomeId[t] = t;
       for (int u = 1; u < t; ++u) {
@@ -189,7 +192,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
   for (int l = 1; l <= pp.n; ++l) {
     pp.agregado[l] = Agregar(pp, pp.nivel[l]);
     if (pp.agregado[l].SoZeros()) soZeros = true;
-    if (!soZeros) sv = SomaVagas(sv, pp.agregado[l].vagasMenorInverso);
+    if (!soZeros) sv = SomaInverso(sv, pp.agregado[l].menorInverso);
   }
   if (!soZeros) {  // else every index is 0 and the table stays 0
     long double a = TermoVagasMaximo(sv, pp.n);
@@ -234,7 +237,7 @@ No Estender(const Preparacao& pp, const No& pai, int l, int t, int k) {
   }
   int v = pp.vagas[t];
   f.zerado = pai.zerado || v == 0;
-  f.sv = f.zerado ? 0.0 : SomaVagas(pai.sv, v);
+  f.sv = f.zerado ? 0.0 : SomaInverso(pai.sv, pp.inverso[t]);
   f.escolha = pai.escolha;
   f.escolha[l] = static_cast<int16_t>(k);
   f.turma = pai.turma;
@@ -281,6 +284,10 @@ struct Tarefa {
   No no;
   int nivel;
 };
+
+// Subtrees are handed to workers only near the root, where they are large
+// enough to pay for the hand-over.
+constexpr int kNivelDelegar = 3;
 
 class Busca;
 
@@ -396,7 +403,7 @@ bool Busca::Arriscado(const No& no, int l) const {
     Mascara turmas = no.compat & pp_.nivel[l2];
     Preparacao::Agregado parcial;
     const Preparacao::Agregado& ag =
-        turmas.Conta() == pp_.conta[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+        turmas == pp_.nivel[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
     if (ag.SoZeros()) return false;  // every combination below has a full turma
     lo += ag.menorInverso;
     hi += ag.maiorInverso;
@@ -417,13 +424,13 @@ int32_t Busca::Limite(const No& no, int l) const {
     Mascara turmas = no.compat & pp_.nivel[l2];
     Preparacao::Agregado parcial;
     const Preparacao::Agregado& ag =
-        turmas.Conta() == pp_.conta[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+        turmas == pp_.nivel[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
     if (ag.SoZeros()) return 0;  // every combination below has a full turma
     for (int d = 1; d <= NumDias; ++d) {
       e[d] = std::min(e[d], ag.maxEntrada[d]);
       s[d] = std::max(s[d], ag.minSaida[d]);
     }
-    sv = SomaVagas(sv, ag.vagasMenorInverso);
+    sv = SomaInverso(sv, ag.menorInverso);
     if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
     nomesAntes = nomesAntes | ag.nomes;
   }
@@ -470,18 +477,19 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) co
     *indice = 0;
     return true;
   }
-  double sv = SomaVagas(no.sv, v);
+  double sv = SomaInverso(no.sv, pp_.inverso[t]);
   if (sv == 0.0) {
     *indice = 0;
     return true;
   }
-  if (pp_.haNegativas && !MediaVagasCabe(sv, pp_.n)) return false;
+  int32_t mediaVagas;
+  if (!MediaVagasSe(sv, pp_.n, &mediaVagas)) return false;
   int repetidas = no.repetidas + (no.nomes.Tem(pp_.nomeId[t]) ? 1 : 0);
   if (pp_.melhorIndice[periodos][repetidas] <= limiar) {
     *indice = 0;
     return true;
   }
-  *indice = IndiceDe(MediaVagasDe(sv, pp_.n), carga, periodos, 1 + 7 * repetidas, pp_.n);
+  *indice = IndiceDe(mediaVagas, carga, periodos, 1 + 7 * repetidas, pp_.n);
   return true;
 }
 
@@ -538,7 +546,7 @@ void Busca::Decidir(const No& f, int l) {
     if (avisa || arriscado) Caminhar(f, l, true);
     return;
   }
-  if (delegar_ && cheia_ && !avisa && !arriscado && l + 2 <= pp_.n && entregar) {
+  if (delegar_ && cheia_ && !avisa && !arriscado && l <= kNivelDelegar && l + 2 <= pp_.n && entregar) {
     entregar(Tarefa{f, l});
     return;
   }
