@@ -14,12 +14,12 @@ namespace horarios {
 namespace {
 
 // A stable identifier of a code position: FNV-1a of the file's base name and line.
-uint32_t Posicao(const std::source_location& onde) {
-  const char* nome = onde.file_name();
+uint32_t Posicao(const Local& onde) {
+  const char* nome = onde.ficheiro;
   if (const char* barra = std::strrchr(nome, '/')) nome = barra + 1;
   uint32_t h = 2166136261u;
   for (const char* p = nome; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  for (uint32_t l = onde.line(); l != 0; l /= 10) h = (h ^ ('0' + l % 10)) * 16777619u;
+  for (uint32_t l = onde.linha; l != 0; l /= 10) h = (h ^ ('0' + l % 10)) * 16777619u;
   return h;
 }
 
@@ -31,7 +31,7 @@ char* Hex8(uint32_t v, char* p) {
 
 }  // namespace
 
-void ErroFatal(int codigo, std::source_location onde) {
+void ErroFatal(int codigo, Local onde) {
   char texto[96];
   char* p = texto;
   auto poe = [&p](std::string_view s) {
