@@ -1,0 +1,87 @@
+// The fast search against the literal walk on the same catalogue: with one
+// worker and with several, it must keep the same list (choices and indices, in
+// order), write the same console bytes, and stop with the same status and
+// report (location digits aside: the engines may detect a stop in different
+// code). Catalogues that do not read completely have nothing to search, and
+// those whose walk could be long are skipped.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "comum.h"
+#include "search/procura.h"
+#include "search/rapida.h"
+
+namespace horarios::fuzz {
+namespace {
+
+struct Busca {
+  int estado = kNormal;
+  std::string consola;
+  std::string saida;
+  std::unique_ptr<ListaHorarios> lista = std::make_unique<ListaHorarios>();
+};
+
+// linhas < 0: the literal walk; otherwise the fast search with that many workers.
+Busca Procurar(const Catalogo& cat, int linhas) {
+  Busca r;
+  teste::PlataformaFalsa plataforma;
+  Registo consola;
+  {
+    ComPlataforma com(plataforma);
+    try {
+      if (linhas < 0) {
+        auto atual = std::make_unique<Horario>();
+        auto aval = std::make_unique<Avaliacao>();
+        ProcurarHorariosLiteral(cat, *atual, *aval, *r.lista, consola);
+      } else {
+        ProcurarHorarios(cat, *r.lista, consola, linhas);
+      }
+    } catch (const teste::ParadaProcesso& p) {
+      r.estado = p.estado;
+    }
+  }
+  r.consola = std::move(consola.bytes);
+  r.saida = std::move(plataforma.saida);
+  return r;
+}
+
+std::string Lista(const Catalogo& cat, const ListaHorarios& l) {
+  std::string r = Junta(l.NumHorarios, " kept\n");
+  for (int i = 1; i <= l.NumHorarios && i <= MaxHorarios; ++i) {
+    r += Junta(i, ": ", l.Horarios[i].Indice, " <");
+    for (int d = 1; d <= cat.NumDisciplinas; ++d) r += Junta(" ", l.Horarios[i].Escolha[d]);
+    r += " >\n";
+  }
+  return r;
+}
+
+void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int linhas) {
+  if (literal.estado != rapida.estado) {
+    Falha("literal walk ends with %d, fast search (%d workers) with %d", literal.estado, linhas, rapida.estado);
+  }
+  Iguais(linhas == 1 ? "console, literal / fast with 1 worker" : "console, literal / fast with several workers",
+         literal.consola, rapida.consola);
+  Iguais("stop report, literal / fast", SemLocalizacao(literal.saida), SemLocalizacao(rapida.saida));
+  if (literal.estado == kNormal) {
+    Iguais(linhas == 1 ? "list, literal / fast with 1 worker" : "list, literal / fast with several workers",
+           Lista(cat, *literal.lista), Lista(cat, *rapida.lista));
+  }
+}
+
+}  // namespace
+}  // namespace horarios::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
+  using namespace horarios::fuzz;
+  std::string_view bytes(reinterpret_cast<const char*>(dados), n);
+  static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e5);
+  static const int varias = static_cast<int>(LimiteAmbiente("HORARIOS_FUZZ_LINHAS", 4));
+  Leitura leitura = LerEmMemoria(bytes, 0);
+  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > limite) return 0;
+  const horarios::Catalogo& cat = *leitura.cat;
+  Busca literal = Procurar(cat, -1);
+  Compara(cat, literal, Procurar(cat, 1), 1);
+  Compara(cat, literal, Procurar(cat, varias), varias);
+  return 0;
+}
