@@ -85,7 +85,7 @@ long PlataformaFalsa::Escrever(int fd, const char* origem, std::size_t n, int* e
     k = std::min(n, static_cast<std::size_t>(f));
   }
   destino->append(origem, k);
-  if (fd != 1) ficheiros[handles_[fd].nome] = *destino;
+  if (fd != 1) ficheiros[handles_[fd].nome].append(origem, k);
   return static_cast<long>(k);
 }
 
@@ -113,11 +113,14 @@ int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos
   Opcoes opcoes;
   opcoes.motor = literal ? Motor::Literal : Motor::Rapido;
   opcoes.linhas = linhas;
+  int estado;
   try {
-    return Executar(static_cast<int>(argumentos.size()), argv.data(), p, opcoes);
+    estado = Executar(static_cast<int>(argumentos.size()), argv.data(), p, opcoes);
   } catch (const ParadaProcesso& parada) {
-    return parada.estado;
+    estado = parada.estado;
   }
+  DefinirPlataforma(nullptr);  // p dies with the caller; later stops must not reach it
+  return estado;
 }
 
 }  // namespace horarios::teste
