@@ -30,9 +30,12 @@
 #include "app/driver.h"
 #include "app/plataforma.h"
 #include "support/plataforma_falsa.h"
+#include "support/texto_teste.h"
 
 namespace horarios {
 namespace {
+
+using teste::SemLocais;
 
 using teste::ExecutarFalso;
 using teste::ParadaProcesso;
@@ -43,45 +46,6 @@ using teste::PlataformaFalsa;
 const std::string kCatalogo =
     "2\nCalculo Diferencial\n2\nT1\n30\n1\n2 800 200\nT2\n20\n1\n3 800 200\n"
     "Fisica Experimental\n1\nPL1\n25\n2\n4 900 100\n6 1400 130\n";
-
-// Where the location lines of a stop report that starts its " at 0x" at p
-// end (after the final empty line), or npos when there is no such report.
-std::size_t FimDasLocalizacoes(const std::string& s, std::size_t p) {
-  auto hex8 = [&s](std::size_t q) {
-    if (q + 8 > s.size()) return false;
-    for (std::size_t i = q; i < q + 8; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(s[i])) && (s[i] < 'A' || s[i] > 'F')) return false;
-    }
-    return true;
-  };
-  if (s.compare(p, 6, " at 0x") != 0 || !hex8(p + 6) || s.compare(p + 14, 2, "\r\n") != 0) return std::string::npos;
-  p += 16;
-  int linhas = 0;
-  for (; s.compare(p, 4, "  0x") == 0 && hex8(p + 4) && s.compare(p + 12, 2, "\r\n") == 0; p += 14) ++linhas;
-  if (linhas == 0 || s.compare(p, 2, "\r\n") != 0) return std::string::npos;
-  return p + 2;
-}
-
-// Each stop report reduced to "Runtime error N" CR LF: its digits depend on
-// the build.
-std::string SemLocais(const std::string& s) {
-  std::string r;
-  std::size_t i = 0;
-  for (std::size_t j; (j = s.find("Runtime error ", i)) != std::string::npos;) {
-    std::size_t k = j + 14;
-    while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
-    std::size_t fim = k > j + 14 ? FimDasLocalizacoes(s, k) : std::string::npos;
-    if (fim == std::string::npos) {
-      r.append(s, i, j + 14 - i);
-      i = j + 14;
-      continue;
-    }
-    r.append(s, i, k - i);
-    r += "\r\n";
-    i = fim;
-  }
-  return r.append(s, i, std::string::npos);
-}
 
 std::string Parou(int codigo) { return std::string("Runtime error ") + std::to_string(codigo) + "\r\n"; }
 

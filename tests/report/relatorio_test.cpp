@@ -9,49 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/montador.h"
+
 namespace horarios {
 namespace {
 
-// Fills a catalogue the way the reader does: blocks in reading order, first
-// indices taken from the running totals.
-class Montador {
- public:
-  Montador& Disciplina(std::string_view nome) {
-    auto& d = cat_.Disciplinas[++cat_.NumDisciplinas];
-    d.Nome.Atribuir(nome);
-    d.PrimeiraTurma = static_cast<int16_t>(cat_.TotalTurmas + 1);
-    return *this;
-  }
-  Montador& SemTurmas(int contagem) {
-    cat_.Disciplinas[cat_.NumDisciplinas].NumTurmas = static_cast<int16_t>(contagem);
-    return *this;
-  }
-  Montador& Turma(std::string_view nome, int vagas) {
-    ++cat_.Disciplinas[cat_.NumDisciplinas].NumTurmas;
-    auto& t = cat_.Turmas[++cat_.TotalTurmas];
-    t.Nome.Atribuir(nome);
-    t.Vagas = static_cast<int16_t>(vagas);
-    t.PrimeiraAula = static_cast<int16_t>(cat_.TotalAulas + 1);
-    return *this;
-  }
-  // A lesson of the last turma from clock times written HHMM.
-  Montador& Aula(int dia, int32_t inicio, int32_t fim) {
-    ++cat_.Turmas[cat_.TotalTurmas].NumAulas;
-    auto& a = cat_.Aulas[++cat_.TotalAulas];
-    a.Dia = static_cast<int16_t>(dia);
-    a.Inicio = HoraParaMinutos(inicio);
-    a.Fim = HoraParaMinutos(fim);
-    return *this;
-  }
-  Montador& Contagem(int numDisciplinas) {
-    cat_.NumDisciplinas = static_cast<int16_t>(numDisciplinas);
-    return *this;
-  }
-  const Catalogo& Pronto() const { return cat_; }
-
- private:
-  Catalogo cat_;
-};
+using teste::Montador;
 
 class Gravador final : public SaidaTexto {
  public:

@@ -10,46 +10,13 @@
 #include <vector>
 
 #include "app/plataforma.h"
+#include "support/montador.h"
 #include "support/plataforma_falsa.h"
 
 namespace horarios {
 namespace {
 
-// Fills a catalogue the way the reader does: blocks in reading order, first
-// indices taken from the running totals.
-class Montador {
- public:
-  Montador& Disciplina(std::string_view nome) {
-    auto& d = cat_.Disciplinas[++cat_.NumDisciplinas];
-    d.Nome.Atribuir(nome);
-    d.PrimeiraTurma = static_cast<int16_t>(cat_.TotalTurmas + 1);
-    return *this;
-  }
-  Montador& Turma(std::string_view nome, int vagas) {
-    ++cat_.Disciplinas[cat_.NumDisciplinas].NumTurmas;
-    auto& t = cat_.Turmas[++cat_.TotalTurmas];
-    t.Nome.Atribuir(nome);
-    t.Vagas = static_cast<int16_t>(vagas);
-    t.PrimeiraAula = static_cast<int16_t>(cat_.TotalAulas + 1);
-    return *this;
-  }
-  // A lesson of the last turma from clock times written HHMM (2500 is 25:00).
-  Montador& Aula(int dia, int32_t inicio, int32_t fim) {
-    return AulaMinutos(dia, HoraParaMinutos(inicio), HoraParaMinutos(fim));
-  }
-  Montador& AulaMinutos(int dia, int32_t inicio, int32_t fim) {
-    ++cat_.Turmas[cat_.TotalTurmas].NumAulas;
-    auto& a = cat_.Aulas[++cat_.TotalAulas];
-    a.Dia = static_cast<int16_t>(dia);
-    a.Inicio = inicio;
-    a.Fim = fim;
-    return *this;
-  }
-  const Catalogo& Pronto() const { return cat_; }
-
- private:
-  Catalogo cat_;
-};
+using teste::Montador;
 
 // Statistics left over from some earlier evaluation, so a missing reset shows.
 Avaliacao Sujo() {
