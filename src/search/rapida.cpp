@@ -90,7 +90,11 @@ struct Preparacao {
   // The best index any combination with p periods and m repeated names can
   // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
-  bool haNegativas = false;  // a negative vacancy can meet others: MediaVagas may not fit
+  // Vacancies of both signs can make the running sum nearly 0, and MediaVagas
+  // then does not fit (201). Not when every vacancy is a power of two in
+  // magnitude: the reciprocals and all their sums are then exact in double
+  // precision, so the sum is 0 exactly (index 0) or at least 2^-15 away.
+  bool risco201 = false;
   bool risco215 = false;     // lesson times wide enough for the load to overflow
 
   // Turmas of the levels strictly between a and b.
@@ -143,13 +147,16 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     pp.posteriores[l - 1] = pp.posteriores[l] | pp.nivel[l];
   }
   int64_t maiorFim = 0, menorInicio = 1440;
+  bool negativas = false, naoDiadicas = false;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
       int t = pp.primeira[l] + k;
       const Turma& turma = cat.Turmas[t];
       pp.vagas[t] = turma.Vagas;
       if (turma.Vagas != 0) pp.inverso[t] = Inverso(turma.Vagas);
-      if (turma.Vagas < 0) pp.haNegativas = true;
+      if (turma.Vagas < 0) negativas = true;
+      int magnitude = turma.Vagas < 0 ? -turma.Vagas : turma.Vagas;
+      if ((magnitude & (magnitude - 1)) != 0) naoDiadicas = true;
       pp.nomeId[t] = t;
       for (int u = 1; u < t; ++u) {
         if (pp.nivelDe[u] != 0 && cat.Turmas[u].Nome == turma.Nome) {
@@ -172,6 +179,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     }
   }
   pp.risco215 = 8 * (maiorFim - menorInicio) > std::numeric_limits<int32_t>::max();
+  pp.risco201 = negativas && naoDiadicas;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
       int t = pp.primeira[l] + k;
@@ -395,7 +403,7 @@ bool Busca::Arriscado(const No& no, int l) const {
     });
     if (8 * (maiorFim - menorInicio) > std::numeric_limits<int32_t>::max()) return true;
   }
-  if (!pp_.haNegativas || no.zerado) return false;
+  if (!pp_.risco201 || no.zerado) return false;
   // The running sum of every combination below lies in [lo, hi], up to
   // rounding far below the margin; MediaVagas overflows only near 0.
   long double lo = no.sv, hi = no.sv;
@@ -624,7 +632,7 @@ void Busca::Caminhar(const No& no, int c, bool reduzido) {
     if (l == pp_.n) {
       if (!reduzido) {
         Folha(no, t, k);
-      } else if (pp_.haNegativas || pp_.risco215) {
+      } else if (pp_.risco201 || pp_.risco215) {
         int32_t indice;
         if (!IndiceFolha(no, t, std::numeric_limits<int32_t>::max(), &indice)) Folha(no, t, k);
       }

@@ -208,5 +208,24 @@ TEST(PodaRapida, VagasNegativasLevantamOTermoAcimaDeUm) {
   EXPECT_NE(s.relatorio.find("N\t(-3 vagas)", primeiro), std::string::npos);
 }
 
+TEST(PodaRapida, VagasPotenciasDeDoisDeAmbosOsSinaisNuncaParam) {
+  // Reciprocals of powers of two and all their sums are exact, so a sum is 0
+  // (index 0) or far from it: no stop, and the search need not walk every
+  // combination to prove it. Both engines must still agree everywhere.
+  std::mt19937 rng(11);
+  std::vector<std::vector<TurmaTeste>> d(4);
+  int dia = 2;
+  for (auto& disc : d) {
+    for (int t = 0; t < 6; ++t) {
+      int v = (1 << std::uniform_int_distribution<int>(0, 5)(rng)) * (t % 2 == 0 ? 1 : -1);
+      disc.push_back({Juntos("T", t), v, {Juntos(dia, " 800 100")}});
+    }
+    ++dia;
+  }
+  std::string cat = Catalogo(d);
+  EsperarIgual(cat);
+  EXPECT_EQ(Correr(cat, false, 2).estado, 0);
+}
+
 }  // namespace
 }  // namespace horarios
