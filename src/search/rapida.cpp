@@ -95,7 +95,7 @@ struct Preparacao {
   // magnitude: the reciprocals and all their sums are then exact in double
   // precision, so the sum is 0 exactly (index 0) or at least 2^-15 away.
   bool risco201 = false;
-  bool risco215 = false;     // lesson times wide enough for the load to overflow
+  bool risco215 = false;  // lesson times wide enough for the weekly load to overflow
 
   // Turmas of the levels strictly between a and b.
   Mascara Entre(int a, int b) const { return posteriores[a] & ~posteriores[b - 1]; }
@@ -109,6 +109,24 @@ long double TermoVagasMaximo(double sv, int n) {
   int32_t mv;
   if (sv == 0.0 || !MediaVagasSe(sv, n, &mv)) return 2.0L;
   return TermoVagas(mv);
+}
+
+using Dias = std::array<int32_t, NumDias + 1>;
+
+// Whether the weekly load, accumulated as (Saida + load) - Entrada day by day,
+// can overflow when each day's Entrada is at least menorEntrada and its Saida
+// at most maiorSaida: every partial value of a real evaluation is at most the
+// one formed from these extremes (spans are positive, and Saida >= 0 and
+// Entrada <= 1440 keep every value above -1440).
+bool CargaPodeTransbordar(const Dias& menorEntrada, const Dias& maiorSaida) {
+  int64_t carga = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    if (maiorSaida[d] <= menorEntrada[d]) continue;  // the day cannot be used
+    int64_t soma = maiorSaida[d] + carga;
+    carga = soma - menorEntrada[d];
+    if (soma > std::numeric_limits<int32_t>::max() || carga > std::numeric_limits<int32_t>::max()) return true;
+  }
+  return false;
 }
 
 // Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
@@ -146,7 +164,9 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     }
     pp.posteriores[l - 1] = pp.posteriores[l] | pp.nivel[l];
   }
-  int64_t maiorFim = 0, menorInicio = 1440;
+  Dias menorEntrada, maiorSaida;
+  menorEntrada.fill(1440);
+  maiorSaida.fill(0);
   bool negativas = false, naoDiadicas = false;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
@@ -173,12 +193,12 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
         if (aula.Dia < 1 || aula.Dia > NumDias) continue;
         pp.entrada[t][aula.Dia] = std::min(pp.entrada[t][aula.Dia], aula.Inicio);
         pp.saida[t][aula.Dia] = std::max(pp.saida[t][aula.Dia], aula.Fim);
-        maiorFim = std::max<int64_t>(maiorFim, aula.Fim);
-        menorInicio = std::min<int64_t>(menorInicio, aula.Inicio);
+        menorEntrada[aula.Dia] = std::min(menorEntrada[aula.Dia], aula.Inicio);
+        maiorSaida[aula.Dia] = std::max(maiorSaida[aula.Dia], aula.Fim);
       }
     }
   }
-  pp.risco215 = 8 * (maiorFim - menorInicio) > std::numeric_limits<int32_t>::max();
+  pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
   pp.risco201 = negativas && naoDiadicas;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
@@ -390,18 +410,14 @@ bool Busca::PodeAvisar(const No& no, int l) const {
 
 bool Busca::Arriscado(const No& no, int l) const {
   if (pp_.risco215) {
-    int64_t maiorFim = 0, menorInicio = 1440;
-    for (int d = 1; d <= NumDias; ++d) {
-      maiorFim = std::max<int64_t>(maiorFim, no.saida[d]);
-      menorInicio = std::min<int64_t>(menorInicio, no.entrada[d]);
-    }
-    (no.compat).ParaCada([&](int t) {
+    Dias menorEntrada = no.entrada, maiorSaida = no.saida;
+    no.compat.ParaCada([&](int t) {
       for (int d = 1; d <= NumDias; ++d) {
-        maiorFim = std::max<int64_t>(maiorFim, pp_.saida[t][d]);
-        menorInicio = std::min<int64_t>(menorInicio, pp_.entrada[t][d]);
+        menorEntrada[d] = std::min(menorEntrada[d], pp_.entrada[t][d]);
+        maiorSaida[d] = std::max(maiorSaida[d], pp_.saida[t][d]);
       }
     });
-    if (8 * (maiorFim - menorInicio) > std::numeric_limits<int32_t>::max()) return true;
+    if (CargaPodeTransbordar(menorEntrada, maiorSaida)) return true;
   }
   if (!pp_.risco201 || no.zerado) return false;
   // The running sum of every combination below lies in [lo, hi], up to
