@@ -7,7 +7,11 @@
 // - a subtree is skipped when an upper bound of every index in it cannot beat
 //   1000 candidates already ranked ahead of it (branch and bound), or when it
 //   holds no combination; in both cases it is still walked, without
-//   evaluation, when an incoherence warning could arise inside it;
+//   evaluation, when an incoherence warning could arise inside it, and the
+//   leaves whose evaluation would stop the run (201, 215) are evaluated there
+//   in their place;
+// - a first look in bound order finds good candidates before the walk, so
+//   pruning starts at once;
 // - once the list is full, subtrees that can write nothing and cannot stop
 //   are searched by worker threads, each keeping its own best 1000, merged at
 //   the end in index and offer order.
@@ -20,8 +24,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -317,7 +321,6 @@ struct Tarefa {
 // enough to pay for the hand-over.
 constexpr int kNivelDelegar = 3;
 
-class Busca;
 
 // What the main search and its workers share.
 struct Partilha {
