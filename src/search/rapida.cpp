@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -679,7 +680,11 @@ class Trabalhadores {
   void Iniciar(int linhas, const Melhores& inicio) {
     buscas_.reserve(static_cast<std::size_t>(linhas));
     for (int i = 0; i < linhas; ++i) buscas_.emplace_back(cat_, pp_, inicio, &partilha_);
-    for (int i = 0; i < linhas; ++i) threads_.emplace_back([this, i] { Laco(buscas_[static_cast<std::size_t>(i)]); });
+    try {
+      for (int i = 0; i < linhas; ++i) threads_.emplace_back([this, i] { Laco(buscas_[static_cast<std::size_t>(i)]); });
+    } catch (const std::system_error&) {
+      // The host gave fewer threads: the ones started, or the caller alone, do the work.
+    }
   }
 
   // Queues a subtree when a worker may be idle; otherwise the caller walks it.
