@@ -135,9 +135,8 @@ bool CargaPodeTransbordar(const Dias& menorEntrada, const Dias& maiorSaida) {
 }
 
 // Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
-template <typename Prep>
-typename Prep::Agregado Agregar(const Prep& pp, Mascara turmas) {
-  typename Prep::Agregado a;
+Preparacao::Agregado Agregar(const Preparacao& pp, Mascara turmas) {
+  Preparacao::Agregado a;
   a.maxEntrada.fill(std::numeric_limits<int32_t>::min());
   a.minSaida.fill(std::numeric_limits<int32_t>::max());
   turmas.ParaCada([&](int t) {
@@ -369,6 +368,14 @@ class Busca {
   bool PodeAvisar(const No& no, int l) const;
   bool Arriscado(const No& no, int l) const;
   int32_t Limite(const No& no, int l) const;
+  // The aggregate of level l2's turmas compatible with `no`: the level's own
+  // when all are, else one formed into `parcial`.
+  const Preparacao::Agregado& AgregadoCompativel(const No& no, int l2, Preparacao::Agregado& parcial) const {
+    Mascara turmas = no.compat & pp_.nivel[l2];
+    if (turmas == pp_.nivel[l2]) return pp_.agregado[l2];
+    parcial = Agregar(pp_, turmas);
+    return parcial;
+  }
   int32_t LimiarPoda() const;
   void Aviso(const No& no, int t, int l);
   struct Sonda;
@@ -428,10 +435,8 @@ bool Busca::Arriscado(const No& no, int l) const {
   // rounding far below the margin; MediaVagas overflows only near 0.
   long double lo = no.sv, hi = no.sv;
   for (int l2 = l + 1; l2 <= pp_.n; ++l2) {
-    Mascara turmas = no.compat & pp_.nivel[l2];
     Preparacao::Agregado parcial;
-    const Preparacao::Agregado& ag =
-        turmas == pp_.nivel[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+    const Preparacao::Agregado& ag = AgregadoCompativel(no, l2, parcial);
     if (ag.SoZeros()) return false;  // every combination below has a full turma
     lo += ag.menorInverso;
     hi += ag.maiorInverso;
@@ -449,10 +454,8 @@ int32_t Busca::Limite(const No& no, int l) const {
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
   for (int l2 = l + 1; l2 <= pp_.n; ++l2) {
-    Mascara turmas = no.compat & pp_.nivel[l2];
     Preparacao::Agregado parcial;
-    const Preparacao::Agregado& ag =
-        turmas == pp_.nivel[l2] ? pp_.agregado[l2] : (parcial = Agregar(pp_, turmas));
+    const Preparacao::Agregado& ag = AgregadoCompativel(no, l2, parcial);
     if (ag.SoZeros()) return 0;  // every combination below has a full turma
     for (int d = 1; d <= NumDias; ++d) {
       e[d] = std::min(e[d], ag.maxEntrada[d]);
