@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "input/leitor.h"
 #include "model/catalogo.h"
 #include "model/texto.h"
+#include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 
 namespace horarios::fuzz {
@@ -238,22 +240,6 @@ inline std::string SemLocalizacao(std::string_view s) {
   return r;
 }
 
-// The platform that any stray stop reaches between runs: it throws like the
-// in-memory host, so nothing ever ends the fuzzer or writes on its output.
-inline teste::PlataformaFalsa& Sentinela() {
-  static teste::PlataformaFalsa p;
-  return p;
-}
-
-// Installs a platform for the scope, and the sentinel afterwards.
-class ComPlataforma {
- public:
-  explicit ComPlataforma(Plataforma& p) { DefinirPlataforma(&p); }
-  ~ComPlataforma() { DefinirPlataforma(&Sentinela()); }
-  ComPlataforma(const ComPlataforma&) = delete;
-  ComPlataforma& operator=(const ComPlataforma&) = delete;
-};
-
 inline constexpr int kNormal = -1;  // a run that did not stop
 
 // One catalogue read in-process: how it ended, the console echo, what the stop
@@ -267,17 +253,13 @@ struct Leitura {
 
 inline Leitura LerEmMemoria(std::string_view bytes, uint64_t semente) {
   Leitura r;
-  teste::PlataformaFalsa plataforma;
-  ComPlataforma com(plataforma);
   FonteMemoria fonte(bytes, semente);
   Registo consola;
-  try {
-    LerCatalogo(fonte, *r.cat, consola);
-  } catch (const teste::ParadaProcesso& p) {
-    r.estado = p.estado;
+  if (std::optional<Parada> p = teste::ParadaDe([&] { LerCatalogo(fonte, *r.cat, consola); })) {
+    r.estado = p->estado;
+    r.saida = teste::TextoDaParada(*p);
   }
   r.consola = std::move(consola.bytes);
-  r.saida = std::move(plataforma.saida);
   return r;
 }
 

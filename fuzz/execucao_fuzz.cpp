@@ -168,7 +168,6 @@ Corrida Correr(std::string_view catalogo, const Configuracao& cfg) {
   argv.push_back(nullptr);
   Corrida r;
   {
-    ComPlataforma com(p);
     Opcoes opcoes;
     opcoes.linhas = 1;
     try {

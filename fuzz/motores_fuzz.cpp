@@ -5,6 +5,7 @@
 // code). Catalogues that do not read completely have nothing to search, and
 // those whose walk could be long are skipped.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,24 +26,21 @@ struct Busca {
 // linhas < 0: the literal walk; otherwise the fast search with that many workers.
 Busca Procurar(const Catalogo& cat, int linhas) {
   Busca r;
-  teste::PlataformaFalsa plataforma;
   Registo consola;
-  {
-    ComPlataforma com(plataforma);
-    try {
-      if (linhas < 0) {
-        auto atual = std::make_unique<Horario>();
-        auto aval = std::make_unique<Avaliacao>();
-        ProcurarHorariosLiteral(cat, *atual, *aval, *r.lista, consola);
-      } else {
-        ProcurarHorarios(cat, *r.lista, consola, linhas);
-      }
-    } catch (const teste::ParadaProcesso& p) {
-      r.estado = p.estado;
+  std::optional<Parada> p = teste::ParadaDe([&] {
+    if (linhas < 0) {
+      auto atual = std::make_unique<Horario>();
+      auto aval = std::make_unique<Avaliacao>();
+      ProcurarHorariosLiteral(cat, *atual, *aval, *r.lista, consola);
+    } else {
+      ProcurarHorarios(cat, *r.lista, consola, linhas);
     }
+  });
+  if (p) {
+    r.estado = p->estado;
+    r.saida = teste::TextoDaParada(*p);
   }
   r.consola = std::move(consola.bytes);
-  r.saida = std::move(plataforma.saida);
   return r;
 }
 

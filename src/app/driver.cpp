@@ -1,10 +1,10 @@
 #include "app/driver.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/fatal.h"
 #include "app/fluxo.h"
 #include "input/leitor.h"
 #include "model/erro.h"
@@ -73,13 +73,9 @@ void LerDados(const std::string& nome, Plataforma& plataforma, Catalogo& cat, Sa
 
 }  // namespace
 
-void Parar(int estado) {
-  PlataformaAtual().Terminar(estado);
-  std::abort();  // Terminar never returns; this keeps the promise if one does
-}
+namespace {
 
-int Executar(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes) {
-  DefinirPlataforma(&plataforma);
+int ExecutarFases(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes) {
   Fluxo consola(plataforma, 1, true);
   auto estado = std::make_unique<Estado>();
   if (argc < 2 || argc > 3) {
@@ -108,6 +104,17 @@ int Executar(int argc, const char* const* argv, Plataforma& plataforma, const Op
   EscreverRelatorio(resultado, estado->cat, estado->lista, estado->atual, estado->aval);
   resultado.Fechar(nomeado);
   return 0;
+}
+
+}  // namespace
+
+int Executar(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes) {
+  try {
+    return ExecutarFases(argc, argv, plataforma, opcoes);
+  } catch (const Parada& parada) {
+    // Unwinding dropped Resultado's buffer unwritten, as a stop must.
+    TerminarParada(plataforma, parada);
+  }
 }
 
 }  // namespace horarios

@@ -1,12 +1,11 @@
-// The fatal-error stop: a report of where the fault was detected, then the end
-// of the process with the code as status. No I/O test and no buffer flush.
+#include "app/fatal.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "app/fluxo.h"
-#include "app/plataforma.h"
-#include "model/erro.h"
 #include "model/texto.h"
 
 namespace horarios {
@@ -31,25 +30,30 @@ char* Hex8(uint32_t v, char* p) {
 
 }  // namespace
 
-void ErroFatal(int codigo, Local onde) {
-  char texto[96];
+std::size_t RelatorioFatal(const Parada& parada, char (&texto)[96]) {
+  if (!parada.fatal) return 0;
   char* p = texto;
   auto poe = [&p](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
     p += s.size();
   };
   char num[24];
-  uint32_t pos = Posicao(onde);
+  uint32_t pos = Posicao(parada.onde);
   poe("Runtime error ");
-  poe(Decimal(codigo, num));
+  poe(Decimal(parada.estado, num));
   poe(" at 0x");
   p = Hex8(pos, p);
   poe("\r\n  0x");
   p = Hex8(pos, p);
   poe("\r\n\r\n");
-  Plataforma& plataforma = PlataformaAtual();
-  EscreverTudo(plataforma, 1, texto, static_cast<std::size_t>(p - texto));
-  plataforma.Terminar(codigo);
+  return static_cast<std::size_t>(p - texto);
+}
+
+void TerminarParada(Plataforma& plataforma, const Parada& parada) {
+  char texto[96];
+  std::size_t n = RelatorioFatal(parada, texto);
+  if (n > 0) EscreverTudo(plataforma, 1, texto, n);
+  plataforma.Terminar(parada.estado);
   std::abort();  // Terminar never returns; this keeps the promise if one does
 }
 

@@ -10,17 +10,8 @@
 namespace horarios {
 
 namespace {
-Plataforma* g_plataforma = nullptr;
-
 int ErroOuDesconhecido() { return errno != 0 ? errno : EIO; }
 }  // namespace
-
-void DefinirPlataforma(Plataforma* p) { g_plataforma = p; }
-
-Plataforma& PlataformaAtual() {
-  static PlataformaPosix padrao;
-  return g_plataforma != nullptr ? *g_plataforma : padrao;
-}
 
 // A write to a closed pipe or past the file-size limit must fail as a write
 // (101), not kill the process without a word.

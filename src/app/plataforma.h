@@ -49,8 +49,4 @@ class PlataformaPosix final : public Plataforma {
   [[noreturn]] void Terminar(int estado) override;
 };
 
-// The platform that ErroFatal and the handled-error stops use.
-void DefinirPlataforma(Plataforma* p);
-Plataforma& PlataformaAtual();
-
 }  // namespace horarios

@@ -44,7 +44,10 @@ bool Leitor::Encher() {
     return true;
   }
   fim_ = true;
-  if (n < 0 && pendente_ == 0) pendente_ = erro != 0 ? erro : 5;
+  if (n < 0 && pendente_ == 0) {
+    pendente_ = erro != 0 ? erro : 5;
+    posicaoPendente_ = posicao_;
+  }
   return false;
 }
 
@@ -61,6 +64,7 @@ bool Leitor::LerInteiro(int32_t* valor) {
     Avancar();
     c = Espiar();
   }
+  inicioToken_ = posicao_;
   bool negativo = false;
   if (c == '+' || c == '-') {
     negativo = c == '-';
@@ -104,6 +108,7 @@ bool Leitor::LerInteiro(int32_t* valor) {
   }
   if (!valido) {
     pendente_ = kErroNumero;
+    posicaoPendente_ = inicioToken_;
     return false;
   }
   *valor = resultado;
@@ -130,7 +135,7 @@ void Leitor::SaltarLinha() {
 }
 
 void Leitor::FimPasso() {
-  if (pendente_ != 0) ErroFatal(pendente_);
+  if (pendente_ != 0) ErroFatal(pendente_, posicaoPendente_);
 }
 
 std::string_view TiraBrancos(std::string_view s) {
@@ -155,13 +160,18 @@ class LeituraCatalogo {
   void Executar();
 
  private:
+  void Ler();
   // An integer line into a 16-bit field: 201 at once when out of range.
   bool LinhaInteira16(int16_t* campo, int32_t* lido) {
     bool ok = leitor_.LerInteiro(lido);
-    if (ok) *campo = Para16(*lido);
+    if (ok) *campo = Para16Token(*lido);
     leitor_.SaltarLinha();
     leitor_.FimPasso();
     return ok;
+  }
+  int16_t Para16Token(int32_t v) {
+    if (v < -32768 || v > 32767) ErroFatal(kErroIntervalo, leitor_.InicioToken());
+    return static_cast<int16_t>(v);
   }
   template <int Max>
   void LinhaNome(NomeFixo<Max>* nome) {
@@ -175,12 +185,12 @@ class LeituraCatalogo {
     consola_.Inteiro(v);
     consola_.FimLinha();
   }
-  [[noreturn]] void Excedido(std::string_view texto, int limite) {
+  [[noreturn]] void Excedido(std::string_view texto, int limite, PosicaoTexto onde) {
     consola_.Escrever(texto);
     consola_.Inteiro(limite);
     consola_.Escrever(kExcedido);
     consola_.FimLinha();
-    Parar(1);
+    Parar(kEstadoTratado, onde);
   }
   void LerTurma(int d, int j);
 
@@ -193,7 +203,7 @@ class LeituraCatalogo {
 void LeituraCatalogo::LerTurma(int d, int j) {
   Disciplina& disc = cat_.Disciplinas[d];
   cat_.TotalTurmas = Para16(Soma32(cat_.TotalTurmas, 1));
-  if (cat_.TotalTurmas > MaxTurmas) Excedido(kMaxTurmas, MaxTurmas);
+  if (cat_.TotalTurmas > MaxTurmas) Excedido(kMaxTurmas, MaxTurmas, leitor_.Posicao());
   Turma& turma = cat_.Turmas[cat_.TotalTurmas];
   LinhaNome(&turma.Nome);
   consola_.Escrever("\t");
@@ -208,10 +218,10 @@ void LeituraCatalogo::LerTurma(int d, int j) {
   duracaoTurma_[j] = 0;
   for (int k = 1; k <= turma.NumAulas; ++k) {
     cat_.TotalAulas = Para16(Soma32(cat_.TotalAulas, 1));
-    if (cat_.TotalAulas > MaxAulas) Excedido(kMaxAulas, MaxAulas);
+    if (cat_.TotalAulas > MaxAulas) Excedido(kMaxAulas, MaxAulas, leitor_.Posicao());
     Aula& aula = cat_.Aulas[cat_.TotalAulas];
     int32_t dia = 0, inicio = 0, duracao = 0;
-    if (leitor_.LerInteiro(&dia)) aula.Dia = Para16(dia);
+    if (leitor_.LerInteiro(&dia)) aula.Dia = Para16Token(dia);
     leitor_.LerInteiro(&inicio);
     leitor_.LerInteiro(&duracao);
     leitor_.SaltarLinha();
@@ -224,8 +234,11 @@ void LeituraCatalogo::LerTurma(int d, int j) {
     consola_.Inteiro(duracao);
     consola_.FimLinha();
     aula.Inicio = HoraParaMinutos(inicio);
-    aula.Fim = Soma32(aula.Inicio, HoraParaMinutos(duracao));
-    duracaoTurma_[j] = Soma32(duracaoTurma_[j], HoraParaMinutos(duracao));
+    int32_t minutos = HoraParaMinutos(duracao);
+    if (__builtin_add_overflow(aula.Inicio, minutos, &aula.Fim) ||
+        __builtin_add_overflow(duracaoTurma_[j], minutos, &duracaoTurma_[j])) {
+      ErroFatal(kErroTransbordo, leitor_.InicioToken());
+    }
   }
   for (int k = 1; k < j; ++k) {
     if (duracaoTurma_[j] == duracaoTurma_[k]) continue;
@@ -240,11 +253,11 @@ void LeituraCatalogo::LerTurma(int d, int j) {
   }
 }
 
-void LeituraCatalogo::Executar() {
+void LeituraCatalogo::Ler() {
   int32_t lido;
   LinhaInteira16(&cat_.NumDisciplinas, &lido);
   LinhaNumero("", lido);
-  if (cat_.NumDisciplinas > MaxDisciplinas) Excedido(kMaxDisciplinas, MaxDisciplinas);
+  if (cat_.NumDisciplinas > MaxDisciplinas) Excedido(kMaxDisciplinas, MaxDisciplinas, leitor_.InicioToken());
   for (int d = 1; d <= cat_.NumDisciplinas; ++d) {
     Disciplina& disc = cat_.Disciplinas[d];
     LinhaNome(&disc.Nome);
@@ -263,6 +276,20 @@ void LeituraCatalogo::Executar() {
 void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola) {
   LeituraCatalogo leitura(fonte, cat, consola);
   leitura.Executar();
+}
+
+void LeituraCatalogo::Executar() {
+  try {
+    Ler();
+  } catch (Parada& parada) {
+    // A stop raised below the reader (a console write) still says where the
+    // reading was.
+    if (!parada.temPosicao) {
+      parada.temPosicao = true;
+      parada.posicao = leitor_.Posicao();
+    }
+    throw;
+  }
 }
 
 }  // namespace horarios

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/catalogo.h"
+#include "model/erro.h"
 #include "model/texto.h"
 
 namespace horarios {
@@ -22,7 +23,8 @@ class FonteBytes {
 
 // Reads tokens and fields. The first failure of a step (an invalid number, 106,
 // or the host's read error) is kept pending: later reads of the step do nothing,
-// and FimPasso raises it.
+// and FimPasso raises it. It keeps the line and byte column of its position, so
+// a stop can say where in the catalogue it came.
 class Leitor {
  public:
   explicit Leitor(FonteBytes& fonte) : fonte_(fonte) {}
@@ -34,17 +36,35 @@ class Leitor {
   std::string_view LerLinha(int max);
   // Discards the rest of the line including its LF.
   void SaltarLinha();
-  // Raises the pending failure, if any, through ErroFatal.
+  // Raises the pending failure, if any, through ErroFatal, at the position of
+  // the token that failed (or of the read position when the host failed).
   void FimPasso();
   int Pendente() const { return pendente_; }
 
+  // The read position: the first byte not yet taken.
+  PosicaoTexto Posicao() const { return posicao_; }
+  // Where the last LerInteiro found its token, after the blanks it skipped
+  // (the end of the file when there was none).
+  PosicaoTexto InicioToken() const { return inicioToken_; }
+
  private:
   int Espiar();  // the next byte, or -1 at end of file or after a read error
-  void Avancar() { ++pos_; }
+  void Avancar() {
+    if (buffer_[pos_] == '\n') {
+      ++posicao_.linha;
+      posicao_.coluna = 1;
+    } else {
+      ++posicao_.coluna;
+    }
+    ++pos_;
+  }
   bool Encher();
 
   FonteBytes& fonte_;
   int pendente_ = 0;
+  PosicaoTexto posicao_;
+  PosicaoTexto inicioToken_;
+  PosicaoTexto posicaoPendente_;
   bool fim_ = false;
   std::size_t pos_ = 0;
   std::size_t fimBuffer_ = 0;
@@ -58,8 +78,12 @@ std::string_view TiraBrancos(std::string_view s);
 
 // Reads the whole catalogue into `cat` (whose counters must be 0), echoing every
 // value on `consola` and warning about turmas of unequal weekly lesson time,
-// then writes the final empty line. Stops the process on the handled errors
-// (status 1) and through ErroFatal on 106, 201, 215 and read errors.
+// then writes the final empty line. Raises a Parada on the handled errors
+// (status 1: the message is written first) and on 106, 201, 215 and read
+// errors, always with the catalogue position where it stopped: the token that
+// failed or was out of range (a lesson's duration for a 215), the discipline
+// count for the discipline limit, the first line not yet read for the turma and
+// lesson limits. A failed console write raises 101 at the read position.
 void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola);
 
 }  // namespace horarios

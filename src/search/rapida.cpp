@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -329,6 +330,7 @@ struct Partilha {
   std::deque<Tarefa> fila;
   bool fim = false;
   std::atomic<bool> cancelar{false};
+  std::exception_ptr falha;  // the first exception a worker raised
   std::atomic<int32_t> limiarGlobal{std::numeric_limits<int32_t>::min()};
   static constexpr std::size_t kMaxFila = 64;
 };
@@ -723,7 +725,16 @@ class Trabalhadores {
         tarefa = std::move(partilha_.fila.front());
         partilha_.fila.pop_front();
       }
-      busca.Caminhar(tarefa.no, tarefa.nivel, false);
+      try {
+        busca.Caminhar(tarefa.no, tarefa.nivel, false);
+      } catch (...) {
+        // Workers only get subtrees that cannot stop, so this is a fault of
+        // the search: hand it to the main thread rather than end the process.
+        std::lock_guard<std::mutex> trava(partilha_.m);
+        if (!partilha_.falha) partilha_.falha = std::current_exception();
+        partilha_.cancelar = true;
+        return;
+      }
     }
   }
 
@@ -758,6 +769,7 @@ void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& con
   partilha.limiarGlobal = principal.Sondar(kOrcamentoSonda);
   principal.Caminhar(Raiz(*pp), 0, false);
   trabalhadores.Terminar();
+  if (partilha.falha) std::rethrow_exception(partilha.falha);
   if (!principal.Cheia()) return;
   // Merge: the best MaxHorarios of all candidates kept anywhere, each once.
   std::vector<Candidato> todos(principal.Resultado().Todos());

@@ -105,21 +105,7 @@ std::string EscritoAntes(const Corrida& c, std::size_t k, bool consola) {
   return r;
 }
 
-// Restores a harmless platform after runs that leave the global one pointing
-// at a platform of theirs.
-class ComSentinela : public ::testing::Test {
- protected:
-  void TearDown() override { DefinirPlataforma(&sentinela_); }
-  static inline PlataformaFalsa sentinela_;
-};
-
-using FalhasDeEscrita = ComSentinela;
-using FalhasDeLeitura = ComSentinela;
-using FalhasDeFecho = ComSentinela;
-using FalhasAbsorvidas = ComSentinela;
-using HostReal = ComSentinela;
-
-TEST_F(FalhasDeEscrita, CadaPedidoQueFalhaPara101SemPerderOEscrito) {
+TEST(FalhasDeEscrita, CadaPedidoQueFalhaPara101SemPerderOEscrito) {
   // Every write request of a clean run fails in turn, in four ways. What the
   // earlier requests took stays where it went, including the half that a
   // partial write took before its retry failed; then comes the stop report.
@@ -175,7 +161,7 @@ std::string CemTurmasEMais() {
   return r;
 }
 
-TEST_F(FalhasDeEscrita, UltimaLinhaDeCadaFimDeExecucao) {
+TEST(FalhasDeEscrita, UltimaLinhaDeCadaFimDeExecucao) {
   // The last write of a run that ends in a message line fails: 101 instead of
   // the message's status. When the last write is the stop report itself, its
   // failure is ignored and the status stays the stop's.
@@ -226,7 +212,7 @@ TEST_F(FalhasDeEscrita, UltimaLinhaDeCadaFimDeExecucao) {
   }
 }
 
-TEST_F(FalhasDeLeitura, CadaByteQueFalhaParaNoFimDaSuaLinha) {
+TEST(FalhasDeLeitura, CadaByteQueFalhaParaNoFimDaSuaLinha) {
   // Read one byte per request and fail the request for byte k. The line that
   // holds byte k is being read: its step ends, nothing of it is echoed, and the
   // run stops with the errno itself (no mapping: 19 and 21 stay 19 and 21).
@@ -260,7 +246,7 @@ TEST_F(FalhasDeLeitura, CadaByteQueFalhaParaNoFimDaSuaLinha) {
   }
 }
 
-TEST_F(FalhasDeLeitura, PassosQueOcupamVariasLinhas) {
+TEST(FalhasDeLeitura, PassosQueOcupamVariasLinhas) {
   // A lesson spread over two lines is one step, and so is an integer line after
   // blank lines: a failure on any of their bytes echoes nothing of them.
   const std::string kAulaPartida = "1\nD\n1\nT\n5\n1\n2 800\n100 x\n";
@@ -296,7 +282,7 @@ TEST_F(FalhasDeLeitura, PassosQueOcupamVariasLinhas) {
   }
 }
 
-TEST_F(FalhasDeLeitura, ErroDoHostAntesDoLimiteDe16Bits) {
+TEST(FalhasDeLeitura, ErroDoHostAntesDoLimiteDe16Bits) {
   // The digits of 40000 arrive, then the read of the byte after them fails:
   // the token is not complete, so nothing is stored and the stop is the
   // host's error, not the range error.
@@ -312,7 +298,7 @@ TEST_F(FalhasDeLeitura, ErroDoHostAntesDoLimiteDe16Bits) {
   EXPECT_EQ(SemLocais(p.saida), "1\r\nD\r\n" + Parou(EIO));
 }
 
-TEST_F(FalhasAbsorvidas, InterrompidasParciaisECurtasNaoMudamNada) {
+TEST(FalhasAbsorvidas, InterrompidasParciaisECurtasNaoMudamNada) {
   // Requests that the program must absorb, on both streams at once and with
   // the catalogue named or on standard input: the run is the clean run.
   struct Caso {
@@ -367,7 +353,7 @@ TEST_F(FalhasAbsorvidas, InterrompidasParciaisECurtasNaoMudamNada) {
   }
 }
 
-TEST_F(FalhasDeFecho, FechoDoRelatorioQueFalha) {
+TEST(FalhasDeFecho, FechoDoRelatorioQueFalha) {
   // The whole report went out before the close; the close's errno is the
   // status. The report on standard output is never closed, so the same fault
   // changes nothing there.
@@ -421,7 +407,7 @@ int ExecutarEm(Plataforma& p, std::vector<const char*> argv) {
   }
 }
 
-TEST_F(FalhasDeFecho, FechoDoCatalogoQueFalha) {
+TEST(FalhasDeFecho, FechoDoCatalogoQueFalha) {
   // The whole echo is out, the empty line included; the report file is not
   // created.
   Corrida limpa = Correr({"horarios", "cat.txt", "out.txt"});
@@ -505,7 +491,7 @@ class Alimentador {
   std::thread fio_;
 };
 
-TEST_F(HostReal, CatalogoNumaFifo) {
+TEST(HostReal, CatalogoNumaFifo) {
   // A FIFO is read like a file, whatever pieces its writer sends.
   PastaTemporaria pasta;
   ASSERT_TRUE(pasta.Valida());
@@ -525,7 +511,7 @@ TEST_F(HostReal, CatalogoNumaFifo) {
 
 void NadaFaz(int) {}
 
-TEST_F(HostReal, LeituraInterrompidaPorSinalERepetida) {
+TEST(HostReal, LeituraInterrompidaPorSinalERepetida) {
   // While the program waits on the FIFO for the rest of the catalogue, signals
   // whose handler does not restart system calls interrupt its read. Each
   // interrupted read is repeated, so the run is the clean run. (When a signal
@@ -559,7 +545,7 @@ TEST_F(HostReal, LeituraInterrompidaPorSinalERepetida) {
   EXPECT_EQ(LerFicheiro(pasta / "out.txt"), limpa.relatorio);
 }
 
-TEST_F(HostReal, PipeSemLeitorE101) {
+TEST(HostReal, PipeSemLeitorE101) {
   // Standard output is a pipe whose reader is gone: the write fails (the host
   // layer keeps SIGPIPE from ending the process) and the run ends with 101,
   // after reading the whole catalogue from the real file.
@@ -586,7 +572,7 @@ TEST_F(HostReal, PipeSemLeitorE101) {
   close(tubo[1]);
 }
 
-TEST_F(HostReal, LimiteDeTamanhoDeFicheiroE101) {
+TEST(HostReal, LimiteDeTamanhoDeFicheiroE101) {
   // Under a file-size limit of 300 bytes the report's second piece is taken in
   // part and its retry is refused (EFBIG): 101, and the 300 bytes stay. The
   // host layer must set SIGXFSZ aside, or the refusal ends the test process.

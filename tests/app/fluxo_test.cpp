@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/erro.h"
+#include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 
 namespace horarios {
@@ -18,15 +20,12 @@ namespace {
 class FluxoTeste : public ::testing::Test {
  protected:
   void SetUp() override {
-    DefinirPlataforma(&p_);
     // Records every write request: its handle and size.
     p_.falhaEscrita = [this](int fd, std::size_t n, int, int*) -> long {
       pedidos_.push_back({fd, n});
       return static_cast<long>(n);
     };
   }
-  void TearDown() override { DefinirPlataforma(nullptr); }
-
   int Criar(const std::string& nome) { return p_.CriarEscrita(nome).fd; }
   // The sizes of the write requests made so far on fd, then forgets them.
   std::vector<std::size_t> Pedidos(int fd) {
@@ -37,15 +36,13 @@ class FluxoTeste : public ::testing::Test {
     pedidos_.clear();
     return r;
   }
-  // Runs f and returns the status of the process stop it ends in, or -1.
+  // Runs f and returns the status of the fatal stop it raises, or -1.
   template <typename F>
-  int Parada(F f) {
-    try {
-      f();
-    } catch (const teste::ParadaProcesso& parada) {
-      return parada.estado;
-    }
-    return -1;
+  int EstadoDaParada(F f) {
+    std::optional<Parada> parada = teste::ParadaDe(f);
+    if (!parada) return -1;
+    EXPECT_TRUE(parada->fatal);
+    return parada->estado;
   }
 
   using Tamanhos = std::vector<std::size_t>;
@@ -159,7 +156,6 @@ TEST_F(FluxoTeste, EscritasParciaisEInterrompidasSaoRepetidas) {
   };
   for (const Caso& c : casos) {
     teste::PlataformaFalsa p;
-    DefinirPlataforma(&p);
     p.falhaEscrita = [&c](int, std::size_t n, int chamada, int* erro) { return c.falha(n, chamada, erro); };
     int fd = p.CriarEscrita("out.txt").fd;
     Fluxo resultado(p, fd, false);
@@ -170,7 +166,6 @@ TEST_F(FluxoTeste, EscritasParciaisEInterrompidasSaoRepetidas) {
     resultado.Fechar(true);
     EXPECT_EQ(p.ficheiros["out.txt"], texto) << c.nome;
   }
-  DefinirPlataforma(&p_);
 }
 
 TEST_F(FluxoTeste, EscritaQueFalhaE101) {
@@ -194,7 +189,7 @@ TEST_F(FluxoTeste, EscritaQueFalhaE101) {
     };
     p_.saida.clear();
     Fluxo fluxo(p_, 1, c.porOperacao);
-    int estado = Parada([&] {
+    int estado = EstadoDaParada([&] {
       fluxo.Escrever(std::string(300, 'x'));
       fluxo.FimOperacao();
     });
@@ -208,13 +203,13 @@ TEST_F(FluxoTeste, FechoQueFalhaDaONumeroDoHost) {
   Fluxo resultado(p_, fd, false);
   resultado.Escrever("resumo\r\n");
   resultado.FimOperacao();
-  EXPECT_EQ(Parada([&] { resultado.Fechar(true); }), EIO);
+  EXPECT_EQ(EstadoDaParada([&] { resultado.Fechar(true); }), EIO);
   EXPECT_EQ(p_.ficheiros["out.txt"], "resumo\r\n");  // the buffer went out before the close
 }
 
 TEST_F(FluxoTeste, ParagemFatalNaoDespejaOResultado) {
   int fd = Criar("out.txt");
-  int estado = Parada([&] {
+  int estado = EstadoDaParada([&] {
     Fluxo resultado(p_, fd, false);
     resultado.Escrever(std::string(300, 'x'));
     resultado.FimOperacao();
@@ -222,7 +217,7 @@ TEST_F(FluxoTeste, ParagemFatalNaoDespejaOResultado) {
   });
   EXPECT_EQ(estado, kErroIntervalo);
   EXPECT_EQ(p_.ficheiros["out.txt"], std::string(256, 'x'));  // the last 44 bytes are lost
-  EXPECT_EQ(p_.saida.rfind("Runtime error 201 at 0x", 0), 0u) << p_.saida;
+  EXPECT_EQ(p_.saida, "");  // the stop itself writes nothing: its report is the caller's
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/plataforma.h"
-#include "support/plataforma_falsa.h"
+#include <optional>
+
+#include "support/parada_teste.h"
 #include "support/texto_teste.h"
 
 namespace horarios {
@@ -329,31 +330,25 @@ TEST(LerCatalogo, ExemploEcoETabelas) {
   }
 }
 
-// Catalogues that stop the process: the in-memory host turns the stop into
-// an exception with the status, and keeps the fatal-error report.
+// Catalogues that stop the reading: the stop's status, the report `horarios`
+// writes for it, and where in the catalogue it came.
 class LerCatalogoParagem : public ::testing::Test {
  protected:
-  void SetUp() override { DefinirPlataforma(&plataforma_); }
-  void TearDown() override { DefinirPlataforma(nullptr); }
-
   struct Resultado {
     int estado;  // -1 when LerCatalogo returned
     std::string eco;
-    std::string relatorio;  // what the fatal-error stop wrote
+    std::string relatorio;  // what `horarios` writes for the stop
+    PosicaoTexto posicao;   // where the reader stopped
   };
 
   Resultado Ler(FonteBytes& fonte) {
     cat_ = std::make_unique<Catalogo>();
     ConsolaMemoria consola;
-    plataforma_.saida.clear();
-    int estado = -1;
-    try {
-      LerCatalogo(fonte, *cat_, consola);
-    } catch (const teste::ParadaProcesso& parada) {
-      estado = parada.estado;
-    }
+    std::optional<Parada> parada = teste::ParadaDe([&] { LerCatalogo(fonte, *cat_, consola); });
     EXPECT_FALSE(consola.Pendente()) << "a line was left half written";
-    return {estado, consola.texto, plataforma_.saida};
+    if (!parada) return {-1, consola.texto, "", {}};
+    EXPECT_TRUE(parada->temPosicao) << "a reader stop without its position";
+    return {parada->estado, consola.texto, teste::TextoDaParada(*parada), parada->posicao};
   }
   Resultado Ler(const std::string& bytes) {
     FonteMemoria fonte(bytes);
@@ -367,7 +362,6 @@ class LerCatalogoParagem : public ::testing::Test {
   }
 
   std::unique_ptr<Catalogo> cat_;
-  teste::PlataformaFalsa plataforma_;
 };
 
 const std::string kUmaTurma = "1\nD\n1\nT\n5\n1\n";
@@ -380,12 +374,13 @@ TEST_F(LerCatalogoParagem, ErrosDoCatalogo) {
     std::string catalogo;
     int estado;  // -1: read to the end
     std::string eco;
+    PosicaoTexto onde{0, 0};  // where the reading stopped
   } casos[] = {
-      {"vazio", "", 106, ""},
-      {"so brancos", " \r\n\t\r\n", 106, ""},
+      {"vazio", "", 106, "", {1, 1}},
+      {"so brancos", " \r\n\t\r\n", 106, "", {3, 1}},
       {"so zero", "0", -1, "0\r\n\r\n"},
       {"contagem com palavra", "1 disciplina\nD\n0 turmas\n", -1, "1\r\nD\r\n0\r\n\r\n"},
-      {"onze disciplinas", "11\nA\n1\n", 1, "11\r\n" + kDisciplinas},
+      {"onze disciplinas", "11\nA\n1\n", 1, "11\r\n" + kDisciplinas, {1, 1}},
       {"dez disciplinas sem turmas", "10\n" + [] {
          std::string s;
          for (int i = 0; i < 10; ++i) s += "D\n0\n";
@@ -396,27 +391,27 @@ TEST_F(LerCatalogoParagem, ErrosDoCatalogo) {
          return s;
        }() + "\r\n"},
       {"contagem negativa", "-3\nD\nlixo\n", -1, "-3\r\n\r\n"},
-      {"32768 disciplinas", "32768\n", 201, ""},
-      {"-32769 disciplinas", "-32769\n", 201, ""},
+      {"32768 disciplinas", "32768\n", 201, "", {1, 1}},
+      {"-32769 disciplinas", "-32769\n", 201, "", {1, 1}},
       // A token too long for 32 bits is invalid, never out of 16-bit range.
-      {"token enorme", "99999999999\n", 106, ""},
-      {"vagas 40000", "1\nD\n1\nT\n40000\n", 201, "1\r\nD\r\n1\r\n\tT\r\n"},
-      {"aulas -40000", "1\nD\n1\nT\n5\n-40000\n", 201, "1\r\nD\r\n1\r\n\tT\r\n\t5\r\n"},
+      {"token enorme", "99999999999\n", 106, "", {1, 1}},
+      {"vagas 40000", "1\nD\n1\nT\n40000\n", 201, "1\r\nD\r\n1\r\n\tT\r\n", {5, 1}},
+      {"aulas -40000", "1\nD\n1\nT\n5\n-40000\n", 201, "1\r\nD\r\n1\r\n\tT\r\n\t5\r\n", {6, 1}},
       // The day is checked at once, before the start is read.
-      {"dia 40000 e inicio invalido", kUmaTurma + "40000 abc 100\n", 201, kEcoUmaTurma},
-      {"dia invalido", kUmaTurma + "x 800 100\n", 106, kEcoUmaTurma},
-      {"hora com dois pontos", kUmaTurma + "2 8:00 2:00\n", 106, kEcoUmaTurma},
-      {"virgulas", kUmaTurma + "2,800,200\n", 106, kEcoUmaTurma},
-      {"aula incompleta no fim", kUmaTurma + "2 800", 106, kEcoUmaTurma},
-      {"ctrl-z onde vem um numero", "1\nD\n\x1a\n", 106, "1\r\nD\r\n"},
+      {"dia 40000 e inicio invalido", kUmaTurma + "40000 abc 100\n", 201, kEcoUmaTurma, {7, 1}},
+      {"dia invalido", kUmaTurma + "x 800 100\n", 106, kEcoUmaTurma, {7, 1}},
+      {"hora com dois pontos", kUmaTurma + "2 8:00 2:00\n", 106, kEcoUmaTurma, {7, 4}},
+      {"virgulas", kUmaTurma + "2,800,200\n", 106, kEcoUmaTurma, {7, 2}},
+      {"aula incompleta no fim", kUmaTurma + "2 800", 106, kEcoUmaTurma, {7, 6}},
+      {"ctrl-z onde vem um numero", "1\nD\n\x1a\n", 106, "1\r\nD\r\n", {3, 1}},
       // A name due at the end of the file reads empty and is echoed.
-      {"fim antes do nome da disciplina", "1\n", 106, "1\r\n\r\n"},
-      {"fim antes do nome da turma", "1\nD\n1\n", 106, "1\r\nD\r\n1\r\n\t\r\n"},
+      {"fim antes do nome da disciplina", "1\n", 106, "1\r\n\r\n", {2, 1}},
+      {"fim antes do nome da turma", "1\nD\n1\n", 106, "1\r\nD\r\n1\r\n\t\r\n", {4, 1}},
       {"fim da aula transborda", kUmaTurma + "2 2147483647 2147483647\n", 215,
-       kEcoUmaTurma + "\t\t2\t2147483647\t2147483647\r\n"},
+       kEcoUmaTurma + "\t\t2\t2147483647\t2147483647\r\n", {7, 14}},
       // Each lesson fits; the turma's running total of minutes does not.
       {"total da turma transborda", "1\nD\n1\nT\n5\n2\n1 0 2000000000\n2 0 2000000000\n", 215,
-       "1\r\nD\r\n1\r\n\tT\r\n\t5\r\n\t2\r\n\t\t1\t0\t2000000000\r\n\t\t2\t0\t2000000000\r\n"},
+       "1\r\nD\r\n1\r\n\tT\r\n\t5\r\n\t2\r\n\t\t1\t0\t2000000000\r\n\t\t2\t0\t2000000000\r\n", {8, 5}},
       {"fim negativo cabe", kUmaTurma + "2 -2147483648 -1\n", -1, kEcoUmaTurma + "\t\t2\t-2147483648\t-1\r\n\r\n"},
       // Lines after what the counts call for are never read.
       {"lixo depois do fim", "0\n\x1a garbage $$$\n", -1, "0\r\n\r\n"},
@@ -425,6 +420,10 @@ TEST_F(LerCatalogoParagem, ErrosDoCatalogo) {
     Resultado r = Ler(c.catalogo);
     EXPECT_EQ(r.estado, c.estado) << c.nome;
     EXPECT_EQ(r.eco, c.eco) << c.nome;
+    if (c.estado != -1) {
+      EXPECT_EQ(r.posicao.linha, c.onde.linha) << c.nome;
+      EXPECT_EQ(r.posicao.coluna, c.onde.coluna) << c.nome;
+    }
     if (c.estado > 1) {
       EXPECT_TRUE(RelatorioFatal(r.relatorio, c.estado)) << c.nome << ": " << r.relatorio;
     } else {
@@ -451,6 +450,9 @@ TEST_F(LerCatalogoParagem, LimiteDeTurmas) {
   Resultado r = Ler("2\nA\n60\n" + TurmasVazias(60) + "B\n41\n" + TurmasVazias(41));
   EXPECT_EQ(r.estado, 1);
   EXPECT_EQ(r.eco, "2\r\nA\r\n60\r\n" + EcoTurmasVazias(60) + "B\r\n41\r\n" + EcoTurmasVazias(40) + kErro);
+  // At the line where the 101st turma's name would begin.
+  EXPECT_EQ(r.posicao.linha, 306);
+  EXPECT_EQ(r.posicao.coluna, 1);
 
   // Exactly 100 turmas, then a discipline with none: accepted, its block starts at 101.
   r = Ler("2\nA\n100\n" + TurmasVazias(100) + "B\n0\n");
@@ -478,6 +480,8 @@ TEST_F(LerCatalogoParagem, LimiteDeAulas) {
   EXPECT_EQ(r.estado, 1);
   EXPECT_EQ(r.eco, eco + kErro);
   EXPECT_EQ(cat_->TotalAulas, 201);
+  EXPECT_EQ(r.posicao.linha, 210);  // the 201st lesson's line
+  EXPECT_EQ(r.posicao.coluna, 1);
 }
 
 TEST_F(LerCatalogoParagem, ErroDoHostNoFimDaLinha) {
@@ -490,6 +494,8 @@ TEST_F(LerCatalogoParagem, ErroDoHostNoFimDaLinha) {
     EXPECT_EQ(r.estado, EIO);
     EXPECT_EQ(r.eco, "1\r\n");
     EXPECT_TRUE(RelatorioFatal(r.relatorio, EIO)) << r.relatorio;
+    EXPECT_EQ(r.posicao.linha, 2);  // where the host failed
+    EXPECT_EQ(r.posicao.coluna, 4);
   }
   // In the middle of a lesson line's numbers.
   FonteMemoria fonte(kUmaTurma + "2 800 100\n", 3);

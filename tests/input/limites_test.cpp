@@ -11,20 +11,20 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/plataforma.h"
 #include "input/leitor.h"
 #include "model/catalogo.h"
 #include "model/latin1.h"
+#include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 
 namespace horarios {
 namespace {
 
 using teste::ExecutarFalso;
-using teste::ParadaProcesso;
 using teste::PlataformaFalsa;
 
 constexpr int kNormal = -1;  // the read did not stop
@@ -89,24 +89,14 @@ struct Leitura {
   std::unique_ptr<Catalogo> cat = std::make_unique<Catalogo>();
 };
 
-PlataformaFalsa& Sentinela() {
-  static PlataformaFalsa p;
-  return p;
-}
-
 Leitura Ler(FonteBytes& fonte) {
   Leitura r;
-  PlataformaFalsa p;
-  DefinirPlataforma(&p);
   Registo consola;
-  try {
-    LerCatalogo(fonte, *r.cat, consola);
-  } catch (const ParadaProcesso& parada) {
-    r.estado = parada.estado;
+  if (std::optional<Parada> parada = teste::ParadaDe([&] { LerCatalogo(fonte, *r.cat, consola); })) {
+    r.estado = parada->estado;
+    r.paragem = teste::TextoDaParada(*parada);
   }
-  DefinirPlataforma(&Sentinela());
   r.eco = std::move(consola.bytes);
-  r.paragem = std::move(p.saida);
   return r;
 }
 

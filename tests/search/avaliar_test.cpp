@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/plataforma.h"
 #include "support/montador.h"
-#include "support/plataforma_falsa.h"
+#include "support/parada_teste.h"
 
 namespace horarios {
 namespace {
@@ -307,35 +307,24 @@ TEST(Avaliar, TurmaSemVagasDaZero) {
   }
 }
 
-// Stops through the fatal path with the in-memory host, which turns the end
-// of the process into an exception carrying the status.
+// Evaluations that stop the run: the status of the fatal stop they raise.
 class AvaliarFatal : public ::testing::Test {
  protected:
-  void SetUp() override { DefinirPlataforma(&plataforma_); }
-  void TearDown() override { DefinirPlataforma(nullptr); }
-
   int EstadoDe(const Catalogo& cat, std::vector<int> escolhas) {
     Horario h;
     for (std::size_t i = 0; i < escolhas.size(); ++i) h.Escolha[i + 1] = static_cast<int16_t>(escolhas[i]);
     Avaliacao a;
-    try {
-      Avaliar(cat, h, a);
-    } catch (const teste::ParadaProcesso& parada) {
-      return parada.estado;
-    }
-    return -1;
+    std::optional<Parada> parada = teste::ParadaDe([&] { Avaliar(cat, h, a); });
+    if (!parada) return -1;
+    EXPECT_TRUE(parada->fatal);
+    return parada->estado;
   }
-  std::string Consola() const { return plataforma_.saida; }
-
- private:
-  teste::PlataformaFalsa plataforma_;
 };
 
 // 1/5 is rounded to double when stored and -1/5 is not, so the sum leaves a
 // residue near 1e-17 and the mean lies far outside 32 bits.
 TEST_F(AvaliarFatal, MediaQueNaoCabeE201) {
   EXPECT_EQ(EstadoDe(SoVagas({5, -5}), {1, 1}), 201);
-  EXPECT_EQ(Consola().rfind("Runtime error 201 at 0x", 0), 0u) << Consola();
 }
 
 TEST_F(AvaliarFatal, CargaQueTransbordaE215) {
@@ -356,7 +345,6 @@ TEST_F(AvaliarFatal, CargaQueTransbordaE215) {
     for (auto [ini, fim] : c.licoes) m.AulaMinutos(dia++, ini, fim);
     EXPECT_EQ(EstadoDe(m.Pronto(), {1}), 215) << c.nome;
   }
-  EXPECT_NE(Consola().find("Runtime error 215 at 0x"), std::string::npos) << Consola();
 }
 
 TEST_F(AvaliarFatal, CargaGrandeQueCabeNaoPara) {
@@ -368,7 +356,6 @@ TEST_F(AvaliarFatal, CargaGrandeQueCabeNaoPara) {
                      .AulaMinutos(2, 0, 1000000000)
                      .Pronto();
   EXPECT_EQ(EstadoDe(cat, {1}), -1);
-  EXPECT_EQ(Consola(), "");
 }
 
 }  // namespace

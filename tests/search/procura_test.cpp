@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/plataforma.h"
 #include "support/montador.h"
-#include "support/plataforma_falsa.h"
+#include "support/parada_teste.h"
 
 namespace horarios {
 namespace {
@@ -324,8 +324,6 @@ TEST(ProcurarHorariosLiteral, ListaPorIndice) {
 // A load overflow stops the walk at the evaluation that meets it, after the
 // warnings written before it.
 TEST(ProcurarHorariosLiteral, TransbordoDepoisDosAvisos) {
-  teste::PlataformaFalsa p;
-  DefinirPlataforma(&p);
   Catalogo cat = Montador()
                      .Disciplina("A")
                      .Turma("T1")
@@ -341,18 +339,14 @@ TEST(ProcurarHorariosLiteral, TransbordoDepoisDosAvisos) {
   auto lista = std::make_unique<ListaHorarios>();
   Horario atual;
   Avaliacao aval;
-  Gravador consola(p.saida);
-  int estado = -1;
-  try {
-    ProcurarHorariosLiteral(cat, atual, aval, *lista, consola);
-  } catch (const teste::ParadaProcesso& parada) {
-    estado = parada.estado;
-  }
-  DefinirPlataforma(nullptr);
-  EXPECT_EQ(estado, 215);
-  std::string aviso = Aviso("T1", "B", "A");
-  EXPECT_EQ(p.saida.substr(0, aviso.size()), aviso);
-  EXPECT_EQ(p.saida.substr(aviso.size(), 23), "Runtime error 215 at 0x") << p.saida;
+  std::string saida;
+  Gravador consola(saida);
+  std::optional<Parada> parada =
+      teste::ParadaDe([&] { ProcurarHorariosLiteral(cat, atual, aval, *lista, consola); });
+  ASSERT_TRUE(parada.has_value());
+  EXPECT_EQ(parada->estado, 215);
+  EXPECT_TRUE(parada->fatal);
+  EXPECT_EQ(saida, Aviso("T1", "B", "A"));
 }
 
 }  // namespace

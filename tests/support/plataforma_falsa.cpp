@@ -119,7 +119,6 @@ int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos
   } catch (const ParadaProcesso& parada) {
     estado = parada.estado;
   }
-  DefinirPlataforma(nullptr);  // p dies with the caller; later stops must not reach it
   return estado;
 }
 
