@@ -1,10 +1,10 @@
 #include "app/driver.h"
 
-#include <cerrno>
 #include <memory>
 #include <string>
 
 #include "app/fatal.h"
+#include "app/fonte_handle.h"
 #include "app/fluxo.h"
 #include "input/leitor.h"
 #include "model/erro.h"
@@ -19,23 +19,6 @@ namespace {
 
 constexpr TextoLatin1 kUso{" <ficheiro de entrada> [ficheiro de saída]"};
 constexpr TextoLatin1 kNaoEncontrado{"' não encontrado"};
-
-// Catalogue bytes from a handle, retrying interrupted reads.
-class FonteHandle final : public FonteBytes {
- public:
-  FonteHandle(Plataforma& p, int fd) : plataforma_(p), fd_(fd) {}
-  long Ler(char* destino, std::size_t n, int* erro) override {
-    for (;;) {
-      long r = plataforma_.Ler(fd_, destino, n, erro);
-      if (r < 0 && *erro == EINTR) continue;
-      return r;
-    }
-  }
-
- private:
-  Plataforma& plataforma_;
-  int fd_;
-};
 
 // Everything one run holds; large, so it lives on the heap, not the stack.
 struct Estado {

@@ -1,10 +1,14 @@
-// Runs the built program on one end-to-end case folder and compares what it
+// Runs a built program on one end-to-end case folder and compares what it
 // did with what the folder expects.
 //
 //   executar_caso PATH_TO_HORARIOS CASE_DIR
 //
 // The case's files are copied into a fresh scratch directory, where the
-// program runs with argument 0 "horarios". Files of a case:
+// program runs with argument 0 its own name, under an environment without
+// locale variables (LANG, LANGUAGE, LC_*) except those `env` sets. Files of a case:
+//   program          one line: the program to run, a name beside horarios in the
+//                    build (horarios-verificar, ...); without it, horarios
+//   env              NAME=VALUE lines added to the environment (LC_ALL=C.UTF-8)
 //   cat.txt          the catalogue (any bytes); optional when `args` does not name it
 //   args             one argument per line (argument 0 excluded); an empty line is
 //                    the empty argument. Without it the arguments are `cat.txt`.
@@ -14,13 +18,17 @@
 //                    Without it standard output is a regular file, then compared.
 //   expected.status  the exit status, decimal
 //   expected.stdout  the exact standard-output bytes (not checked with stdout-to)
+//   expected.stderr  the exact standard-error bytes; without it standard error
+//                    must stay empty
 //   expected.out     the exact bytes of out.txt in the scratch directory afterwards
 //   expected.no-out  out.txt must not exist afterwards
+//   expected.files/  each file in it must exist in the scratch directory
+//                    afterwards, at the same relative path, with the same bytes
 //   about            one line saying what the case shows
 // Each fatal-error report in standard output is reduced to "Runtime error N"
 // CR LF before comparing, since its location digits depend on the build.
-// Standard error must stay empty. Exits 0 when the case passes; on failure the
-// scratch directory is kept for a look.
+// Exits 0 when the case passes; on failure the scratch directory is kept for a
+// look.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -177,9 +185,27 @@ std::string PrimeiraDiferenca(const std::string& esperado, const std::string& ob
 
 int main(int argc, char** argv) {
   if (argc != 3) Morrer("usage: executar_caso PATH_TO_HORARIOS CASE_DIR");
-  const fs::path programa = fs::absolute(argv[1]);
+  fs::path programa = fs::absolute(argv[1]);
   const fs::path caso = fs::absolute(argv[2]);
   if (!fs::is_directory(caso)) Morrer("not a case folder: " + caso.string());
+  std::string nomePrograma = "horarios";
+  if (std::optional<std::string> p = Ler(caso / "program")) {
+    std::vector<std::string> l = Linhas(*p);
+    if (l.empty() || l[0].empty() || l[0].find('/') != std::string::npos) Morrer("bad program file");
+    nomePrograma = l[0];
+    programa = programa.parent_path() / nomePrograma;
+  }
+  for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
+                        "LC_TIME", "LC_MONETARY"}) {
+    unsetenv(v);
+  }
+  if (std::optional<std::string> e = Ler(caso / "env")) {
+    for (const std::string& l : Linhas(*e)) {
+      std::size_t igual = l.find('=');
+      if (igual == std::string::npos || igual == 0) Morrer("bad env line: " + l);
+      setenv(l.substr(0, igual).c_str(), l.substr(igual + 1).c_str(), 1);
+    }
+  }
 
   std::optional<std::string> estadoTexto = Ler(caso / "expected.status");
   if (!estadoTexto) Morrer("the case has no expected.status");
@@ -193,7 +219,7 @@ int main(int argc, char** argv) {
   // Outside the scratch directory, so no case file or argument can clash with them.
   const fs::path saidaReal = dir.string() + ".stdout", errosReais = dir.string() + ".stderr";
 
-  std::vector<std::string> argumentos{"horarios"};
+  std::vector<std::string> argumentos{nomePrograma};
   if (std::optional<std::string> a = Ler(caso / "args")) {
     for (const std::string& l : Linhas(*a)) argumentos.push_back(l);
   } else {
@@ -247,7 +273,11 @@ int main(int argc, char** argv) {
                      std::to_string(estadoEsperado));
   }
   std::string erros = Ler(errosReais).value_or("");
-  if (!erros.empty()) falhas.push_back("standard error is not empty: " + Visivel(erros));
+  if (std::optional<std::string> esperado = Ler(caso / "expected.stderr")) {
+    if (erros != *esperado) falhas.push_back("standard error: " + PrimeiraDiferenca(*esperado, erros));
+  } else if (!erros.empty()) {
+    falhas.push_back("standard error is not empty: " + Visivel(erros));
+  }
   if (!destino) {
     if (std::optional<std::string> esperado = Ler(caso / "expected.stdout")) {
       std::string obtido = SemLocais(Ler(saidaReal).value_or(""));
@@ -264,6 +294,19 @@ int main(int argc, char** argv) {
   }
   if (fs::exists(caso / "expected.no-out") && fs::exists(fs::symlink_status(dir / "out.txt"))) {
     falhas.push_back("out.txt exists");
+  }
+  if (fs::is_directory(caso / "expected.files")) {
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(caso / "expected.files")) {
+      if (!f.is_regular_file()) continue;
+      fs::path relativo = fs::relative(f.path(), caso / "expected.files");
+      std::optional<std::string> obtido = Ler(dir / relativo);
+      std::string esperado = Ler(f.path()).value_or("");
+      if (!obtido) {
+        falhas.push_back(relativo.string() + " was not written");
+      } else if (*obtido != esperado) {
+        falhas.push_back(relativo.string() + ": " + PrimeiraDiferenca(esperado, *obtido));
+      }
+    }
   }
 
   if (falhas.empty()) {

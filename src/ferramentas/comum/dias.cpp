@@ -1,0 +1,101 @@
+#include "ferramentas/comum/dias.h"
+
+#include <array>
+#include <string>
+
+namespace horarios::ferramentas {
+
+namespace {
+
+std::string_view SemBrancos(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Lower-case ASCII, with the accented letters of the day names (UTF-8) folded
+// to their plain letter; other bytes are kept.
+std::string Dobrar(std::string_view s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == 0xC3 && i + 1 < s.size()) {
+      unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      char plano = 0;
+      switch (d) {
+        case 0xA1: case 0x81: case 0xA0: case 0x80: case 0xA2: case 0x82: case 0xA3: case 0x83:
+          plano = 'a';
+          break;
+        case 0xA7: case 0x87:
+          plano = 'c';
+          break;
+        default:
+          break;
+      }
+      if (plano != 0) {
+        r += plano;
+        ++i;
+        continue;
+      }
+    }
+    r += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return r;
+}
+
+}  // namespace
+
+std::optional<int> LerDia(std::string_view texto) {
+  std::string s = Dobrar(SemBrancos(texto));
+  if (s.size() == 1 && s[0] >= '1' && s[0] <= '7') return s[0] - '0';
+  // Ordinals 2ª..6ª: the digit, then "a", "ª" (C2 AA), ".a" or ".ª".
+  if (s.size() >= 2 && s[0] >= '2' && s[0] <= '6') {
+    std::string_view resto = std::string_view(s).substr(1);
+    if (!resto.empty() && resto.front() == '.') resto.remove_prefix(1);
+    if (resto == "a" || resto == "\xC2\xAA" || resto == "o" || resto == "\xC2\xBA") return s[0] - '0';
+    if (resto == "a-feira" || resto == "\xC2\xAA-feira" || resto == "a feira" || resto == "\xC2\xAA feira") {
+      return s[0] - '0';
+    }
+  }
+  static constexpr std::array<std::string_view, 7> kNomes{"domingo", "segunda", "terca", "quarta",
+                                                           "quinta",  "sexta",   "sabado"};
+  std::string_view v = s;
+  for (std::string_view sufixo : {"-feira", " feira"}) {
+    if (v.size() > sufixo.size() && v.substr(v.size() - sufixo.size()) == sufixo) {
+      v.remove_suffix(sufixo.size());
+      break;
+    }
+  }
+  for (std::size_t d = 0; d < kNomes.size(); ++d) {
+    if (v == kNomes[d] || (v.size() == 3 && kNomes[d].substr(0, 3) == v)) return static_cast<int>(d) + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> LerHora(std::string_view texto) {
+  std::string_view s = SemBrancos(texto);
+  auto digitos = [](std::string_view d) {
+    if (d.empty()) return false;
+    for (char c : d) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  };
+  std::string_view horas, minutos;
+  std::size_t dois = s.find(':');
+  if (dois != std::string_view::npos) {
+    horas = s.substr(0, dois);
+    minutos = s.substr(dois + 1);
+    if (horas.size() > 2 || minutos.size() != 2) return std::nullopt;
+  } else {
+    if (s.size() < 3 || s.size() > 4) return std::nullopt;
+    horas = s.substr(0, s.size() - 2);
+    minutos = s.substr(s.size() - 2);
+  }
+  if (!digitos(horas) || !digitos(minutos)) return std::nullopt;
+  int h = std::stoi(std::string(horas)), m = std::stoi(std::string(minutos));
+  if (m >= 60 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
+  return h * 60 + m;
+}
+
+}  // namespace horarios::ferramentas

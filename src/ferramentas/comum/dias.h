@@ -1,0 +1,23 @@
+// Days and clock times as people type them, for the programs that read them
+// from a spreadsheet or a rule.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace horarios::ferramentas {
+
+// A day of the week, 1 = Sunday to 7 = Saturday, from UTF-8 text: a number
+// 1..7, a Portuguese name in full or in three letters, with or without its
+// accent and "-feira", in any case ("segunda", "Segunda-feira", "seg",
+// "sábado", "sab"), or the ordinal forms "2ª", "2a", "2.ª" (2 to 6). Blanks
+// around it are ignored. Nothing when it is none of these.
+std::optional<int> LerDia(std::string_view texto);
+
+// A clock time as minutes since midnight, from "H:MM", "HH:MM" or "HHMM"
+// ("8:00", "08:00", "0800", "800"), with minutes below 60 and at most 24:00.
+// Blanks around it are ignored. Nothing when it is none of these.
+std::optional<int32_t> LerHora(std::string_view texto);
+
+}  // namespace horarios::ferramentas

@@ -1,0 +1,53 @@
+// Text between the catalogue's Latin-1 bytes, the programs' own UTF-8
+// messages and the user's terminal, whose encoding follows the locale.
+//
+// Every message a program builds is UTF-8 inside: catalogue names go in
+// through NomeVisivel, and the whole text goes out through ParaTerminal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace horarios::ferramentas {
+
+enum class Codificacao {
+  Utf8,    // a UTF-8 locale
+  Latin1,  // any other: names as their Latin-1 bytes, other characters replaced
+};
+
+// The encoding of the user's locale (nl_langinfo(CODESET) after setting the
+// character-type locale from the environment), whether or not the output is a
+// terminal.
+Codificacao CodificacaoDoLocal();
+
+// Latin-1 bytes as UTF-8.
+std::string Latin1ParaUtf8(std::string_view latin1);
+
+// A catalogue name (Latin-1 bytes) as UTF-8 for display: control bytes
+// (00-1F, 7F, 80-9F) become the four characters \xNN, never raw.
+std::string NomeVisivel(std::string_view latin1);
+
+// The Latin-1 stand-in for a character outside Latin-1 (– → -, “ → ", … →
+// ...), or nothing when there is none.
+std::optional<std::string_view> Transliterar(char32_t codigo);
+
+// Decodes one UTF-8 character at s[i]; advances i. False (i unchanged) when
+// the bytes there are not valid UTF-8 (overlong, surrogate, beyond U+10FFFF,
+// truncated).
+bool DecodificarUtf8(std::string_view s, std::size_t& i, char32_t* codigo);
+
+// Whether the bytes hold a byte above 7F and are valid UTF-8 throughout: a
+// file that was almost surely saved as UTF-8.
+bool PareceUtf8(std::string_view bytes);
+
+// A UTF-8 text for output in `cod`: unchanged for UTF-8; for Latin-1, each
+// character as its byte, transliterated when outside Latin-1, else "?".
+std::string ParaTerminal(std::string_view utf8, Codificacao cod);
+
+// Text typed by the user (an argument, a line of a rules file) in `cod`,
+// as Latin-1 bytes. Nothing when it is not valid in `cod` or holds a
+// character with no Latin-1 byte.
+std::optional<std::string> DoTerminalParaLatin1(std::string_view texto, Codificacao cod);
+
+}  // namespace horarios::ferramentas
