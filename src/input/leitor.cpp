@@ -112,26 +112,49 @@ bool Leitor::LerInteiro(int32_t* valor) {
     return false;
   }
   *valor = resultado;
+  if (observador_ != nullptr) observador_->Inteiro(resultado, inicioToken_, posicao_);
   return true;
 }
 
 std::string_view Leitor::LerLinha(int max) {
   if (pendente_ != 0) return {};
+  const PosicaoTexto inicio = posicao_;
   int n = 0;
   for (int c = Espiar(); n < max && c >= 0 && c != '\n'; c = Espiar()) {
     campo_[n++] = static_cast<char>(c);
     Avancar();
   }
   if (n > 0 && campo_[n - 1] == '\r' && Espiar() == '\n') --n;
-  return {campo_, static_cast<std::size_t>(n)};
+  std::string_view campo(campo_, static_cast<std::size_t>(n));
+  if (observador_ != nullptr && pendente_ == 0) observador_->Nome(campo, inicio);
+  return campo;
 }
 
 void Leitor::SaltarLinha() {
   if (pendente_ != 0) return;
+  if (observador_ == nullptr) {
+    for (int c = Espiar(); c >= 0; c = Espiar()) {
+      Avancar();
+      if (c == '\n') return;
+    }
+    return;
+  }
+  const PosicaoTexto inicio = posicao_;
+  char amostra[ObservadorLeitura::kAmostraResto];
+  uint64_t tamanho = 0;
+  bool lf = false;
   for (int c = Espiar(); c >= 0; c = Espiar()) {
     Avancar();
-    if (c == '\n') return;
+    if (c == '\n') {
+      lf = true;
+      break;
+    }
+    if (tamanho < sizeof amostra) amostra[tamanho] = static_cast<char>(c);
+    ++tamanho;
   }
+  if (pendente_ != 0) return;  // the host failed on the way: the step stops
+  std::string_view vista(amostra, tamanho < sizeof amostra ? static_cast<std::size_t>(tamanho) : sizeof amostra);
+  observador_->Resto(vista, tamanho, inicio, lf);
 }
 
 void Leitor::FimPasso() {
@@ -154,8 +177,8 @@ namespace {
 // The reading steps of one catalogue, each ending in the pending-failure check.
 class LeituraCatalogo {
  public:
-  LeituraCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola)
-      : leitor_(fonte), cat_(cat), consola_(consola) {}
+  LeituraCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola, ObservadorLeitura* observador)
+      : leitor_(fonte, observador), cat_(cat), consola_(consola), observador_(observador) {}
 
   void Executar();
 
@@ -193,10 +216,14 @@ class LeituraCatalogo {
     Parar(kEstadoTratado, onde);
   }
   void LerTurma(int d, int j);
+  void Devido(ObservadorLeitura::Campo campo, int d = 0, int t = 0, int j = 0, int a = 0, int k = 0) {
+    if (observador_ != nullptr) observador_->Devido({campo, d, t, j, a, k}, leitor_.Posicao());
+  }
 
   Leitor leitor_;
   Catalogo& cat_;
   SaidaTexto& consola_;
+  ObservadorLeitura* observador_;
   int32_t duracaoTurma_[MaxTurmas + 1] = {};
 };
 
@@ -204,14 +231,19 @@ void LeituraCatalogo::LerTurma(int d, int j) {
   Disciplina& disc = cat_.Disciplinas[d];
   cat_.TotalTurmas = Para16(Soma32(cat_.TotalTurmas, 1));
   if (cat_.TotalTurmas > MaxTurmas) Excedido(kMaxTurmas, MaxTurmas, leitor_.Posicao());
-  Turma& turma = cat_.Turmas[cat_.TotalTurmas];
+  const int t = cat_.TotalTurmas;
+  Turma& turma = cat_.Turmas[t];
+  using C = ObservadorLeitura::Campo;
+  Devido(C::NomeTurma, d, t, j);
   LinhaNome(&turma.Nome);
   consola_.Escrever("\t");
   consola_.Escrever(turma.Nome.Vista());
   consola_.FimLinha();
   int32_t lido;
+  Devido(C::Vagas, d, t, j);
   LinhaInteira16(&turma.Vagas, &lido);
   LinhaNumero("\t", lido);
+  Devido(C::NumAulas, d, t, j);
   LinhaInteira16(&turma.NumAulas, &lido);
   LinhaNumero("\t", lido);
   turma.PrimeiraAula = Para16(Soma32(cat_.TotalAulas, 1));
@@ -220,6 +252,7 @@ void LeituraCatalogo::LerTurma(int d, int j) {
     cat_.TotalAulas = Para16(Soma32(cat_.TotalAulas, 1));
     if (cat_.TotalAulas > MaxAulas) Excedido(kMaxAulas, MaxAulas, leitor_.Posicao());
     Aula& aula = cat_.Aulas[cat_.TotalAulas];
+    Devido(C::Aula, d, t, j, cat_.TotalAulas, k);
     int32_t dia = 0, inicio = 0, duracao = 0;
     if (leitor_.LerInteiro(&dia)) aula.Dia = Para16Token(dia);
     leitor_.LerInteiro(&inicio);
@@ -254,27 +287,32 @@ void LeituraCatalogo::LerTurma(int d, int j) {
 }
 
 void LeituraCatalogo::Ler() {
+  using C = ObservadorLeitura::Campo;
   int32_t lido;
+  Devido(C::NumDisciplinas);
   LinhaInteira16(&cat_.NumDisciplinas, &lido);
   LinhaNumero("", lido);
   if (cat_.NumDisciplinas > MaxDisciplinas) Excedido(kMaxDisciplinas, MaxDisciplinas, leitor_.InicioToken());
   for (int d = 1; d <= cat_.NumDisciplinas; ++d) {
     Disciplina& disc = cat_.Disciplinas[d];
+    Devido(C::NomeDisciplina, d);
     LinhaNome(&disc.Nome);
     consola_.Escrever(disc.Nome.Vista());
     consola_.FimLinha();
+    Devido(C::NumTurmas, d);
     LinhaInteira16(&disc.NumTurmas, &lido);
     LinhaNumero("", lido);
     disc.PrimeiraTurma = Para16(Soma32(cat_.TotalTurmas, 1));
     for (int j = 1; j <= disc.NumTurmas; ++j) LerTurma(d, j);
   }
+  if (observador_ != nullptr) observador_->Fim(leitor_.Posicao());
   consola_.FimLinha();
 }
 
 }  // namespace
 
-void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola) {
-  LeituraCatalogo leitura(fonte, cat, consola);
+void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola, ObservadorLeitura* observador) {
+  LeituraCatalogo leitura(fonte, cat, consola, observador);
   leitura.Executar();
 }
 

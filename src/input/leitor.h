@@ -21,13 +21,50 @@ class FonteBytes {
   virtual long Ler(char* destino, std::size_t n, int* erro) = 0;
 };
 
+// What a program that checks or rewrites catalogues sees of a reading, in
+// reading order; horarios itself reads without one. Every position is where
+// the reader stood (line and byte column from 1).
+class ObservadorLeitura {
+ public:
+  virtual ~ObservadorLeitura() = default;
+
+  enum class Campo { NumDisciplinas, NomeDisciplina, NumTurmas, NomeTurma, Vagas, NumAulas, Aula };
+  // Which field is due next. Indices count from 1: the discipline, the turma
+  // (table index and ordinal within its discipline), the lesson (table index
+  // and ordinal within its turma); 0 where the field has none.
+  struct Lugar {
+    Campo campo;
+    int disciplina = 0;
+    int turma = 0;
+    int ordemTurma = 0;
+    int aula = 0;
+    int ordemAula = 0;
+  };
+
+  // A field is due: called before its first read, after any limit check.
+  virtual void Devido(const Lugar&, PosicaoTexto) {}
+  // A valid integer token: its value, where it began, and the position right
+  // after it (the byte that ended it is the first not taken).
+  virtual void Inteiro(int32_t, PosicaoTexto, PosicaoTexto) {}
+  // A name field as taken from its line, before the blanks are stripped.
+  virtual void Nome(std::string_view, PosicaoTexto) {}
+  // The rest of a line that a line end skips: its first bytes (at most
+  // kAmostraResto), its whole length, where it began, and whether it ended at
+  // a line feed (false: at the end of the file).
+  static constexpr std::size_t kAmostraResto = 256;
+  virtual void Resto(std::string_view, uint64_t, PosicaoTexto, bool) {}
+  // The reading ended normally; the position after the last line read.
+  virtual void Fim(PosicaoTexto) {}
+};
+
 // Reads tokens and fields. The first failure of a step (an invalid number, 106,
 // or the host's read error) is kept pending: later reads of the step do nothing,
 // and FimPasso raises it. It keeps the line and byte column of its position, so
 // a stop can say where in the catalogue it came.
 class Leitor {
  public:
-  explicit Leitor(FonteBytes& fonte) : fonte_(fonte) {}
+  explicit Leitor(FonteBytes& fonte, ObservadorLeitura* observador = nullptr)
+      : fonte_(fonte), observador_(observador) {}
 
   // A free-form integer token after any blanks; false (and 106 pending) when
   // it is missing or invalid.
@@ -61,6 +98,7 @@ class Leitor {
   bool Encher();
 
   FonteBytes& fonte_;
+  ObservadorLeitura* observador_;
   int pendente_ = 0;
   PosicaoTexto posicao_;
   PosicaoTexto inicioToken_;
@@ -84,6 +122,6 @@ std::string_view TiraBrancos(std::string_view s);
 // failed or was out of range (a lesson's duration for a 215), the discipline
 // count for the discipline limit, the first line not yet read for the turma and
 // lesson limits. A failed console write raises 101 at the read position.
-void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola);
+void LerCatalogo(FonteBytes& fonte, Catalogo& cat, SaidaTexto& consola, ObservadorLeitura* observador = nullptr);
 
 }  // namespace horarios

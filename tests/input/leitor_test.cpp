@@ -585,3 +585,72 @@ TEST_F(LerCatalogoParagem, AvisosDeDuracao) {
 
 }  // namespace
 }  // namespace horarios
+
+namespace horarios {
+namespace {
+
+// Records what an observer of the reading sees, one line per event.
+class Registo final : public ObservadorLeitura {
+ public:
+  std::string linhas;
+  void Devido(const Lugar& l, PosicaoTexto p) override {
+    static const char* const kNomes[] = {"NumDisciplinas", "NomeDisciplina", "NumTurmas", "NomeTurma",
+                                         "Vagas",          "NumAulas",       "Aula"};
+    Linha(std::string("devido ") + kNomes[static_cast<int>(l.campo)] + " d" + std::to_string(l.disciplina) + " t" +
+              std::to_string(l.turma) + "/" + std::to_string(l.ordemTurma) + " a" + std::to_string(l.aula) + "/" +
+              std::to_string(l.ordemAula),
+          p);
+  }
+  void Inteiro(int32_t v, PosicaoTexto inicio, PosicaoTexto fim) override {
+    Linha("inteiro " + std::to_string(v) + " ate " + Pos(fim), inicio);
+  }
+  void Nome(std::string_view campo, PosicaoTexto p) override { Linha("nome [" + std::string(campo) + "]", p); }
+  void Resto(std::string_view amostra, uint64_t tamanho, PosicaoTexto p, bool lf) override {
+    Linha("resto [" + std::string(amostra) + "] " + std::to_string(tamanho) + (lf ? " lf" : " eof"), p);
+  }
+  void Fim(PosicaoTexto p) override { Linha("fim", p); }
+
+ private:
+  static std::string Pos(PosicaoTexto p) { return std::to_string(p.linha) + ":" + std::to_string(p.coluna); }
+  void Linha(const std::string& s, PosicaoTexto p) { linhas += Pos(p) + " " + s + "\n"; }
+};
+
+TEST(ObservadorLeitura, VeCadaCampoComPosicoes) {
+  // Blank lines before an integer, text after numbers, a lesson over two lines,
+  // a name cut at 8 bytes, a CR LF line end, no final line end.
+  std::string texto = "1\nCalculo\n\n 1 turma\nTurma-12345\n30vagas\n1\n2 800\n200 x\r\n";
+  texto += "sobra";
+  FonteMemoria fonte(texto);
+  Catalogo cat;
+  ConsolaMemoria consola;
+  Registo registo;
+  LerCatalogo(fonte, cat, consola, &registo);
+  EXPECT_EQ(registo.linhas,
+            "1:1 devido NumDisciplinas d0 t0/0 a0/0\n"
+            "1:1 inteiro 1 ate 1:2\n"
+            "1:2 resto [] 0 lf\n"
+            "2:1 devido NomeDisciplina d1 t0/0 a0/0\n"
+            "2:1 nome [Calculo]\n"
+            "2:8 resto [] 0 lf\n"
+            "3:1 devido NumTurmas d1 t0/0 a0/0\n"
+            "4:2 inteiro 1 ate 4:3\n"
+            "4:3 resto [ turma] 6 lf\n"
+            "5:1 devido NomeTurma d1 t1/1 a0/0\n"
+            "5:1 nome [Turma-12]\n"
+            "5:9 resto [345] 3 lf\n"
+            "6:1 devido Vagas d1 t1/1 a0/0\n"
+            "6:1 inteiro 30 ate 6:3\n"
+            "6:3 resto [vagas] 5 lf\n"
+            "7:1 devido NumAulas d1 t1/1 a0/0\n"
+            "7:1 inteiro 1 ate 7:2\n"
+            "7:2 resto [] 0 lf\n"
+            "8:1 devido Aula d1 t1/1 a1/1\n"
+            "8:1 inteiro 2 ate 8:2\n"
+            "8:3 inteiro 800 ate 8:6\n"
+            "9:1 inteiro 200 ate 9:4\n"
+            "9:4 resto [ x\r] 3 lf\n"
+            "10:1 fim\n");
+}
+
+}  // namespace
+}  // namespace horarios
