@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/erro.h"
+#include "search/dia.h"
 
 namespace horarios {
 
@@ -72,7 +73,7 @@ struct TermosFixos {
   TermosFixos() {
     for (int p = 0; p <= 3 * NumDias; ++p) periodos[p] = TermoPeriodos(p);
     for (int n = 1; n <= MaxDisciplinas; ++n) {
-      for (int m = 0; m < n; ++m) comuns[n][m] = TermoComuns(1 + 7 * m, n);
+      for (int m = 0; m < n; ++m) comuns[n][m] = TermoComuns(TurmasComunsDe(m), n);
     }
   }
 };
@@ -89,10 +90,8 @@ int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasCom
   const TermosFixos& fixos = Fixos();
   long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
   long double cW4 = periodos >= 0 && periodos <= 3 * NumDias ? fixos.periodos[periodos] : TermoPeriodos(periodos);
-  int m = (turmasComuns - 1) / 7;
-  long double dW2 = n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n && turmasComuns == 1 + 7 * m
-                        ? fixos.comuns[n][m]
-                        : TermoComuns(turmasComuns, n);
+  int m = RepetidasDe(turmasComuns);
+  long double dW2 = n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n ? fixos.comuns[n][m] : TermoComuns(turmasComuns, n);
   long double v = ((a * p.W3 + b * p.W1) + cW4) + dW2;
   return Arredondar32(v);
 }
@@ -107,8 +106,7 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
   }
   a.CargaSemanal = 0;
   a.Manhas = a.Tardes = a.Noites = 0;
-  // Each discipline whose turma repeats an earlier discipline's turma name adds
-  // one per day pass, seven in all.
+  // The disciplines whose turma repeats an earlier discipline's turma name.
   int repetidas = 0;
   for (int i = 2; i <= n; ++i) {
     for (int i2 = 1; i2 < i; ++i2) {
@@ -118,9 +116,9 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
       }
     }
   }
-  a.TurmasComuns = static_cast<int16_t>(1 + 7 * repetidas);
+  a.TurmasComuns = static_cast<int16_t>(TurmasComunsDe(repetidas));
   for (int d = 1; d <= NumDias; ++d) {
-    int32_t entrada = 1440, saida = 0;
+    int32_t entrada = kEntradaVazia, saida = kSaidaVazia;
     for (int i = 1; i <= n; ++i) {
       const Turma& t = cat.Turmas[turmas[i]];
       for (int k = 1; k <= cat.AulasDe(turmas[i]); ++k) {
@@ -134,10 +132,10 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
     }
     a.Entrada[d] = entrada;
     a.Saida[d] = saida;
-    if (entrada < saida) {
-      if (entrada < 840 && saida > 480) ++a.Manhas;
-      if (entrada < 1260 && saida > 840) ++a.Tardes;
-      if (entrada <= 1440 && saida > 1260) ++a.Noites;
+    if (DiaUsado(entrada, saida)) {
+      if (NaManha(entrada, saida)) ++a.Manhas;
+      if (NaTarde(entrada, saida)) ++a.Tardes;
+      if (NaNoite(entrada, saida)) ++a.Noites;
       a.CargaSemanal = Subtrai32(Soma32(saida, a.CargaSemanal), entrada);
     }
   }

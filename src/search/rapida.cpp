@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "search/avaliar.h"
+#include "search/dia.h"
 #include "search/lista.h"
 #include "search/procura.h"
 
@@ -79,7 +80,8 @@ struct Preparacao {
   std::array<int, MaxTurmas + 1> nomeId{};
   std::array<int, MaxTurmas + 1> vagas{};
   std::array<long double, MaxTurmas + 1> inverso{};  // 1/vagas, for the non-zero ones
-  // Per turma and day: min(1440, earliest start) and max(0, latest end).
+  // Per turma and day: the earliest start and the latest end, starting from a
+  // day without lessons (kEntradaVazia, kSaidaVazia).
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> entrada{};
   std::array<std::array<int32_t, NumDias + 1>, MaxTurmas + 1> saida{};
   // Per level, over all its turmas: the latest earliest start and the earliest
@@ -122,8 +124,9 @@ using Dias = std::array<int32_t, NumDias + 1>;
 // Whether the weekly load, accumulated as (Saida + load) - Entrada day by day,
 // can overflow when each day's Entrada is at least menorEntrada and its Saida
 // at most maiorSaida: every partial value of a real evaluation is at most the
-// one formed from these extremes (spans are positive, and Saida >= 0 and
-// Entrada <= 1440 keep every value above -1440).
+// one formed from these extremes (spans are positive, and an exit never below
+// kSaidaVazia and an entry never above kEntradaVazia keep every value above
+// -1440).
 bool CargaPodeTransbordar(const Dias& menorEntrada, const Dias& maiorSaida) {
   int64_t carga = 0;
   for (int d = 1; d <= NumDias; ++d) {
@@ -170,8 +173,8 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     pp.posteriores[l - 1] = pp.posteriores[l] | pp.nivel[l];
   }
   Dias menorEntrada, maiorSaida;
-  menorEntrada.fill(1440);
-  maiorSaida.fill(0);
+  menorEntrada.fill(kEntradaVazia);
+  maiorSaida.fill(kSaidaVazia);
   bool negativas = false, naoDiadicas = false;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
@@ -190,8 +193,8 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
         }
       }
       for (int d = 1; d <= NumDias; ++d) {
-        pp.entrada[t][d] = 1440;
-        pp.saida[t][d] = 0;
+        pp.entrada[t][d] = kEntradaVazia;
+        pp.saida[t][d] = kSaidaVazia;
       }
       for (int a = 0; a < cat.AulasDe(t); ++a) {
         const Aula& aula = cat.Aulas[turma.PrimeiraAula + a];
@@ -230,7 +233,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
   if (!soZeros) {  // else every index is 0 and the table stays 0
     long double a = TermoVagasMaximo(sv, pp.n);
     for (int p = 0; p <= 3 * NumDias; ++p) {
-      for (int m = 0; m < pp.n; ++m) pp.melhorIndice[p][m] = IndiceDeTermos(a, 0, p, 1 + 7 * m, pp.n);
+      for (int m = 0; m < pp.n; ++m) pp.melhorIndice[p][m] = IndiceDeTermos(a, 0, p, TurmasComunsDe(m), pp.n);
     }
   }
 }
@@ -252,8 +255,8 @@ struct No {
 No Raiz(const Preparacao& pp) {
   No r;
   r.compat = pp.posteriores[0];
-  r.entrada.fill(1440);
-  r.saida.fill(0);
+  r.entrada.fill(kEntradaVazia);
+  r.saida.fill(kSaidaVazia);
   return r;
 }
 
@@ -470,14 +473,12 @@ int32_t Busca::Limite(const No& no, int l) const {
   int periodos = 0;
   int64_t carga = 0;
   for (int d = 1; d <= NumDias; ++d) {
-    if (!(e[d] < s[d])) continue;
-    if (e[d] < 840 && s[d] > 480) ++periodos;
-    if (e[d] < 1260 && s[d] > 840) ++periodos;
-    if (s[d] > 1260) ++periodos;
+    if (!DiaUsado(e[d], s[d])) continue;
+    periodos += PeriodosDoDia(e[d], s[d]);
     carga += static_cast<int64_t>(s[d]) - e[d];
   }
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
-  return IndiceDeTermos(TermoVagasMaximo(sv, pp_.n), static_cast<int32_t>(carga), periodos, 1 + 7 * repetidas, pp_.n);
+  return IndiceDeTermos(TermoVagasMaximo(sv, pp_.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas), pp_.n);
 }
 
 int32_t Busca::LimiarPoda() const {
@@ -496,8 +497,8 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) co
   for (int d = 1; d <= NumDias; ++d) {
     int32_t e = std::min(no.entrada[d], pp_.entrada[t][d]);
     int32_t s = std::max(no.saida[d], pp_.saida[t][d]);
-    if (!(e < s)) continue;
-    periodos += (e < 840 && s > 480) + (e < 1260 && s > 840) + (s > 1260);
+    if (!DiaUsado(e, s)) continue;
+    periodos += PeriodosDoDia(e, s);
     if (pp_.risco215) {
       int32_t soma;
       if (__builtin_add_overflow(s, carga, &soma) || __builtin_sub_overflow(soma, e, &carga)) return false;
@@ -522,7 +523,7 @@ bool Busca::IndiceFolha(const No& no, int t, int32_t limiar, int32_t* indice) co
     *indice = 0;
     return true;
   }
-  *indice = IndiceDe(mediaVagas, carga, periodos, 1 + 7 * repetidas, pp_.n);
+  *indice = IndiceDe(mediaVagas, carga, periodos, TurmasComunsDe(repetidas), pp_.n);
   return true;
 }
 
