@@ -24,10 +24,15 @@ long double ArredondarPar(long double v) {
   return v > -k263 ? (v - k263) + k263 : v;
 }
 
+// An integral value within the int32 range as an int32. Through double, which
+// holds every such value exactly: a direct conversion from the 80-bit format
+// switches the x87 control word twice, which costs more than the whole index.
+int32_t ParaInt32(long double r) { return static_cast<int32_t>(static_cast<double>(r)); }
+
 int32_t Arredondar32(long double v) {
   long double r = ArredondarPar(v);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) ErroFatal(kErroIntervalo);
-  return static_cast<int32_t>(r);
+  return ParaInt32(r);
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ int32_t MediaVagasDe(double sv, int n) { return Arredondar32(InversoMedia(sv, n)
 bool MediaVagasSe(double sv, int n, int32_t* mediaVagas) {
   long double r = ArredondarPar(InversoMedia(sv, n));
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return false;
-  *mediaVagas = static_cast<int32_t>(r);
+  *mediaVagas = ParaInt32(r);
   return true;
 }
 
