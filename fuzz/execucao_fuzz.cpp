@@ -447,9 +447,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   if (previa.estado == kNormal && Combinacoes(*previa.cat) > limite) return 0;
   std::string resumo;
   if (previa.estado == kNormal) {
-    Registo r;
+    teste::Gravador r;
     horarios::EscreverCabecalho(r, *previa.cat);
-    resumo = std::move(r.bytes);
+    resumo = std::move(r.texto);
   }
 
   Configuracao cfg;

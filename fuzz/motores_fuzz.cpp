@@ -26,7 +26,7 @@ struct Busca {
 // linhas < 0: the literal walk; otherwise the fast search with that many workers.
 Busca Procurar(const Catalogo& cat, int linhas) {
   Busca r;
-  Registo consola;
+  teste::Gravador consola;
   std::optional<Parada> p = teste::ParadaDe([&] {
     if (linhas < 0) {
       auto atual = std::make_unique<Horario>();
@@ -40,7 +40,7 @@ Busca Procurar(const Catalogo& cat, int linhas) {
     r.estado = p->estado;
     r.saida = teste::TextoDaParada(*p);
   }
-  r.consola = std::move(consola.bytes);
+  r.consola = std::move(consola.texto);
   return r;
 }
 
