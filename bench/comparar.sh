@@ -22,7 +22,8 @@ usage: bench/comparar.sh [options]
   --build DIR        release build directory (default: build/ beside bench/)
   --limite S         wall-time cap in seconds for every single run (default 20)
   --nucleos N        pin both engines to N processors and give the fast one
-                     N worker threads (default 2; 0 = no pinning, one per core)
+                     N search threads (default 2; 0 = no pinning, one per
+                     processor the process may run on)
   --repeticoes R     runs under 1 s are repeated up to R times, runs under 5 s
                      up to 3 times; the best time is kept (default 5)
   --semente S        generator seed (default 1)
@@ -84,7 +85,7 @@ medir_motor() {
     linha="$(HORARIOS_MOTOR=literal "$medir" --limite "$limite" "${cpus[@]}" --saida "$pre.out" \
       --erro "$pre.err" -- "$horarios" "$cat" "$pre.rel")"
   else
-    linha="$(env -u HORARIOS_MOTOR HORARIOS_LINHAS="$nucleos" "$medir" --limite "$limite" "${cpus[@]}" \
+    linha="$(env -u HORARIOS_MOTOR HORARIOS_TRABALHADORES="$nucleos" "$medir" --limite "$limite" "${cpus[@]}" \
       --saida "$pre.out" --erro "$pre.err" -- "$horarios" "$cat" "$pre.rel")"
   fi
   read -r m_tempo m_rss m_estado m_parado <<<"$linha"
@@ -273,7 +274,7 @@ correr() {
 res_piso=""
 cpu="$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null)"
 echo "literal walk vs fast engine: $horarios"
-echo "machine: ${cpu:-?}, $(nproc) processors; pinned to: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "none"); fast engine threads: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "one per core")"
+echo "machine: ${cpu:-?}, $(nproc) processors; pinned to: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "none"); fast engine threads: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "one per processor")"
 echo "I/O floor: the run's console lines written one write(2) each plus its report in 256-byte writes"
 echo "seed $semente; cap ${limite} s per run; wall times in seconds of the whole process, best of up to $repeticoes runs under 1 s, of 3 under 5 s"
 echo

@@ -169,7 +169,7 @@ Corrida Correr(std::string_view catalogo, const Configuracao& cfg) {
   Corrida r;
   {
     Opcoes opcoes;
-    opcoes.linhas = 1;
+    opcoes.trabalhadores = 1;
     try {
       r.estado = Executar(argc, argv.data(), p, opcoes);
     } catch (const teste::ParadaProcesso& parada) {

@@ -96,7 +96,8 @@ int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasCom
   long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
   long double cW4 = periodos >= 0 && periodos <= 3 * NumDias ? fixos.periodos[periodos] : TermoPeriodos(periodos);
   int m = RepetidasDe(turmasComuns);
-  long double dW2 = n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n ? fixos.comuns[n][m] : TermoComuns(turmasComuns, n);
+  long double dW2 =
+      n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n ? fixos.comuns[n][m] : TermoComuns(turmasComuns, n);
   long double v = ((a * p.W3 + b * p.W1) + cW4) + dW2;
   return Arredondar32(v);
 }

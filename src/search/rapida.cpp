@@ -32,7 +32,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -335,8 +334,8 @@ void Sonda::Explorar(const No& no, int c) {
 // Worker threads that take silent subtrees in walk order.
 class Trabalhadores {
  public:
-  Trabalhadores(const Catalogo& cat, const Preparacao& pp, Partilha& partilha)
-      : cat_(cat), pp_(pp), partilha_(partilha) {}
+  Trabalhadores(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Fios& fios)
+      : cat_(cat), pp_(pp), partilha_(partilha), fios_(fios) {}
   ~Trabalhadores() {
     partilha_.cancelar = true;
     Terminar();
@@ -348,12 +347,12 @@ class Trabalhadores {
     buscas_.reserve(static_cast<std::size_t>(quantos));  // the threads hold references into it
     for (int i = 0; i < quantos; ++i) {
       Busca& busca = buscas_.emplace_back(cat_, pp_, partilha_, inicio);
-      try {
-        threads_.emplace_back([this, &busca] { Laco(busca); });
-      } catch (const std::system_error&) {
+      std::thread fio = fios_.Iniciar([this, &busca] { Laco(busca); });
+      if (!fio.joinable()) {
         buscas_.pop_back();
         return;
       }
+      threads_.push_back(std::move(fio));
     }
   }
 
@@ -392,6 +391,7 @@ class Trabalhadores {
         partilha_.fila.pop_front();
       }
       try {
+        fios_.AntesDeCadaTarefa();
         busca.Caminhar(tarefa.no, tarefa.nivel, false);
       } catch (...) {
         // Workers only get subtrees that cannot stop, so this is a fault of
@@ -407,6 +407,7 @@ class Trabalhadores {
   const Catalogo& cat_;
   const Preparacao& pp_;
   Partilha& partilha_;
+  Fios& fios_;
   std::vector<Busca> buscas_;
   std::vector<std::thread> threads_;
 };
@@ -433,25 +434,25 @@ void Juntar(const Busca& principal, const Trabalhadores& trabalhadores, ListaHor
 }  // namespace
 }  // namespace rapida
 
-void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int linhas) {
+void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores, Fios& fios) {
   using namespace rapida;
   if (cat.NumDisciplinas <= 0) return;
   auto pp = std::make_unique<Preparacao>();
   Preparar(cat, *pp);
-  if (linhas <= 0) linhas = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int quantos = trabalhadores > 0 ? trabalhadores : std::max(1, fios.Processadores());
   Partilha partilha;
-  Trabalhadores trabalhadores(cat, *pp, partilha);
+  Trabalhadores equipa(cat, *pp, partilha, fios);
   Busca::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
-  if (linhas > 1) {
-    ligacoes.aoEncher = [&](const Melhores& inicio) { trabalhadores.Iniciar(linhas - 1, inicio); };
-    ligacoes.entregar = [&](const Tarefa& tarefa) { return trabalhadores.Entregar(tarefa); };
+  if (quantos > 1) {
+    ligacoes.aoEncher = [&](const Melhores& inicio) { equipa.Iniciar(quantos - 1, inicio); };
+    ligacoes.entregar = [&](const Tarefa& tarefa) { return equipa.Entregar(tarefa); };
   }
   Busca principal(cat, *pp, partilha, std::move(ligacoes));
   partilha.limiarGlobal = Sonda(*pp, kOrcamentoSonda).Limiar();
   principal.Caminhar(Raiz(*pp), 0, false);
-  trabalhadores.Terminar();
+  equipa.Terminar();
   if (partilha.falha) std::rethrow_exception(partilha.falha);
-  if (principal.Cheia()) Juntar(principal, trabalhadores, lista);
+  if (principal.Cheia()) Juntar(principal, equipa, lista);
 }
 
 }  // namespace horarios
