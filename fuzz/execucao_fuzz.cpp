@@ -447,7 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   if (previa.estado == kNormal && Combinacoes(*previa.cat) > limite) return 0;
   std::string resumo;
   if (previa.estado == kNormal) {
-    teste::Gravador r;
+    horarios::teste::Gravador r;
     horarios::EscreverCabecalho(r, *previa.cat);
     resumo = std::move(r.texto);
   }
