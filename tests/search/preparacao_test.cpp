@@ -149,8 +149,8 @@ TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
       m.AulaMinutos(2, c.inicioDia[i], c.fimDia[i]);
     }
     auto pp = Preparado(m.Pronto());
-    EXPECT_EQ(pp->risco201, c.risco201);
-    EXPECT_EQ(pp->risco215, c.risco215);
+    EXPECT_EQ(pp->risco201, c.risco201) << "whether the vacancies can take the vacancy mean out of 32 bits";
+    EXPECT_EQ(pp->risco215, c.risco215) << "whether the lesson times can overflow the weekly load";
   }
 }
 
@@ -181,6 +181,37 @@ TEST(CargaPodeTransbordar, NasBordasDoInt32) {
       s[d + 1] = c.dias[d].second;
     }
     EXPECT_EQ(CargaPodeTransbordar(e, s), c.transborda) << c.nome;
+  }
+}
+
+TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
+  // The interval of a subtree's vacancy sums is formed in extended precision,
+  // while the evaluation rounds its running sum to double at every step: each
+  // of up to n steps may move it by 2^-53 of a partial sum of magnitude up to
+  // n. A subtree whose interval lies within that reach beyond the stop
+  // threshold (where MediaVagas stops fitting 32 bits) may still stop, and
+  // must be judged risky; one twice as far out is safe.
+  for (int n : {2, 4, 10}) {
+    SCOPED_TRACE(testing::Message() << n << " disciplines");
+    Montador m;
+    for (int i = 0; i < n; ++i) m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
+    auto pp = Preparado(m.Pronto());
+    ASSERT_TRUE(pp->risco201);
+    No no = Raiz(*pp);
+    for (int l = 1; l < n; ++l) no = Estender(*pp, no, l, pp->primeira[l], 1);
+    const long double limiar = static_cast<long double>(n) / 2147483647.5L;
+    const long double alcance = static_cast<long double>(n) * n * 0x1p-53L;
+    // The last level's one reciprocal, 1/7, brings the chosen sum to the target.
+    auto comSoma = [&](long double alvo) {
+      No r = no;
+      r.sv = static_cast<double>(alvo - Inverso(7));
+      return r;
+    };
+    EXPECT_TRUE(Arriscado201(*pp, comSoma(limiar + alcance / 2), n - 1))
+        << "sums within rounding reach above the threshold judged safe";
+    EXPECT_TRUE(Arriscado201(*pp, comSoma(-limiar - alcance / 2), n - 1))
+        << "sums within rounding reach below minus the threshold judged safe";
+    EXPECT_FALSE(Arriscado201(*pp, comSoma(2 * limiar), n - 1)) << "sums twice the threshold away judged risky";
   }
 }
 

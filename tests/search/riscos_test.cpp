@@ -9,10 +9,13 @@
 // bytes, the same list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/fonte_memoria.h"
@@ -121,6 +124,10 @@ Corrida Rapida(const Catalogo& cat, int trabalhadores) {
   auto lista = std::make_unique<ListaHorarios>();
   teste::Gravador consola;
   teste::FiosDeTeste fios;
+  // Workers start each subtree late, as on a loaded machine: a stop handed to
+  // one by mistake then comes after the main search has gone on and written
+  // what follows it.
+  fios.antesDeCadaTarefa = [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
   if (auto p = teste::ParadaDe([&] { ProcurarHorarios(cat, *lista, consola, trabalhadores, fios); })) {
     r.paragem = p->estado;
   }
@@ -132,11 +139,31 @@ Corrida Rapida(const Catalogo& cat, int trabalhadores) {
 
 std::string Fim(const Corrida& c) { return c.paragem ? Numerada("stops with ", *c.paragem) : "ends normally"; }
 
-// The console line of each byte offset, for messages.
+// The line of `s` that holds byte `pos` (from 1), and that line's text, for
+// messages: "<end>" past the end, bytes outside ASCII as \xNN.
 int LinhaDe(const std::string& s, std::size_t pos) {
   int linha = 1;
   for (std::size_t i = 0; i < pos && i < s.size(); ++i) linha += s[i] == '\n' ? 1 : 0;
   return linha;
+}
+
+std::string TextoDaLinha(const std::string& s, std::size_t pos) {
+  if (pos >= s.size()) return "<end>";
+  std::size_t inicio = s.rfind('\n', pos == 0 ? 0 : pos - 1);
+  inicio = inicio == std::string::npos || pos == 0 ? 0 : inicio + 1;
+  std::size_t fim = s.find('\r', inicio);
+  std::string r = "\"";
+  for (std::size_t i = inicio; i < s.size() && i < fim && i < inicio + 100; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 32 && c < 127) {
+      r += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02X", c);
+      r += b;
+    }
+  }
+  return r += '"';
 }
 
 // What the fast search did differently from the literal walk; empty when
@@ -153,9 +180,9 @@ std::string Diferencas(const Corrida& literal, const Corrida& rapida, int trabal
     std::size_t i = 0;
     while (i < literal.consola.size() && i < rapida.consola.size() && literal.consola[i] == rapida.consola[i]) ++i;
     if (!r.empty()) r.append("; ");
-    r.append("the console differs from line ").append(std::to_string(LinhaDe(literal.consola, i)));
-    r.append(" (literal ").append(std::to_string(literal.consola.size())).append(" bytes, fast ");
-    r.append(std::to_string(rapida.consola.size())).append(" bytes)");
+    r.append("the console differs at line ").append(std::to_string(LinhaDe(literal.consola, i)));
+    r.append(": the literal walk has ").append(TextoDaLinha(literal.consola, i));
+    r.append(", the fast search ").append(TextoDaLinha(rapida.consola, i));
   }
   if (!literal.paragem && !rapida.paragem && literal.lista != rapida.lista) {
     std::size_t i = 0;
@@ -166,7 +193,9 @@ std::string Diferencas(const Corrida& literal, const Corrida& rapida, int trabal
   return r;
 }
 
-constexpr int kVarios = 3;  // the several-thread runs
+// The several-thread runs: three workers, so a subtree offered to them finds
+// room in the queue even while two others wait there.
+constexpr int kVarios = 4;
 
 // Runs the literal walk and the fast search with one thread and with several,
 // expects them to agree, and returns the literal run for the test's premises.
@@ -261,9 +290,9 @@ TEST(Risco215, ComTrabalhadoresOcupadosAntesDoMau) {
 }
 
 // Enorme, in the last level, overflows the load with any turma it does not
-// clash with; it clashes with Bom (day 7), so its first timetable comes under
-// the second level-1 turma.
-TurmaTexto Enorme() { return {"Enorme", 40, {"3 -2000000000 1", "4 -2000000000 1", "7 800 100"}}; }
+// clash with; it clashes with Bom (day 7) and with X (day 5), so its first
+// timetable comes under the second level-1 turma.
+TurmaTexto Enorme() { return {"Enorme", 40, {"3 -2000000000 1", "4 -2000000000 1", "7 800 100", "5 800 100"}}; }
 
 TEST(Risco215, UltimoNivelDeUmaSubarvoreSaltada) {
   // Pobre's subtree is skipped by the bound; only its last level holds the
