@@ -194,7 +194,9 @@ TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
   for (int n : {2, 4, 10}) {
     SCOPED_TRACE(testing::Message() << n << " disciplines");
     Montador m;
-    for (int i = 0; i < n; ++i) m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
+    for (int i = 0; i < n; ++i) {
+      m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
+    }
     auto pp = Preparado(m.Pronto());
     ASSERT_TRUE(pp->risco201);
     No no = Raiz(*pp);
