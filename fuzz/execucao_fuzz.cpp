@@ -442,9 +442,9 @@ Configuracao EscolheFalta(uint64_t h, const Corrida& a) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   using namespace horarios::fuzz;
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
-  static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 3e3);
+  static const double kLimite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 3e3);
   Leitura previa = LerEmMemoria(bytes, 0);
-  if (previa.estado == kNormal && Combinacoes(*previa.cat) > limite) return 0;
+  if (previa.estado == kNormal && Combinacoes(*previa.cat) > kLimite) return 0;
   std::string resumo;
   if (previa.estado == kNormal) {
     horarios::teste::Gravador r;

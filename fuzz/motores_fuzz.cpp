@@ -74,15 +74,15 @@ void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   using namespace horarios::fuzz;
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
-  static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e5);
+  static const double kLimite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e5);
   // HORARIOS_FUZZ_LINHAS is the former name of the worker count.
-  static const int varias =
+  static const int kVarias =
       static_cast<int>(LimiteAmbiente("HORARIOS_FUZZ_TRABALHADORES", LimiteAmbiente("HORARIOS_FUZZ_LINHAS", 4)));
   Leitura leitura = LerEmMemoria(bytes, 0);
-  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > limite) return 0;
+  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > kLimite) return 0;
   const horarios::Catalogo& cat = *leitura.cat;
   Busca literal = Procurar(cat, -1);
   Compara(cat, literal, Procurar(cat, 1), 1);
-  Compara(cat, literal, Procurar(cat, varias), varias);
+  Compara(cat, literal, Procurar(cat, kVarias), kVarias);
   return 0;
 }

@@ -38,8 +38,8 @@ int32_t Arredondar32(long double v) {
 }  // namespace
 
 const Pesos& PesosIndice() {
-  static const Pesos pesos{PesoDe(100000000.0L), PesoDe(1000000.0L), PesoDe(10000.0L), PesoDe(100.0L)};
-  return pesos;
+  static const Pesos kPesos{PesoDe(100000000.0L), PesoDe(1000000.0L), PesoDe(10000.0L), PesoDe(100.0L)};
+  return kPesos;
 }
 
 namespace {
@@ -84,8 +84,8 @@ struct TermosFixos {
 };
 
 const TermosFixos& Fixos() {
-  static const TermosFixos fixos;
-  return fixos;
+  static const TermosFixos kFixos;
+  return kFixos;
 }
 
 }  // namespace
