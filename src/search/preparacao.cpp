@@ -181,8 +181,11 @@ bool Arriscado215(const Preparacao& pp, const No& no) {
 
 bool Arriscado201(const Preparacao& pp, const No& no, int l) {
   if (no.zerado) return false;  // every index below is 0, formed before MediaVagas
-  // The running sum of every combination below lies in [lo, hi], up to
-  // rounding far below the margin; MediaVagas overflows only near 0.
+  // The running sum of every combination below lies in [lo, hi], up to the
+  // rounding of the evaluation's double sum, which each of up to n steps may
+  // move by 2^-53 of a partial sum of at most n. MediaVagas overflows only
+  // when the sum is within n / 2147483647.5 of 0; the margin beyond that,
+  // 0.1% and 1e-12 (each alone far above n * n * 2^-53), covers the rounding.
   long double lo = no.sv, hi = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     Preparacao::Agregado parcial;
