@@ -54,14 +54,19 @@ int Uso(std::string_view mensagem) {
   return kEstadoUso;
 }
 
-// The program's own failure on a file: "horarios-importar: NOME: RAZÃO".
-int FalhaFicheiro(const std::string& nome, std::string_view oque, int erro) {
+// The program's own failure on a file: "horarios-importar: não foi possível
+// ler 'NOME': RAZÃO".
+int FalhaFicheiro(const std::string& nome, bool leitura, int erro) {
   std::string m = kPrograma;
+  m += leitura ? ": não foi possível ler " : ": não foi possível escrever ";
+  if (nome == "-") {
+    m += leitura ? "a entrada padrão" : "na saída padrão";
+  } else {
+    m += "'";
+    m += nome;
+    m += "'";
+  }
   m += ": ";
-  m += oque;
-  m += " '";
-  m += nome;
-  m += "': ";
   m += Razao(erro);
   m += "\n";
   Erro(m);
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
   if (destino.empty()) return Uso("o nome do catálogo de -o está vazio");
 
   std::string bytes;
-  if (int erro = LerFicheiro(tabela, &bytes); erro != 0) return FalhaFicheiro(tabela, "não foi possível ler", erro);
+  if (int erro = LerFicheiro(tabela, &bytes); erro != 0) return FalhaFicheiro(tabela, true, erro);
   importar::ResultadoImportar r = importar::Importar(bytes, tabela, opcoes);
   if (r.estado != kEstadoOk) {
     Erro(r.erros);
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     return kEstadoUso;
   }
   if (int erro = EscreverFicheiroSeguro(destino, r.catalogo); erro != 0) {
-    return FalhaFicheiro(destino, "não foi possível escrever", erro);
+    return FalhaFicheiro(destino, false, erro);
   }
   return kEstadoOk;
 }
