@@ -31,7 +31,8 @@ void PorUtf8(std::string& r, char32_t c) {
 }  // namespace
 
 std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela* texto) {
-  texto->utf8.clear();
+  texto->utf8 = {};
+  texto->convertido.clear();
   texto->origem = OrigemTexto::Ascii;
   if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
     return FalhaTexto{1, "o ficheiro está em UTF-16; exporte a folha como CSV em UTF-8 ou em Latin-1"};
@@ -60,7 +61,7 @@ std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela*
   }
 
   if (primeiroMau == std::string_view::npos) {
-    texto->utf8.assign(corpo);
+    texto->utf8 = corpo;
     texto->origem = primeiroBom == std::string_view::npos && !marca ? OrigemTexto::Ascii : OrigemTexto::Utf8;
     return std::nullopt;
   }
@@ -77,12 +78,13 @@ std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela*
     return FalhaTexto{linhaMa, m};
   }
   texto->origem = OrigemTexto::Latin1;
-  texto->utf8.reserve(corpo.size() + corpo.size() / 8);
+  texto->convertido.reserve(corpo.size() + corpo.size() / 8);
   for (unsigned char b : corpo) {
     char32_t c = b;
     if (b >= 0x80 && b <= 0x9F && kWindows1252[b - 0x80] != 0) c = kWindows1252[b - 0x80];
-    PorUtf8(texto->utf8, c);
+    PorUtf8(texto->convertido, c);
   }
+  texto->utf8 = texto->convertido;
   return std::nullopt;
 }
 

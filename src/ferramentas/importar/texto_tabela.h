@@ -16,7 +16,10 @@ enum class OrigemTexto {
 };
 
 struct TextoTabela {
-  std::string utf8;  // the text, without a byte-order mark
+  // The text, without a byte-order mark: the file's own bytes when they are
+  // UTF-8 already (so it lives as long as they do), else `convertido`.
+  std::string_view utf8;
+  std::string convertido;
   OrigemTexto origem = OrigemTexto::Ascii;
 };
 
