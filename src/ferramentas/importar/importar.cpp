@@ -557,6 +557,18 @@ bool Importador::Linha(const Registo& r) {
     return SemBrancos(r.campos[*coluna_[c]]);
   };
   const int colunaTempo = coluna_[kDuracao] ? kDuracao : kFim;
+  // Two exports pasted into one file: the second header, said once.
+  bool cabecalho = true;
+  for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
+    if (Dobrar(valor(c)) != kChaves[c]) cabecalho = false;
+  }
+  if (cabecalho) {
+    std::string m = "esta linha repete o cabeçalho da linha ";
+    m += std::to_string(linhaCabecalho_);
+    m += "; tire-a";
+    Erro(linha, m);
+    return !parou_;
+  }
   std::vector<std::string> faltam;
   for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
     if (valor(c).empty()) {

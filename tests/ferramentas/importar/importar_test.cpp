@@ -175,6 +175,8 @@ TEST(Importar, CadaProblemaNaSuaLinha) {
        "t.csv:2: erro: a linha tem 7 campos, mais do que as 6 colunas do cabeçalho; um valor que contenha ',' tem "
        "de estar entre aspas\n"},
       {h + "A;T;5;2;8:00;1:00;;;\n", ""},  // empty fields past the header are nothing
+      {h + "A;T;5;2;8:00;1:00\nDisciplina;Turma;Vagas;Dia;In\xC3\xAD" "cio;Dura\xC3\xA7\xC3\xA3o\nB;T;5;2;8:00;1:00\n",
+       "t.csv:3: erro: esta linha repete o cabeçalho da linha 1; tire-a\n"},
       {h + "A;\"T\n1\";5;2;8:00;1:00\nB;T;5;2;8:00;1:00\n",
        "t.csv:2: erro: o valor da coluna 'turma' (B) tem uma mudança de linha dentro de aspas, e a linha só acaba "
        "na linha 3; feche as aspas ou tire a mudança de linha\n"},
