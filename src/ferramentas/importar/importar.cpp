@@ -210,7 +210,9 @@ struct DisciplinaI {
 class Importador {
  public:
   Importador(std::string_view tabela, const OpcoesImportar& opcoes, char separador)
-      : tabela_(tabela), opcoes_(opcoes), separador_(separador) {}
+      : tabela_(tabela), opcoes_(opcoes), separador_(separador) {
+    disciplinas_.reserve(MaxDisciplinas);  // a row keeps a pointer to its discipline while it adds a turma
+  }
 
   // The header row; false when it lacks what the rows need.
   bool Cabecalho(const Registo& r);
@@ -223,7 +225,8 @@ class Importador {
   bool Parou() const { return parou_; }
   bool TemErros() const { return numErros_ > 0; }
   std::string& Erros() { return erros_; }
-  std::string Catalogo() const;
+  // The catalogue file, once the table is read without errors.
+  std::string TextoDoCatalogo() const;
 
  private:
   std::string NomeDaColuna(std::size_t i) const;
@@ -704,7 +707,7 @@ void Importador::Fim() {
   if (!temLinhas_ && !TemErros()) Erro(linhaCabecalho_, "a tabela só tem o cabeçalho: não há nenhuma aula");
 }
 
-std::string Importador::Catalogo() const {
+std::string Importador::TextoDoCatalogo() const {
   std::string r;
   auto numero = [&r](long v) {
     r += std::to_string(v);
@@ -829,7 +832,7 @@ ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, cons
     return resultado;
   }
   resultado.estado = kEstadoOk;
-  resultado.catalogo = importador.Catalogo();
+  resultado.catalogo = importador.TextoDoCatalogo();
   return resultado;
 }
 
