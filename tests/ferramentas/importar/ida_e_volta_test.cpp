@@ -304,7 +304,7 @@ std::string LerFicheiroTeste(const fs::path& p) {
 std::string CatalogoAoAcaso(Aleatorio& r) {
   static const char* kDisciplinas[] = {"C\xE1lculo I", "\xC1lgebra Linear", "F\xEDsica Geral", "Qu\xEDmica",
                                        "Programa\xE7\xE3o", "Estat\xEDstica; Probabilidades", "Economia, Gest\xE3o",
-                                       "Ingl\xEAs \"B2\"", "Desenho T\xE9" "cnico", "Biologia",
+                                       "Ingl\xEAs \"B2\"", "Desenho T\xE9\x63nico", "Biologia",
                                        "Laborat\xF3rio de Sistemas Digitais"};
   static const char* kTurmas[] = {"T1", "T2", "TP1", "TP2", "PL1", "PL2", "Noite", "\xC9lan", "P;1", "A,B"};
   int numDisc = r.Entre(1, 10);
