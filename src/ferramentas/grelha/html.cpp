@@ -70,7 +70,7 @@ constexpr std::string_view kEstilo =
     "@media print{body{margin:0;font-size:9pt}nav{display:none}"
     ".horario{break-before:page;break-inside:avoid;border:0;margin:0;padding:0}"
     ".horario:first-of-type{break-before:auto}.corpo{flex-wrap:nowrap}.info{flex:0 0 80mm}"
-    ".grelha{--ppm:min(1.5px,calc(150mm/var(--m)))}.semana.f .grelha{--ppm:min(1.5px,calc(115mm/var(--m)))}"
+    ".grelha{--ppm:min(1.5px,calc(135mm/var(--m)))}.semana.f .grelha{--ppm:min(1.5px,calc(100mm/var(--m)))}"
     ".a,td,li{print-color-adjust:exact;-webkit-print-color-adjust:exact}.a:hover{height:calc(var(--n)*var(--ppm))}}";
 
 void AnexarInteiro(std::string& s, int64_t v) { s.append(std::to_string(v)); }
