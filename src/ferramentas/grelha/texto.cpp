@@ -97,11 +97,12 @@ void Regua(std::string& s, const Linhas& l, int dias, int largura, const char* e
   s += "\n";
 }
 
-// The grid of one week. `escondidas` receives the blocks that lost their
-// first row to another that starts in the same half hour (lessons that
-// overlap or start off the half hour), so they can be listed below it.
+// The grid of one week. `incompletas` receives the blocks whose label the
+// grid cannot show whole, because another lesson shares one of its half
+// hours (lessons that overlap, or that start or end off the half hour), so
+// they can be listed below it.
 void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codificacao cod,
-                 std::vector<const Bloco*>& escondidas) {
+                 std::vector<const Bloco*>& incompletas) {
   const Linhas& l = cod == Codificacao::Utf8 ? kCaixa : kAscii;
   const std::vector<int> dias = sem.Dias();
   const int n = static_cast<int>(dias.size());
@@ -118,13 +119,14 @@ void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codific
   auto celula = [&](int coluna, int linha) -> Celula& {
     return celulas[static_cast<std::size_t>(coluna * linhas + linha)];
   };
+  auto primeiraLinha = [&](const Bloco& b) { return (b.inicio - sem.inicio) / kPasso; };
+  auto ultimaLinha = [&](const Bloco& b) { return (b.fim - sem.inicio + kPasso - 1) / kPasso - 1; };
   for (int c = 0; c < n; ++c) {
+    const int dia = dias[static_cast<std::size_t>(c)];
     for (const Bloco& b : sem.blocos) {
-      if (b.dia != dias[static_cast<std::size_t>(c)]) continue;
-      const int primeira = (b.inicio - sem.inicio) / kPasso;
-      const int ultima = (b.fim - sem.inicio + kPasso - 1) / kPasso - 1;
-      bool temPrimeira = false;
-      for (int r = primeira; r <= ultima; ++r) {
+      if (b.dia != dia) continue;
+      const int primeira = primeiraLinha(b);
+      for (int r = primeira; r <= ultimaLinha(b); ++r) {
         Celula& x = celula(c, r);
         // A block takes a cell that is free, or its own first row from a
         // block that started earlier; never the first row of another.
@@ -133,9 +135,19 @@ void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codific
         if (!livre && !tomar) continue;
         x.bloco = &b;
         x.linha = r - primeira;
-        if (r == primeira) temPrimeira = true;
       }
-      if (!temPrimeira) escondidas.push_back(&b);
+    }
+    for (const Bloco& b : sem.blocos) {
+      if (b.dia != dia) continue;
+      // Its label takes up to three rows: name, turma, times.
+      const int rotulo = std::min(ultimaLinha(b) - primeiraLinha(b) + 1, 3);
+      for (int k = 0; k < rotulo; ++k) {
+        const Celula& x = celula(c, primeiraLinha(b) + k);
+        if (x.bloco != &b || x.linha != k) {
+          incompletas.push_back(&b);
+          break;
+        }
+      }
     }
   }
 
@@ -266,17 +278,17 @@ void AnexarHorario(std::string& s, const Catalogo& cat, const Horario& listado, 
   s += Duracao(a.CargaSemanal);
   s += "\n";
 
-  std::vector<const Bloco*> escondidas;
+  std::vector<const Bloco*> incompletas;
   if (sem.blocos.empty()) {
     s += "  (nenhuma aula na grelha)\n";
   } else {
-    AnexarGrade(s, sem, cat, cod, escondidas);
+    AnexarGrade(s, sem, cat, cod, incompletas);
   }
-  if (!escondidas.empty()) {
-    s += "Aulas sobrepostas a outras na grelha:\n";
-    for (const Bloco* b : escondidas) {
+  if (!incompletas.empty()) {
+    s += "Aulas que a grelha não mostra inteiras:\n";
+    for (const Bloco* b : incompletas) {
       AnexarAulaListada(s, cat, b->disciplina, b->turma, b->dia, b->inicio, b->fim,
-                        "começa na mesma meia hora que outra", cod);
+                        "partilha meia hora com outra aula", cod);
     }
   }
   if (!sem.fora.empty()) {

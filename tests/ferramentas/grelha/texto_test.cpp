@@ -144,16 +144,30 @@ TEST(Texto, CelulasDaGrelha) {
   EXPECT_EQ(l, esperadas);
 }
 
-TEST(Texto, AulasNaMesmaMeiaHoraListadasDebaixo) {
-  // Lessons of one turma that start in the same half hour cannot both begin
-  // a cell: the second is listed under the grid, not lost.
-  Catalogo cat = Montador().Disciplina("D").Turma("T").Aula(2, 800, 900).Aula(2, 810, 850).Pronto();
+TEST(Texto, AulasQueNaoCabemInteirasListadasDebaixo) {
+  // Lessons that share a half hour cannot both show their whole label: the
+  // ones cut short are listed under the grid, not lost. 08:10-08:50 loses
+  // its first row to 08:00-09:00; 13:00-15:00 loses its times to 14:00-15:00,
+  // which keeps its first row but not its second; 16:00-17:15 and 17:15-18:00 share the
+  // 17:00 row, where the later one starts, so the earlier loses its times.
+  Catalogo cat = Montador()
+                     .Disciplina("D")
+                     .Turma("T")
+                     .Aula(2, 800, 900).Aula(2, 810, 850)
+                     .Aula(3, 1300, 1500).Aula(3, 1400, 1500)
+                     .Aula(4, 1600, 1715).Aula(4, 1715, 1800)
+                     .Aula(5, 800, 930).Aula(5, 930, 1000)  // on the half hour: both whole
+                     .Pronto();
   auto lista = Unica(cat);
   std::string s = GrelhasEmTexto(cat, *lista, 1, 1, Codificacao::Latin1);
-  EXPECT_NE(s.find("Aulas sobrepostas a outras na grelha:\n  D (T): Segunda, 08:10-08:50: come\xE7" "a na mesma "
-                   "meia hora que outra\n"),
+  EXPECT_NE(s.find("Aulas que a grelha n\xE3o mostra inteiras:\n"
+                   "  D (T): Segunda, 08:10-08:50: partilha meia hora com outra aula\n"
+                   "  D (T): Ter\xE7" "a, 13:00-15:00: partilha meia hora com outra aula\n"
+                   "  D (T): Ter\xE7" "a, 14:00-15:00: partilha meia hora com outra aula\n"
+                   "  D (T): Quarta, 16:00-17:15: partilha meia hora com outra aula\n"),
             std::string::npos)
       << s;
+  EXPECT_EQ(s.find("Quinta, "), std::string::npos) << s;
   EXPECT_EQ(s.find("Aulas fora da grelha"), std::string::npos);
 }
 
