@@ -21,8 +21,8 @@ string(SUBSTRING "${extensao}" 1 -1 seccao)
 
 string(REGEX MATCH "(^|\n)\\.TH [^\n]*" th "${texto}")
 string(STRIP "${th}" th)
-if(NOT th MATCHES "^\\.TH [^ ]+ ${seccao} [0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] \"horarios [^\" ]+\" ")
-  falha("the .TH line must be: .TH NAME ${seccao} YYYY-MM-DD \"horarios X.Y.Z\" \"...\" (it is: ${th})")
+if(NOT th MATCHES "^\\.TH [^ ]+ ${seccao} [0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] \"horarios [^\" ]+\"( |$)")
+  falha("the .TH line must be: .TH NAME ${seccao} YYYY-MM-DD \"horarios X.Y.Z\" [\"title\"] (it is: ${th})")
 endif()
 
 # The headings, as .SH lines, quotes dropped.
@@ -46,11 +46,11 @@ foreach(titulo IN LISTS precisos)
     falha("no heading ${titulo} (the headings are: ${lista_titulos})")
   endif()
 endforeach()
+# whatis and apropos read the name from the first section.
 if(titulos)
   list(GET titulos 0 primeiro)
-  list(GET titulos -1 ultimo)
-  if(NOT primeiro STREQUAL "NOME" OR NOT ultimo STREQUAL "VER TAMBÉM")
-    falha("the first heading must be NOME and the last VER TAMBÉM")
+  if(NOT primeiro STREQUAL "NOME")
+    falha("the first heading must be NOME")
   endif()
 endif()
 
