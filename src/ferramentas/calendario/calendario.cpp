@@ -20,9 +20,9 @@ namespace horarios::ferramentas::calendario {
 
 namespace {
 
-// The latest instant an iCalendar date-time can hold (four-digit years), and
-// so the latest SOURCE_DATE_EPOCH: 9999-12-31T23:59:59Z.
-constexpr int64_t kUltimoSegundo = 253402300799;
+// The latest SOURCE_DATE_EPOCH: the last second of kUltimoAno, in UTC.
+constexpr int64_t kUltimoSegundo =
+    (Data(std::chrono::year(kUltimoAno + 1) / 1 / 1) - Data(std::chrono::year(1970) / 1 / 1)).count() * 86400 - 1;
 
 struct LibertaComponente {
   void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -196,11 +196,6 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   carimbo = std::clamp<int64_t>(carimbo, 0, kUltimoSegundo);
   // The recurrences end with the last second of --fim in the zone.
   icaltimetype ate = fuso->ParaUtc(FimDoDia(*fim));
-  if (ate.year > kUltimoAno) {
-    std::string m = "--fim (";
-    m.append(EscreverData(*fim)).append(") acaba depois do ano 9999 em UTC no fuso ").append(fuso->Nome());
-    return Falha(m);
-  }
 
   // The catalogue and its timetables, as horarios has them.
   auto cat = std::make_unique<Catalogo>();
@@ -298,12 +293,13 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
     }
     Momento termino = Somar(base, aula.Fim);
     Momento ultimoTermino = Somar(base + std::chrono::days(7 * (semanas - 1)), aula.Fim);
-    icaltimetype ultimoUtc = icaltime_null_time();
-    if (ultimoTermino.Ano() <= kUltimoAno) ultimoUtc = fuso->ParaUtc(Local(ultimoTermino));
-    if (ultimoTermino.Ano() > kUltimoAno || ultimoUtc.year > kUltimoAno) {
-      r.mensagens += Aviso(*cat, a, "as suas datas passam do ano 9999");
+    if (ultimoTermino.Ano() > kUltimoAno) {
+      std::string m = "acaba depois do ano ";
+      m.append(std::to_string(kUltimoAno));
+      r.mensagens += Aviso(*cat, a, m);
       continue;
     }
+    icaltimetype ultimoUtc = fuso->ParaUtc(Local(ultimoTermino));
     if (icaltime_compare(ultimoUtc, cobertoAte) > 0) cobertoAte = ultimoUtc;
 
     // The UID: the timetable's identity and the lesson's own (its discipline,

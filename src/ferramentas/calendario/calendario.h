@@ -34,7 +34,7 @@ struct ResultadoCalendario {
 // catalogue on which horarios stops, a bad date, an unknown zone or a K beyond
 // the list end with kEstadoEntrada, one line in `mensagens` and no `ics`.
 // Lessons that cannot be events (a day outside 1..7, a negative start, an end
-// before the start, no occurrence in the term, dates past 9999) are left out
+// before the start, no occurrence in the term, an end past kUltimoAno) are left out
 // with a warning each; that is still kEstadoOk.
 ResultadoCalendario GerarCalendario(std::string_view catalogo, const OpcoesCalendario& opcoes);
 

@@ -13,8 +13,11 @@ namespace horarios::ferramentas::calendario {
 
 using Data = std::chrono::sys_days;
 
+// The years a calendar can span. libical writes no date-time after the year
+// 3000 and applies no zone's rules after 2582; 2500 leaves room for lessons
+// that end a few days later and for any zone's offset.
 inline constexpr int kPrimeiroAno = 1900;
-inline constexpr int kUltimoAno = 9999;
+inline constexpr int kUltimoAno = 2500;
 
 // "AAAA-MM-DD" with exactly those digits, a date that exists, years
 // kPrimeiroAno..kUltimoAno. Nothing otherwise.

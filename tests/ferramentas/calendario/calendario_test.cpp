@@ -140,6 +140,24 @@ TEST(Calendario, AulasDeixadasDeForaComUmAvisoCada) {
   EXPECT_EQ(Valores(r.ics, "DTSTART;TZID=Europe/Lisbon"), std::vector<std::string>{"20260914T090000"});
 }
 
+TEST(Calendario, AulasParaLaDoUltimoAno) {
+  // A start some 2450 years on, and a duration of 1141 years: libical can
+  // write neither, so neither is an event.
+  OpcoesCalendario o = Opcoes("2500-12-01", "2500-12-31");
+  o.sourceDateEpoch = "16756761599";
+  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n1\n3\n2 2147483000 0\n3 800 1000000000\n4 800 100\n", o);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.mensagens,
+            "horarios-calendario: aviso: a aula 1 de A (T) fica fora do calendário: não tem nenhuma ocorrência de "
+            "2500-12-01 a 2500-12-31\n"
+            "horarios-calendario: aviso: a aula 2 de A (T) fica fora do calendário: acaba depois do ano 2500\n");
+  std::vector<std::string> ev = Eventos(r.ics);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(Valores(ev[0], "DTSTART"), std::vector<std::string>{"25001201T080000"});
+  EXPECT_EQ(Valores(ev[0], "DTSTAMP"), std::vector<std::string>{"25001231T235959Z"});
+  EXPECT_EQ(Valores(ev[0], "RRULE"), std::vector<std::string>{"FREQ=WEEKLY;UNTIL=25001231T235959Z"});
+}
+
 TEST(Calendario, PeriodoCurtoEDatasExcluidas) {
   // Monday to Wednesday: Monday's lesson once, Wednesday's excluded, and
   // excluded dates outside the term only warned about.
@@ -180,30 +198,25 @@ TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
   };
   std::vector<Caso> casos = {
       {"inicio", kRedes, com([](auto& o) { o.inicio = "2026-02-30"; }),
-       "horarios-calendario: --inicio: '2026-02-30' não é uma data válida (AAAA-MM-DD, anos de 1900 a 9999)\n"},
+       "horarios-calendario: --inicio: '2026-02-30' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"fim", kRedes, com([](auto& o) { o.fim = "amanhã"; }),
-       "horarios-calendario: --fim: 'amanhã' não é uma data válida (AAAA-MM-DD, anos de 1900 a 9999)\n"},
+       "horarios-calendario: --fim: 'amanhã' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"fim latin-1", kRedes, com([](auto& o) { o.fim = "amanh\xE3\x1B"; }),
-       "horarios-calendario: --fim: 'amanh\\xE3\\x1B' não é uma data válida (AAAA-MM-DD, anos de 1900 a 9999)\n"},
+       "horarios-calendario: --fim: 'amanh\\xE3\\x1B' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"fim antes", kRedes, com([](auto& o) { o.fim = "2026-09-13"; }),
        "horarios-calendario: --fim (2026-09-13) é anterior a --inicio (2026-09-14)\n"},
       {"sem", kRedes, com([](auto& o) { o.sem = {"2026-10-05", "2026-10-06,2026-1-7"}; }),
-       "horarios-calendario: --sem: '2026-1-7' não é uma data válida (AAAA-MM-DD, anos de 1900 a 9999)\n"},
+       "horarios-calendario: --sem: '2026-1-7' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"fuso", kRedes, com([](auto& o) { o.fuso = "Europe/Lisboa"; }),
        "horarios-calendario: fuso horário desconhecido 'Europe/Lisboa': dê um nome da base de dados tz, com "
        "maiúsculas e minúsculas como lá estão (Europe/Lisbon, Atlantic/Azores, America/Sao_Paulo, UTC)\n"},
       {"fuso caminho", kRedes, com([](auto& o) { o.fuso = "../../../etc/passwd"; }), ""},
       {"epoca", kRedes, com([](auto& o) { o.sourceDateEpoch = "-1"; }),
        "horarios-calendario: SOURCE_DATE_EPOCH='-1' não é um número de segundos desde 1970-01-01 (de 0 a "
-       "253402300799)\n"},
-      {"epoca grande", kRedes, com([](auto& o) { o.sourceDateEpoch = "253402300800"; }), ""},
-      {"ano 10000 em UTC", kRedes,
-       com([](auto& o) {
-         o.inicio = "9999-12-01";
-         o.fim = "9999-12-31";
-         o.fuso = "America/New_York";
-       }),
-       "horarios-calendario: --fim (9999-12-31) acaba depois do ano 9999 em UTC no fuso America/New_York\n"},
+       "16756761599)\n"},
+      {"epoca grande", kRedes, com([](auto& o) { o.sourceDateEpoch = "16756761600"; }), ""},
+      {"depois de 2500", kRedes, com([](auto& o) { o.fim = "2501-01-01"; }),
+       "horarios-calendario: --fim: '2501-01-01' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"K", kRedes, com([](auto& o) { o.horario = 2; }),
        "horarios-calendario: cat.txt: não há Horário 2; o catálogo dá 1 horário\n"},
       {"sem horarios", "1\nA\n1\nT\n0\n1\n2 800 100\n", Opcoes(),

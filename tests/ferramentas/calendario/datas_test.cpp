@@ -18,7 +18,7 @@ TEST(Datas, LerDataSoAceitaDatasQueExistem) {
     std::optional<Data> data;
   } casos[] = {
       {"2026-09-14", D(2026, 9, 14)}, {"2024-02-29", D(2024, 2, 29)}, {"1900-01-01", D(1900, 1, 1)},
-      {"9999-12-31", D(9999, 12, 31)}, {"2026-02-29", std::nullopt}, {"2026-04-31", std::nullopt},
+      {"2500-12-31", D(2500, 12, 31)}, {"2501-01-01", std::nullopt}, {"9999-12-31", std::nullopt}, {"2026-02-29", std::nullopt}, {"2026-04-31", std::nullopt},
       {"2026-13-01", std::nullopt}, {"2026-00-10", std::nullopt}, {"2026-01-00", std::nullopt},
       {"1899-12-31", std::nullopt}, {"0000-01-01", std::nullopt}, {"2026-9-14", std::nullopt},
       {"2026/09/14", std::nullopt}, {" 2026-09-14", std::nullopt}, {"2026-09-14 ", std::nullopt},
