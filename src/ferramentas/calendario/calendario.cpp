@@ -102,8 +102,7 @@ icalproperty* NoFuso(icalproperty* p, const Fuso& fuso) {
   return p;
 }
 
-// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to the last second that
-// an iCalendar date-time can hold.
+// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to kUltimoSegundo.
 std::optional<int64_t> LerEpoca(std::string_view s) {
   if (s.empty() || s.size() > 12) return std::nullopt;
   int64_t v = 0;
@@ -119,14 +118,12 @@ std::optional<int64_t> LerEpoca(std::string_view s) {
 // secret; it only has to stay the same from run to run and differ between lessons.
 class Resumo {
  public:
+  // Each piece goes in after its length, so ("ab", "c") and ("a", "bc")
+  // differ whatever bytes (NULs included) the names hold.
   void Juntar(std::string_view bytes) {
-    for (unsigned char b : bytes) {
-      h_ ^= b;
-      h_ *= 0x100000001b3ULL;
-    }
-    // Each piece ends with a NUL, so ("ab", "c") and ("a", "bc") differ.
-    h_ ^= 0;
-    h_ *= 0x100000001b3ULL;
+    Bytes(std::to_string(bytes.size()));
+    Bytes(":");
+    Bytes(bytes);
   }
   void Juntar(int64_t v) { Juntar(std::to_string(v)); }
   std::string Hex() const {
@@ -136,6 +133,13 @@ class Resumo {
   }
 
  private:
+  void Bytes(std::string_view bytes) {
+    for (unsigned char b : bytes) {
+      h_ ^= b;
+      h_ *= 0x100000001b3ULL;
+    }
+  }
+
   uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 

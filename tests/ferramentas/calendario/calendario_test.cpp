@@ -79,7 +79,7 @@ TEST(Calendario, FicheiroCompleto) {
             "END:DAYLIGHT\r\n"
             "END:VTIMEZONE\r\n"
             "BEGIN:VEVENT\r\n"
-            "UID:597f71b23f885b01@horarios-calendario\r\n"
+            "UID:cf48d6a679260c53@horarios-calendario\r\n"
             "DTSTAMP:20260101T000000Z\r\n"
             "DTSTART;TZID=Europe/Lisbon:20260914T080000\r\n"
             "DTEND;TZID=Europe/Lisbon:20260914T100000\r\n"
@@ -89,7 +89,7 @@ TEST(Calendario, FicheiroCompleto) {
             "DESCRIPTION:Horário 1 (Índice: 91452955)\r\n"
             "END:VEVENT\r\n"
             "BEGIN:VEVENT\r\n"
-            "UID:252a56e32cb916f1@horarios-calendario\r\n"
+            "UID:2f21cf69f1dac29f@horarios-calendario\r\n"
             "DTSTAMP:20260101T000000Z\r\n"
             "DTSTART;TZID=Europe/Lisbon:20260916T140000\r\n"
             "DTEND;TZID=Europe/Lisbon:20260916T153000\r\n"
@@ -284,6 +284,11 @@ TEST(Calendario, UidsEstaveis) {
   segundo.horario = 2;
   std::vector<std::string> s = Uids(cat, segundo);
   for (const std::string& u : s) EXPECT_EQ(std::count(base.begin(), base.end(), u), 0) << u;
+
+  // Names are bytes, NULs included: moving one from the discipline's name to
+  // the turma's makes another timetable.
+  using namespace std::string_literals;
+  EXPECT_NE(Uids("1\nA\0\n1\nT\n9\n1\n2 800 100\n"s, o), Uids("1\nA\n1\n\0T\n9\n1\n2 800 100\n"s, o));
 }
 
 // The command line as an argv that getopt_long may reorder.
