@@ -4,6 +4,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -11,7 +12,7 @@
 #include "ferramentas/calendario/datas.h"
 #include "ferramentas/calendario/fuso.h"
 #include "ferramentas/comum/estado.h"
-#include "ferramentas/comum/horario.h"
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -143,6 +144,25 @@ class Resumo {
   uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
+// One lesson of the timetable, with where it comes from.
+struct AulaDoHorario {
+  int disciplina;  // 1..NumDisciplinas
+  int turma;       // the turma table index
+  int ordem;       // the lesson's place in its turma, from 1
+  Aula aula;
+};
+
+// Every lesson of every turma h takes, discipline by discipline, each turma's
+// in catalogue order.
+std::vector<AulaDoHorario> AulasDoHorario(const Catalogo& cat, const Horario& h) {
+  std::vector<AulaDoHorario> r;
+  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
+    int t = cat.TurmaEscolhida(i, h.Escolha[i]);
+    for (int k = 1; k <= cat.AulasDe(t); ++k) r.push_back({i, t, k, cat.Aulas[cat.Turmas[t].PrimeiraAula + k - 1]});
+  }
+  return r;
+}
+
 std::string DescreverAula(const Catalogo& cat, const AulaDoHorario& a) {
   std::string m = "a aula ";
   m.append(std::to_string(a.ordem)).append(" de ");
@@ -218,12 +238,7 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   }
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
     std::string m(o.catalogo);
-    if (lista->NumHorarios == 0) {
-      m.append(": o catálogo não dá nenhum horário");
-    } else {
-      m.append(": não há Horário ").append(std::to_string(o.horario)).append("; o catálogo dá ");
-      m.append(std::to_string(lista->NumHorarios)).append(lista->NumHorarios == 1 ? " horário" : " horários");
-    }
+    m.append(": ").append(HorarioInexistente(o.horario, lista->NumHorarios));
     return Falha(m);
   }
   const Horario& h = lista->Horarios[static_cast<std::size_t>(o.horario)];
@@ -245,7 +260,7 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   identidade.Juntar(EscreverData(*inicio));
   for (int i = 1; i <= cat->NumDisciplinas; ++i) {
     identidade.Juntar(cat->Disciplinas[i].Nome.Vista());
-    identidade.Juntar(cat->Turmas[TurmaNoHorario(*cat, h, i)].Nome.Vista());
+    identidade.Juntar(cat->Turmas[cat->TurmaEscolhida(i, h.Escolha[i])].Nome.Vista());
   }
 
   std::string descricao = "Horário ";
@@ -440,10 +455,10 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
         temFim = true;
         break;
       case kHorario: {
-        std::optional<int64_t> k = LerNumeroHorario(optarg);
+        std::optional<int64_t> k = LerNumeroOpcao(optarg, 1, INT32_MAX);
         if (!k) {
-          std::string m = "--horario: '";
-          m.append(Mostrar(optarg)).append("' não é um número de horário (1, 2, 3...)");
+          std::string m = "--horario pede o número de um horário (1, 2, ...), não '";
+          m.append(Mostrar(optarg)).append("'");
           return uso(m);
         }
         l.opcoes.horario = *k;

@@ -177,11 +177,15 @@ TEST(Calendario, PeriodoCurtoEDatasExcluidas) {
 }
 
 TEST(Calendario, SemEventosAindaEUmCalendario) {
-  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n9\n1\n9 800 100\n", Opcoes());
-  ASSERT_EQ(r.estado, kEstadoOk);
-  EXPECT_EQ(r.eventos, 0);
-  EXPECT_NE(r.mensagens.find("aviso: o calendário não tem nenhum evento\n"), std::string::npos);
-  EXPECT_NE(r.ics.find("BEGIN:VTIMEZONE"), std::string::npos);
+  // A lesson on day 9; and a turma whose lesson count is negative (none).
+  for (const char* cat : {"1\nA\n1\nT\n9\n1\n9 800 100\n", "1\nA\n1\nT\n9\n-3\n"}) {
+    ResultadoCalendario r = GerarCalendario(cat, Opcoes());
+    ASSERT_EQ(r.estado, kEstadoOk) << cat;
+    EXPECT_EQ(r.eventos, 0);
+    EXPECT_NE(r.mensagens.find("aviso: o calendário não tem nenhum evento\n"), std::string::npos);
+    EXPECT_NE(r.ics.find("BEGIN:VTIMEZONE"), std::string::npos);
+    EXPECT_EQ(r.ics.find("BEGIN:VEVENT"), std::string::npos);
+  }
 }
 
 TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
@@ -218,9 +222,9 @@ TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
       {"depois de 2500", kRedes, com([](auto& o) { o.fim = "2501-01-01"; }),
        "horarios-calendario: --fim: '2501-01-01' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
       {"K", kRedes, com([](auto& o) { o.horario = 2; }),
-       "horarios-calendario: cat.txt: não há Horário 2; o catálogo dá 1 horário\n"},
+       "horarios-calendario: cat.txt: o catálogo dá só 1 horário; não há o horário 2\n"},
       {"sem horarios", "1\nA\n1\nT\n0\n1\n2 800 100\n", Opcoes(),
-       "horarios-calendario: cat.txt: o catálogo não dá nenhum horário\n"},
+       "horarios-calendario: cat.txt: o catálogo não dá nenhum horário; não há o horário 1\n"},
       {"leitura", "1\nA\n1\nT\n5\n1\n2 8:00 200\n", Opcoes(),
        "horarios-calendario: cat.txt:7:4: o horarios para ao ler o catálogo com o estado 106 (um número inválido "
        "ou em falta); veja horarios-verificar cat.txt\n"},
@@ -344,8 +348,10 @@ TEST(Calendario, ErrosDeUsoComEstado3) {
       {mais({"a.txt", "b.txt"}), "só se lê um catálogo; argumento a mais: 'b.txt'"},
       {{"cat.txt", "--fim", "2026-10-30"}, "falta --inicio AAAA-MM-DD (o primeiro dia do período)"},
       {{"cat.txt", "--inicio", "2026-09-14"}, "falta --fim AAAA-MM-DD (o último dia do período)"},
-      {mais({"cat.txt", "--horario", "0"}), "--horario: '0' não é um número de horário (1, 2, 3...)"},
-      {mais({"cat.txt", "--horario", "dois"}), "--horario: 'dois' não é um número de horário (1, 2, 3...)"},
+      {mais({"cat.txt", "--horario", "0"}), "--horario pede o número de um horário (1, 2, ...), não '0'"},
+      {mais({"cat.txt", "--horario", "dois"}), "--horario pede o número de um horário (1, 2, ...), não 'dois'"},
+      {mais({"cat.txt", "--horario", "99999999999"}),
+       "--horario pede o número de um horário (1, 2, ...), não '99999999999'"},
       {mais({"cat.txt", "-o", ""}), "o nome do ficheiro de -o está vazio"},
       {mais({"cat.txt", "--desconhecida"}), "opção desconhecida '--desconhecida'"},
       {mais({"cat.txt", "-x"}), "opção desconhecida '-x'"},
