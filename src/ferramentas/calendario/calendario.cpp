@@ -30,9 +30,8 @@ struct LibertaComponente {
 };
 using Componente = std::unique_ptr<icalcomponent, LibertaComponente>;
 
-// Text the user typed, for a message: printable characters of valid UTF-8 as
-// they are, any other byte (a control, a stray Latin-1 byte) as \xNN, so
-// nothing typed reaches the terminal raw.
+}  // namespace
+
 std::string Mostrar(std::string_view s) {
   std::string r;
   for (std::size_t i = 0; i < s.size();) {
@@ -54,6 +53,8 @@ std::string Mostrar(std::string_view s) {
   }
   return r;
 }
+
+namespace {
 
 std::string Linha(std::string_view texto) {
   std::string r(kPrograma);
@@ -226,18 +227,18 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   if (std::optional<Parada> p = LerCatalogoSilencioso(bytes, *cat)) {
     ResultadoCalendario r;
     r.estado = kEstadoEntrada;
-    r.mensagens = ExplicarParada(kPrograma, o.catalogo, *p);
+    r.mensagens = ExplicarParada(kPrograma, Mostrar(o.catalogo), *p);
     return r;
   }
   auto lista = std::make_unique<ListaHorarios>();
   if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) {
     ResultadoCalendario r;
     r.estado = kEstadoEntrada;
-    r.mensagens = ExplicarParada(kPrograma, o.catalogo, *p);
+    r.mensagens = ExplicarParada(kPrograma, Mostrar(o.catalogo), *p);
     return r;
   }
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
-    std::string m(o.catalogo);
+    std::string m = Mostrar(o.catalogo);
     m.append(": ").append(HorarioInexistente(o.horario, lista->NumHorarios));
     return Falha(m);
   }

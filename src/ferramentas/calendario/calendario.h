@@ -51,4 +51,10 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv);
 // The --help text (UTF-8).
 std::string Ajuda();
 
+// Text the user typed (an option's value, a file name), for a message:
+// printable characters of valid UTF-8 as they are, any other byte (a
+// control, a stray Latin-1 byte) as \xNN, so nothing typed reaches the
+// terminal raw.
+std::string Mostrar(std::string_view texto);
+
 }  // namespace horarios::ferramentas::calendario

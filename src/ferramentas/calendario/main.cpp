@@ -33,7 +33,7 @@ int FalhaFicheiro(const std::string& nome, bool leitura, int erro) {
     m += leitura ? "a entrada padrão" : "na saída padrão";
   } else {
     m += "'";
-    m += nome;
+    m += Mostrar(nome);
     m += "'";
   }
   m += ": ";
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   if (MesmoFicheiro(o.catalogo, l.destino)) {
     std::string m = kPrograma;
     m += ": o calendário '";
-    m += l.destino;
+    m += Mostrar(l.destino);
     m += "' é o próprio catálogo; escolha outro ficheiro para -o\n";
     Erro(m);
     return kEstadoUso;

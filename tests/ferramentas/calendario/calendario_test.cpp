@@ -365,5 +365,19 @@ TEST(Calendario, ErrosDeUsoComEstado3) {
   }
 }
 
+TEST(Calendario, TextoDigitadoNuncaCruNoTerminal) {
+  EXPECT_EQ(Mostrar("Europe/Lisbon"), "Europe/Lisbon");
+  EXPECT_EQ(Mostrar("ação.txt"), "ação.txt");
+  EXPECT_EQ(Mostrar("a\x1B[31mb"), "a\\x1B[31mb");    // an escape sequence
+  EXPECT_EQ(Mostrar("a\xE3o"), "a\\xE3o");            // a Latin-1 byte alone
+  EXPECT_EQ(Mostrar("\xC2\x85|\x7F"), "\\xC2\\x85|\\x7F");  // a C1 control and DEL
+  // The file name in a stop's line goes through it too.
+  OpcoesCalendario o = Opcoes();
+  o.catalogo = "c\x1B]0;x\x07.txt";
+  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n5\n1\n2 8:00 200\n", o);
+  EXPECT_EQ(r.mensagens.find('\x1B'), std::string::npos) << r.mensagens;
+  EXPECT_NE(r.mensagens.find("c\\x1B]0;x\\x07.txt:7:4:"), std::string::npos) << r.mensagens;
+}
+
 }  // namespace
 }  // namespace horarios::ferramentas::calendario
