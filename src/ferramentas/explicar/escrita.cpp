@@ -118,12 +118,10 @@ void EscreverImpossiveis(Texto& t, const Catalogo& cat, const std::vector<Imposs
   }
 }
 
-bool MesmosConjuntos(const std::vector<Impossivel>& a, const std::vector<Impossivel>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].disciplinas != b[i].disciplinas || a[i].colisoes.size() != b[i].colisoes.size()) return false;
+void EscreverSemVagas(Texto& t, const Catalogo& cat, const Achados& a) {
+  for (int d : a.semVagas) {
+    t << "  " << NomeDisciplina(cat, d) << (cat.TurmasDe(d) == 0 ? " (não tem nenhuma turma)" : "") << "\n";
   }
-  return true;
 }
 
 void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
@@ -136,7 +134,7 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
     t << "Todas as disciplinas têm alguma turma com vagas.\n\n";
   } else {
     t << "Disciplinas sem nenhuma turma com vagas (uma turma sem vagas dá índice 0):\n";
-    for (int d : a.semVagas) t << "  " << NomeDisciplina(cat, d) << "\n";
+    EscreverSemVagas(t, cat, a);
     t << "\n";
   }
 
@@ -149,9 +147,15 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
     t << "\n";
   }
 
-  if (!a.impossiveisComVagas.empty() && !MesmosConjuntos(a.impossiveis, a.impossiveisComVagas)) {
-    t << "Contando só as turmas com vagas, não se podem fazer juntas:\n";
-    EscreverImpossiveis(t, cat, a.impossiveisComVagas);
+  std::vector<Impossivel> novos;  // the sets that only turmas without vacancies let be taken together
+  for (const Impossivel& c : a.impossiveisComVagas) {
+    bool visto = false;
+    for (const Impossivel& x : a.impossiveis) visto = visto || x.disciplinas == c.disciplinas;
+    if (!visto) novos.push_back(c);
+  }
+  if (!novos.empty()) {
+    t << "Contando só as turmas com vagas (as outras dão índice 0), também não se podem fazer juntas:\n";
+    EscreverImpossiveis(t, cat, novos);
     t << "\n";
   }
 
@@ -364,7 +368,7 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a) {
   }
   if (!a.semVagas.empty()) {
     t << "Disciplinas sem nenhuma turma com vagas:\n";
-    for (int d : a.semVagas) t << "  " << NomeDisciplina(cat, d) << "\n";
+    EscreverSemVagas(t, cat, a);
   }
   if (a.horario) {
     t << "\n";
