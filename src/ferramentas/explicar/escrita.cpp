@@ -586,7 +586,7 @@ std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii) 
     j.Fechar('}');
   }
   j.Chave("retirar_uma");
-  if (a.noRelatorio > 0 || a.n == 0) {
+  if (a.noRelatorio > 0) {
     j.Nulo();
   } else {
     j.Abrir('[');
