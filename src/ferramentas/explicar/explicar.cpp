@@ -61,8 +61,8 @@ std::string TextoAjuda() {
          "  -V, --version    mostra a versão e termina\n"
          "\n"
          "Estado de saída: 0 há horários; 1 não há nenhum horário; 2 o horarios para\n"
-         "com este catálogo; 3 uso errado, horário K fora do relatório, ou um ficheiro\n"
-         "que não se lê ou uma saída que não se escreve.\n";
+         "com este catálogo, ou o relatório não tem o horário K; 3 uso errado, um\n"
+         "ficheiro que não se lê ou uma saída que não se escreve.\n";
 }
 
 ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo) {
@@ -91,7 +91,7 @@ ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes,
     avisos.append(": o relatório do horarios para ").append(nome).append(" só tem ");
     avisos.append(n == 1 ? "1 horário\n" : std::to_string(n).append(" horários\n"));
     r.erros = ParaTerminal(avisos, cod);
-    r.estado = kEstadoUso;
+    r.estado = kEstadoEntrada;
     return r;
   }
   std::unique_ptr<Prazo> proprio;

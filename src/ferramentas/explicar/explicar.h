@@ -25,12 +25,12 @@ struct OpcoesExplicar {
 struct ResultadoExplicar {
   std::string saida;  // for standard output, in the locale's encoding (JSON: see JsonDosAchados)
   std::string erros;  // for standard error, in the locale's encoding
-  int estado = 0;     // 0: timetables exist; 1: none; 2: horarios stops on the catalogue; 3: K not in the report
+  int estado = 0;     // 0: timetables exist; 1: none; 2: horarios stops on the catalogue, or K is not in the report
 };
 
 // Explains the catalogue held in `bytes`. The counts stop after `prazo`
 // (half a second from the start of counting when null) and then give lower
-// bounds. On status 2 or 3 nothing goes to standard output.
+// bounds. On status 2 nothing goes to standard output.
 ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo = nullptr);
 
 // The --help text, UTF-8.

@@ -34,7 +34,7 @@ TEST(Explicar, Estados) {
       {"o horarios para ao procurar", "2\nA\n1\nT\n5\n0\nB\n1\nU\n-5\n0\n", 1, 2,
        "horarios-explicar: cat.txt: o horarios para durante a procura de horários com o estado 201"},
       {"limite do catálogo", "11\n", 1, 2, "horarios-explicar: cat.txt:1:1: o horarios para ao ler o catálogo com o estado 1"},
-      {"K fora do relatório", kRedes, 2, 3,
+      {"K fora do relatório", kRedes, 2, 2,
        "horarios-explicar: --horario 2: o relatório do horarios para cat.txt só tem 1 horário\n"},
   };
   for (const auto& c : casos) {
