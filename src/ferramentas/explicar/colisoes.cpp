@@ -102,10 +102,12 @@ uint64_t Bloco(Mascara m, int inicio, int tamanho) {
 }
 
 // Where the turmas left to choose fit in this many bits, the counts are kept
-// in a plain table indexed by those bits (8 MiB at most per position)
-// instead of the table of sets.
+// in a plain table indexed by those bits (4 MiB at most per position)
+// instead of the table of sets. Both counts of an entry fit 16 bits: the
+// turmas of the disciplines there number at most 20, so the choices at most
+// 3^6 x 2 = 1458.
 constexpr int kBitsDiretos = 20;
-constexpr uint64_t kDesconhecido = UINT64_MAX;
+constexpr uint32_t kDesconhecido = UINT32_MAX;
 
 // Counts of the choices within a set of turmas: all of them, and those whose
 // turmas all lie in the restricted set.
@@ -170,25 +172,24 @@ class Contador {
  private:
   static uint64_t Conta(Mascara m) { return static_cast<uint64_t>(m.Conta()); }
 
-  // Positions whose remaining turmas fit kBitsDiretos bits. The product of
-  // the counts of turmas that fit there is far below 2^32, and working an
-  // entry out takes a bounded time, so it needs no look at the clock.
+  // Positions whose remaining turmas fit kBitsDiretos bits. Working an entry
+  // out takes a bounded time, so it needs no look at the clock.
   Par Direto(int i, Mascara m) {
-    std::vector<uint64_t>& tabela = tabelas_[i];
+    std::vector<uint32_t>& tabela = tabelas_[i];
     if (tabela.empty()) tabela.assign(std::size_t(1) << bits_[i], kDesconhecido);
     uint64_t chave = 0;
     for (int j = k_ - 1; j >= i; --j) {
       chave = (chave << niveis_[j].tamanho) | Bloco(m, niveis_[j].inicio, niveis_[j].tamanho);
     }
-    uint64_t& e = tabela[chave];
-    if (e != kDesconhecido) return {e >> 32, e & 0xFFFFFFFFu};
+    uint32_t& e = tabela[chave];
+    if (e != kDesconhecido) return {e >> 16, e & 0xFFFFu};
     Par s;
     (m & niveis_[i].turmas).ParaCada([&](int t) {
       Par c = Contar(i + 1, m & g_.compativel[t]);
       s.todas += c.todas;
       if (restritas_.Tem(t)) s.restritas += c.restritas;
     });
-    e = (s.todas << 32) | s.restritas;
+    e = static_cast<uint32_t>((s.todas << 16) | s.restritas);
     return s;
   }
 
@@ -198,7 +199,7 @@ class Contador {
   int k_;
   Mascara restritas_;
   std::vector<int> bits_;  // bits_[i]: the turmas of the positions from i on
-  std::vector<std::vector<uint64_t>> tabelas_;
+  std::vector<std::vector<uint32_t>> tabelas_;
   TabelaMemo<Par> memo_;
   uint32_t passos_ = 0;
   bool parado_ = false;
