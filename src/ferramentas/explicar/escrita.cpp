@@ -251,6 +251,22 @@ void EscreverComparacao(Texto& t, const Decomposicao& d, const Decomposicao& s) 
       << "; vagas " << ComSinal(d.parcelaVagas - s.parcelaVagas) << "; nomes repetidos "
       << ComSinal(d.parcelaComuns - s.parcelaComuns) << "; carga " << ComSinal(d.parcelaCarga - s.parcelaCarga)
       << "; no total " << ComSinal(d.soma - s.soma) << ".\n";
+    // The term that gives the largest lead: with large vacancy means the
+    // first difference need not be what decides.
+    const struct {
+      const char* nome;
+      long double diferenca;
+    } parcelas[] = {
+        {"dos períodos ocupados", d.parcelaPeriodos - s.parcelaPeriodos},
+        {"da média harmónica das vagas", d.parcelaVagas - s.parcelaVagas},
+        {"das turmas com o nome de outra já escolhida", d.parcelaComuns - s.parcelaComuns},
+        {"da carga semanal", d.parcelaCarga - s.parcelaCarga},
+    };
+    const auto* maior = &parcelas[0];
+    for (const auto& p : parcelas) {
+      if (p.diferenca > maior->diferenca) maior = &p;
+    }
+    if (maior->diferenca > 0) t << "  A maior vantagem vem " << maior->nome << ": " << ComSinal(maior->diferenca) << " pontos.\n";
   }
   if (d.horario.Indice == s.horario.Indice) {
     t << "  Os dois têm o mesmo índice: fica à frente por vir primeiro na ordem em que o horarios os encontra "

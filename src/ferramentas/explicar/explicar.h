@@ -28,9 +28,9 @@ struct ResultadoExplicar {
   int estado = 0;     // 0: timetables exist; 1: none; 2: horarios stops on the catalogue, or K is not in the report
 };
 
-// Explains the catalogue held in `bytes`. The counts stop after `prazo`
-// (half a second from the start of counting when null) and then give lower
-// bounds. On status 2 nothing goes to standard output.
+// Explains the catalogue held in `bytes`. The counts stop when `prazo` runs
+// out (when null, half a second after the catalogue is read and searched)
+// and then give lower bounds. On status 2 nothing goes to standard output.
 ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo = nullptr);
 
 // The --help text, UTF-8.
