@@ -115,6 +115,15 @@ struct Par {
   uint64_t todas = 0, restritas = 0;
 };
 
+// Where the turmas left fit this many bits, a state is kept under those bits
+// packed into one word, tagged with its position, and its counts in 32 bits
+// each: with at most 10 disciplines holding at most 60 turmas, the choices
+// number at most 6^10. Half the memory of a full set and its 64-bit counts.
+constexpr int kBitsCompactos = 60;
+struct Par32 {
+  uint32_t todas = 0, restritas = 0;
+};
+
 class Contador {
  public:
   struct Nivel {
@@ -146,7 +155,13 @@ class Contador {
       });
       return s;
     }
-    if (const Par* v = memo_.Procurar(m)) return *v;
+    const bool compacto = bits_[i] <= kBitsCompactos;
+    const uint64_t chave = compacto ? Compacta(i, m) | (static_cast<uint64_t>(i + 1) << kBitsCompactos) : 0;
+    if (compacto) {
+      if (const Par32* v = compactos_.Procurar(chave)) return {v->todas, v->restritas};
+    } else if (const Par* v = memo_.Procurar(m)) {
+      return *v;
+    }
     if (++passos_ % kPassosPorConsulta == 0 && prazo_.Esgotado()) parado_ = true;
     if (parado_) return {};
     const bool filhosDiretos = bits_[i + 1] <= kBitsDiretos;
@@ -163,7 +178,13 @@ class Contador {
         if (restritas_.Tem(t)) s.restritas += c.restritas;
       }
     }
-    if (!parado_) memo_.Guardar(m, s);
+    if (!parado_) {
+      if (compacto) {
+        compactos_.Guardar(chave, {static_cast<uint32_t>(s.todas), static_cast<uint32_t>(s.restritas)});
+      } else {
+        memo_.Guardar(m, s);
+      }
+    }
     return s;
   }
 
@@ -172,16 +193,22 @@ class Contador {
  private:
   static uint64_t Conta(Mascara m) { return static_cast<uint64_t>(m.Conta()); }
 
+  // The turmas of m from position i on, each discipline's block after the
+  // next one's; at most kBitsCompactos bits.
+  uint64_t Compacta(int i, Mascara m) const {
+    uint64_t chave = 0;
+    for (int j = k_ - 1; j >= i; --j) {
+      chave = (chave << niveis_[j].tamanho) | Bloco(m, niveis_[j].inicio, niveis_[j].tamanho);
+    }
+    return chave;
+  }
+
   // Positions whose remaining turmas fit kBitsDiretos bits. Working an entry
   // out takes a bounded time, so it needs no look at the clock.
   Par Direto(int i, Mascara m) {
     std::vector<uint32_t>& tabela = tabelas_[i];
     if (tabela.empty()) tabela.assign(std::size_t(1) << bits_[i], kDesconhecido);
-    uint64_t chave = 0;
-    for (int j = k_ - 1; j >= i; --j) {
-      chave = (chave << niveis_[j].tamanho) | Bloco(m, niveis_[j].inicio, niveis_[j].tamanho);
-    }
-    uint32_t& e = tabela[chave];
+    uint32_t& e = tabela[Compacta(i, m)];
     if (e != kDesconhecido) return {e >> 16, e & 0xFFFFu};
     Par s;
     (m & niveis_[i].turmas).ParaCada([&](int t) {
@@ -200,7 +227,8 @@ class Contador {
   Mascara restritas_;
   std::vector<int> bits_;  // bits_[i]: the turmas of the positions from i on
   std::vector<std::vector<uint32_t>> tabelas_;
-  TabelaMemo<Par> memo_;
+  TabelaMemo<uint64_t, Par32> compactos_{std::size_t(1) << 21};
+  TabelaMemo<Mascara, Par> memo_{std::size_t(1) << 18};
   uint32_t passos_ = 0;
   bool parado_ = false;
 };

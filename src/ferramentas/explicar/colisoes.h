@@ -63,7 +63,7 @@ class Existencia {
   bool Procurar(Mascara m);
   const GrafoColisoes& g_;
   Mascara usaveis_;
-  TabelaMemo<uint8_t> memo_;  // 1: a choice exists, 2: none
+  TabelaMemo<Mascara, uint8_t> memo_;  // 1: a choice exists, 2: none
 };
 
 // Every minimal set of the disciplines in `ds` that cannot be taken together

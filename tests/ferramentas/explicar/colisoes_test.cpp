@@ -13,15 +13,16 @@ using teste::Forma;
 
 auto Todas = [](int) { return true; };
 
-// Shapes that reach every path of the count: plain tables where few turmas
-// are left, the table of sets above them, and the pair of last disciplines
-// summed directly when they hold more turmas than a plain table takes.
+// Shapes that reach every path of the count: plain tables where 20 turmas
+// or fewer are left, packed keys up to 60, full turma sets above, and the
+// pair of last disciplines summed directly when they hold more than 20.
 const Forma kFormas[] = {
-    {1, 1, 4, 2, 2, 6},          // one discipline
-    {3, 1, 4, 2, 1, 4},          // few turmas, heavy clashes
+    {1, 1, 4, 2, 2, 6},             // one discipline
+    {3, 1, 4, 2, 1, 4},             // few turmas, heavy clashes
     {5, 2, 6, 2, 2, 8},
-    {6, 6, 8, 2, 3, 10},         // more than 20 turmas left: the table of sets
-    {4, 11, 13, 1, 5, 12},       // the last two hold more than 20 turmas
+    {6, 6, 8, 2, 3, 10},            // more than 20 turmas left: packed keys
+    {6, 11, 12, 1, 2, 12},          // more than 60: full sets
+    {4, 11, 13, 1, 5, 12},          // the last two hold more than 20 turmas
     {7, 1, 5, 3, 2, 6, {5}, true},  // disciplines without turmas
 };
 
