@@ -11,6 +11,7 @@
 #include "ferramentas/explicar/positivas.h"
 #include "gerador_teste.h"
 #include "search/avaliar.h"
+#include "search/procura.h"
 
 namespace horarios::ferramentas::explicar {
 namespace {
@@ -92,6 +93,15 @@ TEST(Apurar, ContagensIguaisAEnumerar) {
     SCOPED_TRACE(testing::Message() << "semente " << semente);
     EXPECT_EQ(a.semColisao.valor, teste::ContarForcaBruta(cat, (1u << cat.NumDisciplinas) - 1, [](int) { return true; }));
     EXPECT_EQ(a.positivas.valor, Positivas(cat));
+    // horarios's own literal walk offers every clash-free combination; its
+    // list keeps each one of positive index while it has room.
+    auto literal = std::make_unique<ListaHorarios>();
+    Horario atual;
+    Avaliacao aval;
+    ferramentas::SaidaNula nula;
+    ProcurarHorariosLiteral(cat, atual, aval, *literal, nula);
+    ASSERT_LT(literal->NumHorarios, MaxHorarios);
+    EXPECT_EQ(a.positivas.valor, static_cast<uint64_t>(literal->NumHorarios));
     EXPECT_EQ(a.noRelatorio, lista->NumHorarios);
     EXPECT_EQ(a.horario.has_value(), lista->NumHorarios >= 1);
     EXPECT_EQ(a.seguinte.has_value(), lista->NumHorarios >= 2);
