@@ -161,8 +161,10 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
 
   std::vector<const Remocao*> deixam, porSaber;
   for (const Remocao& r : a.remocoes) (r.positivas.valor > 0 ? deixam : porSaber).push_back(&r);
-  if (deixam.empty()) {
+  if (deixam.empty() && porSaber.empty()) {
     t << "Nenhuma disciplina, retirada sozinha, deixa horários.\n";
+  } else if (deixam.empty()) {
+    t << "Retirando uma só disciplina:\n";
   } else {
     t << "Retirando uma só disciplina ficaria com horários:\n";
     for (const Remocao* r : deixam) {
@@ -173,7 +175,8 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
   }
   for (const Remocao* r : porSaber) {
     t << "  sem " << NomeDisciplina(cat, r->disciplina)
-      << ": a contagem não acabou a tempo e não encontrou nenhuma combinação com índice positivo\n";
+      << ": não se sabe; a contagem parou ao fim de meio segundo sem encontrar nenhuma combinação com índice "
+         "positivo\n";
   }
 }
 

@@ -106,6 +106,26 @@ TEST(Escrita, ContagensCortadasDizemPeloMenos) {
   EXPECT_NE(j.find("\"combinacoes_indice_positivo\": null, \"indice_positivo_pelo_menos\": 1000, "),
             std::string::npos)
       << j;
+  // Without timetables: removals cut short, one with some found, one with none.
+  a.noRelatorio = 0;
+  a.remocoes = {{1, {5, false}}, {2, {0, false}}};
+  cat.Disciplinas[1].Nome.Atribuir("A");
+  cat.Disciplinas[2].Nome.Atribuir("B");
+  t = TextoDosAchados(cat, a);
+  EXPECT_NE(t.find("Retirando uma só disciplina ficaria com horários:\n"
+                   "  sem A: pelo menos 5 combinações sem colisões com índice positivo\n"
+                   "  sem B: não se sabe;"),
+            std::string::npos)
+      << t;
+  a.remocoes = {{2, {0, false}}};
+  t = TextoDosAchados(cat, a);
+  EXPECT_EQ(t.find("Nenhuma disciplina"), std::string::npos) << t;
+  EXPECT_NE(t.find("Retirando uma só disciplina:\n  sem B: não se sabe;"), std::string::npos) << t;
+  j = JsonDosAchados(cat, a, false);
+  EXPECT_NE(j.find("\"retirar_uma\": [{\"disciplina\": \"B\", \"combinacoes_indice_positivo\": null, "
+                   "\"pelo_menos\": 0}]"),
+            std::string::npos)
+      << j;
 }
 
 }  // namespace
