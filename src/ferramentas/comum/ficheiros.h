@@ -21,7 +21,8 @@ int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t l
 // target's permission bits (a new one gets 0666 less the umask). Returns 0, or
 // the error number of the step that failed; on failure the target is untouched
 // and the temporary file is removed. A target that is a symbolic link is
-// replaced where the link points.
+// replaced where the link points. A target that is neither a regular file nor
+// a folder (/dev/null, /dev/stdout, a pipe) is opened and written in place.
 int EscreverFicheiroSeguro(const std::string& destino, std::string_view conteudo);
 
 // Writes all of `bytes` on the handle, retrying interrupted and partial
