@@ -33,7 +33,7 @@ int FalhaFicheiro(const std::string& nome, bool leitura, int erro) {
     m += leitura ? "a entrada padrão" : "na saída padrão";
   } else {
     m += "'";
-    m += Mostrar(nome);
+    m += TextoDigitado(nome, Terminal());
     m += "'";
   }
   m += ": ";
@@ -54,7 +54,7 @@ bool MesmoFicheiro(const std::string& catalogo, const std::string& destino) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  LinhaDeComando l = LerLinhaDeComando(argc, argv);
+  LinhaDeComando l = LerLinhaDeComando(argc, argv, Terminal());
   if (l.estado >= 0) {
     Erro(l.erro);
     if (!l.saida.empty() && EscreverTudoNoHandle(1, ParaTerminal(l.saida, Terminal())) != 0) return kEstadoUso;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   if (MesmoFicheiro(o.catalogo, l.destino)) {
     std::string m = kPrograma;
     m += ": o calendário '";
-    m += Mostrar(l.destino);
+    m += TextoDigitado(l.destino, Terminal());
     m += "' é o próprio catálogo; escolha outro ficheiro para -o\n";
     Erro(m);
     return kEstadoUso;

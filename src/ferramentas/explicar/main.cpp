@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         errno = 0;
         long long k = std::strtoll(optarg, &fim, 10);
         if (fim == optarg || *fim != '\0' || errno != 0 || k < 1 || k > INT_MAX) {
-          return Uso("--horario espera um número inteiro positivo, não '" + ex::NomeDeFicheiro(optarg, cod) + "'",
+          return Uso("--horario espera um número inteiro positivo, não '" + fe::TextoDigitado(optarg, cod) + "'",
                      cod);
         }
         opcoes.horario = k;
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
       case 'V':
         return fe::EscreverTudoNoHandle(1, fe::LinhaVersao(ex::kPrograma)) == 0 ? fe::kEstadoOk : fe::kEstadoUso;
       case ':':
-        return Uso(std::string("a opção '") + ex::NomeDeFicheiro(argv[optind - 1], cod) + "' precisa de um valor", cod);
+        return Uso(std::string("a opção '") + fe::TextoDigitado(argv[optind - 1], cod) + "' precisa de um valor", cod);
       default: {
         std::string opcao = optopt != 0 ? std::string(1, '-') + static_cast<char>(optopt) : argv[optind - 1];
-        return Uso("opção desconhecida '" + ex::NomeDeFicheiro(opcao, cod) + "'", cod);
+        return Uso("opção desconhecida '" + fe::TextoDigitado(opcao, cod) + "'", cod);
       }
     }
   }
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (int erro = fe::LerFicheiro(opcoes.catalogo, &bytes); erro != 0) {
     std::string m(ex::kPrograma);
-    m.append(": não foi possível ler ").append(ex::NomeDeFicheiro(opcoes.catalogo, cod)).append(": ");
+    m.append(": não foi possível ler ").append(fe::TextoDigitado(opcoes.catalogo, cod)).append(": ");
     m.append(fe::Razao(erro)).append("\n");
     fe::EscreverTudoNoHandle(2, fe::ParaTerminal(m, cod));
     return fe::kEstadoUso;

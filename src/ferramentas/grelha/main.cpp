@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (int e = LerFicheiro(op.catalogo, &bytes); e != 0) {
     std::string m(kPrograma);
-    m.append(": não foi possível ler o catálogo '").append(TextoDoArgumento(op.catalogo));
+    m.append(": não foi possível ler o catálogo '").append(TextoDigitado(op.catalogo, cod));
     m.append("': ").append(Razao(e)).append("\n");
     erro(m);
     return kEstadoUso;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (op.saida == "-") {
       m.append(": não foi possível escrever na saída padrão: ");
     } else {
-      m.append(": não foi possível escrever '").append(TextoDoArgumento(op.saida)).append("': ");
+      m.append(": não foi possível escrever '").append(TextoDigitado(op.saida, cod)).append("': ");
     }
     m.append(Razao(e)).append("\n");
     erro(m);

@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "ferramentas/comum/escolha.h"
@@ -23,7 +22,7 @@ constexpr int kOpcaoTexto = 1002;
 // What the user typed, shown back: typed in the locale's encoding.
 std::string Citado(std::string_view texto, Codificacao cod) {
   std::string r = "'";
-  r += cod == Codificacao::Latin1 ? NomeVisivel(texto) : TextoDoArgumento(texto);
+  r += TextoDigitado(texto, cod);
   r += "'";
   return r;
 }
@@ -46,32 +45,6 @@ LinhaDeComando Erro(std::string mensagem) {
 }
 
 }  // namespace
-
-std::string TextoDoArgumento(std::string_view texto) {
-  std::string r;
-  for (std::size_t i = 0; i < texto.size();) {
-    const std::size_t antes = i;
-    char32_t c;
-    if (!DecodificarUtf8(texto, i, &c)) {
-      c = static_cast<unsigned char>(texto[i]);
-      ++i;
-      if (c >= 0x80 && c <= 0x9F) {
-        r += NomeVisivel(texto.substr(antes, 1));
-      } else {
-        r += Latin1ParaUtf8(texto.substr(antes, 1));
-      }
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-      r += hex;
-    } else {
-      r += texto.substr(antes, i - antes);
-    }
-  }
-  return r;
-}
 
 LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) {
   static const option kLongas[] = {
@@ -160,7 +133,7 @@ std::string TextoAjuda() {
 }
 
 Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod) {
-  const std::string nome = opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDoArgumento(opcoes.catalogo);
+  const std::string nome = opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitado(opcoes.catalogo, cod);
   Resultado r;
   auto parar = [&](const Parada& p) {
     r.estado = kEstadoEntrada;

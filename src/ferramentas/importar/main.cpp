@@ -63,7 +63,7 @@ int FalhaFicheiro(const std::string& nome, bool leitura, int erro) {
     m += leitura ? "a entrada padrão" : "na saída padrão";
   } else {
     m += "'";
-    m += nome;
+    m += TextoDigitado(nome, Terminal());
     m += "'";
   }
   m += ": ";
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
   std::string bytes;
   if (int erro = LerFicheiro(tabela, &bytes); erro != 0) return FalhaFicheiro(tabela, true, erro);
-  importar::ResultadoImportar r = importar::Importar(bytes, tabela, opcoes);
+  importar::ResultadoImportar r = importar::Importar(bytes, TextoDigitado(tabela, Terminal()), opcoes);
   if (r.estado != kEstadoOk) {
     Erro(r.erros);
     return r.estado;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   if (MesmoFicheiro(tabela, destino)) {
     std::string m = kPrograma;
     m += ": o catálogo '";
-    m += destino;
+    m += TextoDigitado(destino, Terminal());
     m += "' é a própria tabela; escolha outro ficheiro para -o\n";
     Erro(m);
     return kEstadoUso;

@@ -77,13 +77,5 @@ TEST(Explicar, CatalogoQueDizUtf8) {
   EXPECT_NE(r.saida.find("  FÃ\xC2\xADsica: T1"), std::string::npos) << r.saida;
 }
 
-TEST(Explicar, NomeDeFicheiro) {
-  EXPECT_EQ(NomeDeFicheiro("cat\xC3\xA1.txt", Codificacao::Utf8), "cat\xC3\xA1.txt");
-  EXPECT_EQ(NomeDeFicheiro("cat\xE1.txt", Codificacao::Utf8), "cat\\xE1.txt");
-  EXPECT_EQ(NomeDeFicheiro("a\x1b[2Jb", Codificacao::Utf8), "a\\x1B[2Jb");
-  EXPECT_EQ(NomeDeFicheiro("a\xC2\x85" "b", Codificacao::Utf8), "a\\xC2\\x85b");
-  EXPECT_EQ(NomeDeFicheiro("cat\xE1.txt", Codificacao::Latin1), "cat\xC3\xA1.txt");
-}
-
 }  // namespace
 }  // namespace horarios::ferramentas::explicar

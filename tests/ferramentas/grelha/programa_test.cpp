@@ -84,12 +84,6 @@ TEST(Programa, ErrosDeUso) {
   }
 }
 
-TEST(Programa, TextoDoArgumento) {
-  EXPECT_EQ(TextoDoArgumento("hor\xC3\xA1rios.txt"), "hor\xC3\xA1rios.txt");  // UTF-8 kept
-  EXPECT_EQ(TextoDoArgumento("hor\xE1rios.txt"), "hor\xC3\xA1rios.txt");      // a Latin-1 byte read as such
-  EXPECT_EQ(TextoDoArgumento("a\nb\x1B\x85"), "a\\x0Ab\\x1B\\x85");
-}
-
 Opcoes Com(std::string catalogo = "cat.txt") {
   Opcoes o;
   o.catalogo = std::move(catalogo);
