@@ -13,6 +13,7 @@
 #include "ferramentas/calendario/fuso.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/escolha.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -420,7 +421,6 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod) {
   optind = 0;  // a fresh scan each call (glibc), so tests can call it again
   opterr = 0;
   for (;;) {
-    int antes = optind;
     int c = getopt_long(argc, argv, ":o:hV", kOpcoes, nullptr);
     if (c == -1) break;
     switch (c) {
@@ -434,11 +434,7 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod) {
         break;
       case kHorario: {
         std::optional<int64_t> k = LerNumeroOpcao(optarg, 1, INT32_MAX);
-        if (!k) {
-          std::string m = "--horario pede o número de um horário (1, 2, ...), não '";
-          m.append(mostrar(optarg)).append("'");
-          return uso(m);
-        }
+        if (!k) return uso(HorarioInvalido(optarg, cod));
         l.opcoes.horario = *k;
         break;
       }
@@ -460,19 +456,8 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod) {
         l.estado = kEstadoOk;
         l.saida = LinhaVersao(kPrograma);
         return l;
-      case ':': {
-        std::string m = "a opção '";
-        m.append(optopt > 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt) : mostrar(argv[antes]));
-        m.append("' precisa de um argumento");
-        return uso(m);
-      }
-      default: {
-        std::string m = "opção desconhecida '";
-        m.append(optopt > 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt)
-                                            : mostrar(argv[optind - 1]));
-        m.append("'");
-        return uso(m);
-      }
+      default:
+        return uso(OpcaoRecusada(c, kOpcoes, argv, cod));
     }
   }
   if (optind >= argc) return uso("falta o catálogo");

@@ -60,6 +60,12 @@ int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t l
   return erro;
 }
 
+bool MesmoFicheiro(const std::string& a, const std::string& b) {
+  if (a == "-" || b == "-") return false;
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 namespace {
 
 // The file a write to `destino` really replaces: the end of its chain of

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/explicar/achados.h"
@@ -59,9 +60,8 @@ ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes,
   }
   const int n = lista->NumHorarios;
   if (n > 0 && (opcoes.horario < 1 || opcoes.horario > n)) {
-    avisos.append(kPrograma).append(": --horario ").append(std::to_string(opcoes.horario));
-    avisos.append(": o relatório do horarios para ").append(nome).append(" só tem ");
-    avisos.append(n == 1 ? "1 horário\n" : std::to_string(n).append(" horários\n"));
+    avisos.append(kPrograma).append(": ").append(nome).append(": ");
+    avisos.append(HorarioInexistente(opcoes.horario, n)).append("\n");
     r.erros = ParaTerminal(avisos, cod);
     r.estado = kEstadoEntrada;
     return r;

@@ -7,6 +7,7 @@
 
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/grelha/html.h"
 #include "ferramentas/grelha/texto.h"
@@ -25,16 +26,6 @@ std::string Citado(std::string_view texto, Codificacao cod) {
   r += TextoDigitado(texto, cod);
   r += "'";
   return r;
-}
-
-// How the user names the option whose code getopt_long gives: "--horario"
-// for a long one, "-o" for a short one.
-std::string NomeDaOpcao(const option* longas, int codigo) {
-  if (codigo > 0 && codigo < 256) return std::string("-") + static_cast<char>(codigo);
-  for (const option* o = longas; o->name != nullptr; ++o) {
-    if (o->val == codigo) return std::string("--") + o->name;
-  }
-  return "?";
 }
 
 LinhaDeComando Erro(std::string mensagem) {
@@ -77,12 +68,12 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) 
       }
       case kOpcaoHorario: {
         std::optional<int64_t> n = LerNumeroOpcao(optarg, 1, INT32_MAX);
-        if (!n) return Erro("--horario pede o número de um horário (1, 2, ...), não " + Citado(optarg, cod));
+        if (!n) return Erro(HorarioInvalido(optarg, cod));
         l.opcoes.horario = *n;
         break;
       }
       case 'o':
-        if (*optarg == '\0') return Erro("-o pede o nome de um ficheiro");
+        if (*optarg == '\0') return Erro("o nome do ficheiro de -o está vazio");
         l.opcoes.saida = optarg;
         break;
       case kOpcaoTexto:
@@ -94,18 +85,13 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) 
       case 'V':
         l.pedido = Pedido::Versao;
         return l;
-      case ':':
-        return Erro("a opção " + Citado(NomeDaOpcao(kLongas, optopt), cod) + " pede um valor");
       default:
-        // An unknown short option is in optopt; an unknown long one is the
-        // element just scanned.
-        if (optopt != 0) return Erro("opção desconhecida " + Citado(NomeDaOpcao(kLongas, optopt), cod));
-        return Erro("opção desconhecida " + Citado(argv[optind - 1], cod));
+        return Erro(OpcaoRecusada(c, kLongas, argv, cod));
     }
   }
   if (primeiros && l.opcoes.horario) return Erro("--primeiros e --horario não se usam juntas");
-  if (optind >= argc) return Erro("falta o CATALOGO");
-  if (optind + 1 < argc) return Erro("argumento a mais: " + Citado(argv[optind + 1], cod));
+  if (optind >= argc) return Erro("falta o catálogo");
+  if (optind + 1 < argc) return Erro("só se lê um catálogo; argumento a mais: " + Citado(argv[optind + 1], cod));
   l.opcoes.catalogo = argv[optind];
   return l;
 }
@@ -133,7 +119,7 @@ std::string TextoAjuda() {
 }
 
 Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod) {
-  const std::string nome = opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitado(opcoes.catalogo, cod);
+  const std::string nome = TextoDigitado(opcoes.catalogo, cod);
   Resultado r;
   auto parar = [&](const Parada& p) {
     r.estado = kEstadoEntrada;
@@ -161,7 +147,7 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     if (opcoes.texto) {
       r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod);
     } else {
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, nome});
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, opcoes.catalogo == "-" ? "(entrada padrão)" : nome});
     }
   } catch (const Parada& p) {
     return parar(p);

@@ -96,6 +96,18 @@ TEST_F(Ficheiros, DispositivosEPipesEscrevemSeNoLugar) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST_F(Ficheiros, MesmoFicheiro) {
+  ASSERT_EQ(EscreverFicheiroSeguro(Caminho("a.txt"), "x"), 0);
+  ASSERT_EQ(EscreverFicheiroSeguro(Caminho("b.txt"), "x"), 0);
+  fs::create_symlink("a.txt", pasta_ / "ligacao.txt");
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), Caminho("a.txt")));
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), Caminho("ligacao.txt")));
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), pasta_.string() + "/./a.txt"));
+  EXPECT_FALSE(MesmoFicheiro(Caminho("a.txt"), Caminho("b.txt")));
+  EXPECT_FALSE(MesmoFicheiro(Caminho("a.txt"), Caminho("novo.txt")));  // not there yet
+  EXPECT_FALSE(MesmoFicheiro("-", "-"));
+}
+
 TEST_F(Ficheiros, Leitura) {
   std::string c;
   EXPECT_EQ(LerFicheiro(Caminho("nao-existe"), &c), ENOENT);

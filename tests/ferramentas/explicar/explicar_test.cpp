@@ -35,7 +35,7 @@ TEST(Explicar, Estados) {
        "horarios-explicar: cat.txt: o horarios para durante a procura de horários com o estado 201"},
       {"limite do catálogo", "11\n", 1, 2, "horarios-explicar: cat.txt:1:1: o horarios para ao ler o catálogo com o estado 1"},
       {"K fora do relatório", kRedes, 2, 2,
-       "horarios-explicar: --horario 2: o relatório do horarios para cat.txt só tem 1 horário\n"},
+       "horarios-explicar: cat.txt: o catálogo dá só 1 horário; não há o horário 2\n"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
