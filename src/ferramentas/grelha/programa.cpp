@@ -97,7 +97,7 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) 
 }
 
 std::string TextoAjuda() {
-  std::string r = "Uso: horarios-grelha [opções] CATALOGO\n\n";
+  std::string r = "Uso: horarios-grelha [opções] CATALOGO\n";
   r +=
       "Mostra a semana de cada horário que o horarios encontra no CATALOGO: uma página\n"
       "HTML (UTF-8, sem nada de fora, pronta a imprimir em A4 ao baixo) com uma grelha\n"
@@ -111,8 +111,8 @@ std::string TextoAjuda() {
       "                      nunca fica a meio)\n"
       "      --texto         as grelhas no terminal, na codificação do local: linhas de\n"
       "                      caixa em UTF-8, senão linhas ASCII e nomes em Latin-1\n"
-      "  -h, --help          mostra esta ajuda e sai\n"
-      "  -V, --version       mostra a versão e sai\n\n"
+      "  -h, --help          mostra esta ajuda e termina\n"
+      "  -V, --version       mostra a versão e termina\n\n"
       "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
       "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n";
   return r;
