@@ -40,24 +40,6 @@ std::string_view SemBrancos(std::string_view s) {
   return s;
 }
 
-void PorUtf8(std::string& r, char32_t c) {
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (c >> 18));
-    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 std::string Hex(char32_t c) {
@@ -84,7 +66,7 @@ std::string Visivel(std::string_view utf8) {
     if (Controlo(c)) {
       r += Hex(c);
     } else {
-      PorUtf8(r, c);
+      AcrescentarUtf8(r, c);
     }
     ++n;
   }
@@ -119,7 +101,7 @@ std::string Dobrar(std::string_view utf8) {
       char b = kBase[c - 0xC0];
       if (b != '\0') c = static_cast<unsigned char>(b);
     }
-    PorUtf8(r, c);
+    AcrescentarUtf8(r, c);
   }
   return r;
 }
@@ -378,7 +360,7 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
       std::string m = "o nome ";
       m += oque;
       m += " tem o carácter '";
-      PorUtf8(m, c);
+      AcrescentarUtf8(m, c);
       char u[16];
       std::snprintf(u, sizeof u, "' (U+%04X)", static_cast<unsigned>(c));
       m += u;
