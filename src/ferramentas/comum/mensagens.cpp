@@ -1,7 +1,6 @@
 #include "ferramentas/comum/mensagens.h"
 
 #include <cstring>
-#include <vector>
 
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
@@ -68,6 +67,15 @@ std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], 
   }
   m.append("opção desconhecida ").append(Citado(elemento, cod));
   return m;
+}
+
+std::string Enumeracao(const std::vector<std::string>& itens) {
+  std::string r;
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    if (i > 0) r += i + 1 == itens.size() ? " e " : ", ";
+    r += itens[i];
+  }
+  return r;
 }
 
 std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Acesso acesso, int erro,

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ferramentas/comum/terminal.h"
 
@@ -19,6 +20,9 @@ namespace horarios::ferramentas {
 // desconhecida '--xyz'". UTF-8, without the program's name, for ErroDeUso.
 // `longas` is the table given to getopt_long.
 std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod);
+
+// Items joined as Portuguese lists them: "A", "A e B", "A, B e C".
+std::string Enumeracao(const std::vector<std::string>& itens);
 
 enum class Acesso { Ler, Escrever };
 

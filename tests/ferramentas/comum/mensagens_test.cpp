@@ -64,6 +64,13 @@ TEST(Mensagens, OpcoesRecusadas) {
   EXPECT_EQ(Recusa({"--n\xE3o"}, Codificacao::Latin1), "opção desconhecida '--n\xC3\xA3o'");
 }
 
+TEST(Mensagens, Enumeracao) {
+  EXPECT_EQ(Enumeracao({}), "");
+  EXPECT_EQ(Enumeracao({"A"}), "A");
+  EXPECT_EQ(Enumeracao({"A", "B"}), "A e B");
+  EXPECT_EQ(Enumeracao({"A", "B", "C"}), "A, B e C");
+}
+
 TEST(Mensagens, FalhasDeFicheiro) {
   EXPECT_EQ(FalhaDeFicheiro("horarios-x", "a\x1B.txt", Acesso::Ler, ENOENT, Codificacao::Utf8),
             "horarios-x: não foi possível ler 'a\\x1B.txt': " + Razao(ENOENT) + "\n");
