@@ -76,8 +76,8 @@ class Filtragem {
     r_.mensagens.append(s);
     r_.mensagens += '\n';
   }
-  std::optional<Regra> Entender(const TextoRegra& texto);
-  bool Resolver(Regra& regra, const TextoRegra& texto);
+  std::optional<Regra> Entender(const TextoRegra& texto, std::string* erro);
+  std::optional<std::string> Resolver(Regra& regra, const TextoRegra& texto);
   std::optional<std::string> ResolverPar(Regra& regra, std::string_view latin1);
   std::string Desconhecida(std::string_view procurado) const;
   std::string TurmaDesconhecida(const std::vector<int>& disciplinas, std::string_view procurado) const;
@@ -190,42 +190,41 @@ std::optional<std::string> Filtragem::ResolverPar(Regra& regra, std::string_view
   return std::string("escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')");
 }
 
-// The rule's own text: its days and times, or its names in Latin-1.
-std::optional<Regra> Filtragem::Entender(const TextoRegra& texto) {
+// The rule's own text: its days and times, or its names in Latin-1. Nothing,
+// with the message in *erro, when it is bad whatever the catalogue.
+std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* erro) {
   Regra regra;
   regra.tipo = texto.tipo;
   regra.rotulo = RotuloRegra(texto, pedido_.cod);
+  Texto t;
+  t << regra.rotulo << ": ";
   if (texto.tipo == TipoRegra::Bloquear) {
     std::string utf8 = pedido_.cod == Codificacao::Utf8 ? texto.valor : Latin1ParaUtf8(texto.valor);
-    std::string erro;
-    std::optional<Bloqueio> b = LerBloqueio(utf8, &erro);
+    std::string porque;
+    std::optional<Bloqueio> b = LerBloqueio(utf8, &porque);
     if (!b) {
-      Texto t;
-      t << regra.rotulo << ": " << erro;
-      Linha(t.str());
+      *erro = std::move((t << porque).str());
       return std::nullopt;
     }
     regra.bloqueio = *b;
   } else if (RegraTemValor(texto.tipo) && !DoTerminalParaLatin1(texto.valor, pedido_.cod)) {
-    Texto t;
-    t << regra.rotulo << ": o nome não é texto válido no código do terminal ("
-      << (pedido_.cod == Codificacao::Utf8 ? "UTF-8" : "Latin-1")
+    t << "o nome não é texto válido no código do terminal (" << (pedido_.cod == Codificacao::Utf8 ? "UTF-8" : "Latin-1")
       << ") ou tem caracteres que o Latin-1 dos catálogos não tem";
-    Linha(t.str());
+    *erro = std::move(t.str());
     return std::nullopt;
   } else if ((texto.tipo == TipoRegra::Fixar || texto.tipo == TipoRegra::Excluir) &&
              texto.valor.find('=') == std::string::npos) {
-    Texto t;
-    t << regra.rotulo << ": escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')";
-    Linha(t.str());
+    t << "escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')";
+    *erro = std::move(t.str());
     return std::nullopt;
   }
   return regra;
 }
 
-// The names of the rule, found in the catalogue.
-bool Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
-  if (regra.tipo == TipoRegra::Bloquear || regra.tipo == TipoRegra::ComVagas) return true;
+// The names of the rule, found in the catalogue; nothing when found, else the
+// message.
+std::optional<std::string> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
+  if (regra.tipo == TipoRegra::Bloquear || regra.tipo == TipoRegra::ComVagas) return std::nullopt;
   const std::string latin1 = *DoTerminalParaLatin1(texto.valor, pedido_.cod);
   std::optional<std::string> erro;
   if (regra.tipo == TipoRegra::Retirar) {
@@ -243,11 +242,10 @@ bool Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
   } else {
     erro = ResolverPar(regra, latin1);
   }
-  if (!erro) return true;
+  if (!erro) return std::nullopt;
   Texto t;
   t << regra.rotulo << ": " << *erro;
-  Linha(t.str());
-  return false;
+  return std::move(t.str());
 }
 
 void Filtragem::Retirar(int t, int numero, std::vector<int>* retiradas) {
@@ -347,17 +345,17 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
 }
 
 ResultadoFiltrar Filtragem::Executar() {
+  // Every bad rule is told, in the order given: first what is wrong with its
+  // own text, then (when the catalogue is read) the names not found.
   std::vector<std::optional<Regra>> regras;
-  bool erros = false;
-  for (const std::string& e : pedido_.errosRegras) {
-    Linha(e);
-    erros = true;
-  }
-  for (const TextoRegra& texto : pedido_.regras) {
-    regras.push_back(Entender(texto));
-    erros = erros || !regras.back();
-  }
+  std::vector<std::string> erros(pedido_.regras.size());
+  for (std::size_t i = 0; i < pedido_.regras.size(); ++i) regras.push_back(Entender(pedido_.regras[i], &erros[i]));
+  for (const std::string& e : pedido_.errosRegras) Linha(e);
+  bool mas = !pedido_.errosRegras.empty();
   if (std::optional<Parada> parada = LerParaReescrever(bytes_, &lido_)) {
+    for (const std::string& e : erros) {
+      if (!e.empty()) Linha(e);
+    }
     r_.mensagens.append(ExplicarParada(kProgramaFiltrar, pedido_.nomeCatalogo, *parada));
     r_.estado = kEstadoEntrada;
     return std::move(r_);
@@ -371,9 +369,15 @@ ResultadoFiltrar Filtragem::Executar() {
     Linha(t.str());
   }
   for (std::size_t i = 0; i < regras.size(); ++i) {
-    if (regras[i] && !Resolver(*regras[i], pedido_.regras[i])) erros = true;
+    if (regras[i]) {
+      if (std::optional<std::string> e = Resolver(*regras[i], pedido_.regras[i])) erros[i] = std::move(*e);
+    }
+    if (!erros[i].empty()) {
+      Linha(erros[i]);
+      mas = true;
+    }
   }
-  if (erros) {
+  if (mas) {
     r_.estado = kEstadoEntrada;
     return std::move(r_);
   }

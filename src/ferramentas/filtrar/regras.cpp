@@ -225,6 +225,7 @@ Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view 
   }
   if (r.nomes.size() == 1) {
     r.resultado = Procura::Resultado::Achado;
+    r.nomes.clear();
   } else if (r.nomes.size() > 1) {
     r.resultado = Procura::Resultado::Ambiguo;
     r.indices.clear();
