@@ -57,7 +57,7 @@ class GeradorCatalogos {
 
   std::string Gerar() {
     std::string r;
-    crlf_ = Sorte(4);
+    crlf_ = Sorte(30);
     int n = Entre(0, 5);
     if (Sorte(25)) n = -Entre(1, 3);
     Inteiro(r, n);
@@ -68,7 +68,7 @@ class GeradorCatalogos {
       Inteiro(r, turmas);
       for (int t = 0; t < turmas; ++t) {
         Nome(r, 8, kTurmas);
-        Inteiro(r, Escolha<int>({10, 30, 0, -5, 1, 3, 9, 32767, -32768, 25}));
+        Inteiro(r, Escolha<int>({10, 30, 0, -5, 1, 3, 9, 32767, -32768, 25, 5}));
         int aulas = Entre(0, 3);
         if (Sorte(15)) aulas = -Entre(1, 2);
         Inteiro(r, aulas);

@@ -94,6 +94,18 @@ TEST(Reescrita, VoltaCompletaEmCatalogosGerados) {
   EXPECT_GT(lidos, kCatalogos / 2);
 }
 
+TEST(Reescrita, VoltaCompletaQuandoOHorariosParaNaProcura) {
+  // Read to the end, then a stop in the search: 1/5 and -1/5 leave a mean that
+  // does not fit 32 bits (201); two lessons a whole range apart on one day
+  // overflow the weekly load (215).
+  for (const char* catalogo : {"2\nA\n1\nT\n5\n0\nB\n1\nU\n-5\n0\n",
+                               "2\nA\n1\nT\n5\n1\n2 -2147483648 100\nB\n1\nU\n5\n1\n2 2147483547 100\n"}) {
+    teste::SaidaHorarios s = CorrerHorarios(catalogo, teste::ModoRelatorio::Saida);
+    EXPECT_TRUE(s.estado == 201 || s.estado == 215) << s.estado;
+    VoltaCompleta(catalogo, catalogo);
+  }
+}
+
 TEST(Reescrita, NomesComoGuardados) {
   // Each name line of a discipline and of a turma, and the line written for
   // the name horarios keeps from it.
