@@ -42,19 +42,21 @@ class Observador final : public ObservadorLeitura {
   PosicaoTexto fim_;
 };
 
-// CR LF when every line end in bytes[0, fim) is one (and there is one).
+// CR LF when every line end the reader went through (the LFs before line
+// `fim.linha`, plus any on that line before the end position) is one.
 std::string FimDeLinha(std::string_view bytes, PosicaoTexto fim) {
-  std::size_t ate = 0;
-  for (int64_t linha = 1; linha < fim.linha && ate < bytes.size(); ++ate) {
-    if (bytes[ate] == '\n') ++linha;
-  }
-  ate += static_cast<std::size_t>(fim.coluna - 1);
-  if (ate > bytes.size()) ate = bytes.size();
   bool algum = false;
-  for (std::size_t i = 0; i < ate; ++i) {
-    if (bytes[i] != '\n') continue;
-    if (i == 0 || bytes[i - 1] != '\r') return "\n";
+  std::size_t de = 0;
+  for (int64_t linha = 1;; ++linha) {
+    std::size_t lf = bytes.find('\n', de);
+    if (linha == fim.linha) {
+      std::size_t ate = de + static_cast<std::size_t>(fim.coluna - 1);
+      if (lf == std::string_view::npos || lf >= ate) break;
+    }
+    if (lf == std::string_view::npos) break;
+    if (lf == 0 || bytes[lf - 1] != '\r') return "\n";
     algum = true;
+    de = lf + 1;
   }
   return algum ? "\r\n" : "\n";
 }
