@@ -57,6 +57,14 @@ std::string ListaNomes(const std::vector<std::string_view>& nomes) {
   return r;
 }
 
+// A name in the summary's lists: bare, unless it is empty or has blanks at
+// an end, which would not show.
+std::string NomeNoResumo(std::string_view latin1) {
+  std::string visivel = NomeVisivel(latin1);
+  if (!visivel.empty() && visivel.front() != ' ' && visivel.back() != ' ') return visivel;
+  return Aspas(latin1);
+}
+
 std::string Plural(long long n, std::string_view um, std::string_view varios) {
   std::string r = std::to_string(n);
   r += ' ';
@@ -332,12 +340,12 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
         ++d;
       }
       if (d != anterior) {
-        t << (anterior == 0 ? " " : "), ") << NomeVisivel(cat.Disciplinas[d].Nome.Vista()) << " (";
+        t << (anterior == 0 ? " " : "), ") << NomeNoResumo(cat.Disciplinas[d].Nome.Vista()) << " (";
         anterior = d;
       } else {
         t << ", ";
       }
-      t << NomeVisivel(cat.Turmas[turma].Nome.Vista());
+      t << NomeNoResumo(cat.Turmas[turma].Nome.Vista());
     }
     t << ")";
   }

@@ -69,6 +69,13 @@ TEST(Filtrar, CadaRegraDizOQueRetirou) {
             "horarios-filtrar: ficam 2 disciplinas e 2 turmas, de 3 e 6\n");
 }
 
+TEST(Filtrar, NomesQueNaoSeVeriamNoResumo) {
+  // An empty name and a blank one are quoted; a control byte is spelt out.
+  ResultadoFiltrar r = Correr("2\n   \n2\n\n0\n0\nT\x1B\n0\n0\nD\n1\nT\n1\n0\n", {{T::ComVagas, "", ""}}, true);
+  EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n')),
+            "horarios-filtrar: --com-vagas: retirou 2 turmas: ' ' ('', T\\x1B)");
+}
+
 TEST(Filtrar, DisciplinaSemTurmas) {
   // The rule that took the last turma is named; nothing is written.
   std::vector<TextoRegra> regras = {{T::Excluir, "F\xC3\xADsica=TP2", ""}, {T::Bloquear, "6 8:00-9:00", ""}};
