@@ -42,6 +42,7 @@ std::string Utf8De(char32_t c) {
 void Por(Conversao& c, char32_t codigo, PosicaoTexto pos) {
   if (codigo <= 0xFF) {
     c.bytes += static_cast<char>(codigo);
+    if (codigo >= 0x80) ++c.recodificados;
     return;
   }
   Alteracao a;
@@ -161,6 +162,8 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
     case Conversao::Origem::Utf16:
       r.append(c.origem == Conversao::Origem::Utf8 ? "convertido de UTF-8" : "convertido de UTF-16");
       r.append(" para Latin-1 em ").append(saida).append(" (");
+      r.append(std::to_string(c.recodificados)).append(c.recodificados == 1 ? " carácter" : " caracteres");
+      r.append(" passa").append(c.recodificados == 1 ? "" : "m").append(" a um byte, ");
       r.append(std::to_string(c.alteracoes.size())).append(c.alteracoes.size() == 1 ? " alteração" : " alterações");
       if (substituidos > 0) {
         r.append(", ").append(std::to_string(substituidos)).append(substituidos == 1 ? " carácter" : " caracteres");

@@ -23,6 +23,7 @@ struct Conversao {
   Origem origem = Origem::Latin1;
   std::string bytes;  // the Latin-1 copy
   std::vector<Alteracao> alteracoes;
+  int recodificados = 0;  // characters of Latin-1 written as their one byte (not listed)
   // For a copy left unchanged that holds bytes above 7F: the first byte that is not UTF-8.
   bool naoUtf8 = false;
   PosicaoTexto primeiroInvalido;

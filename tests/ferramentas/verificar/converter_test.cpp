@@ -23,7 +23,8 @@ TEST(Converter, Utf8ParaLatin1) {
             "cat.txt:2:18: '”' → '\"'\n"
             "cat.txt:2:21: '…' → '...'\n"
             "cat.txt:4:4: '✓' (U+2713) não existe em Latin-1 → '?'\n"
-            "cat.txt: convertido de UTF-8 para Latin-1 em novo.txt (6 alterações, 1 carácter sem equivalente "
+            "cat.txt: convertido de UTF-8 para Latin-1 em novo.txt (1 carácter passa a um byte, 6 alterações, 1 "
+            "carácter sem equivalente "
             "escrito '?')\n");
 }
 
