@@ -389,8 +389,8 @@ void Verificador::Inteiro(int32_t v, PosicaoTexto inicio, PosicaoTexto fim) {
           r.append(" (").append(Numero(v)).append("); os três números de uma aula devem estar na mesma linha");
           Aviso(inicio, r);
         }
-        const int32_t resto = (v < 0 ? -v : v) % 100;
-        if (resto >= 60 && v != INT32_MIN) {
+        const int64_t resto = (v < 0 ? -static_cast<int64_t>(v) : v) % 100;
+        if (resto >= 60) {
           std::string r = Descrever(l, qual);
           r.append(": ").append(Numero(v)).append(" tem ").append(Numero(resto));
           r.append(" na parte dos minutos (HHMM): o horarios lê ");
