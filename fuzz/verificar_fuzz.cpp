@@ -86,10 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   } else {
     if (erro != std::string_view::npos || v.estado > 1) Falha("a complete read, yet an erro: %s", Escapado(t).c_str());
     if ((v.estado == 0) != ComecaPor(resumo, "c: nenhum problema")) Falha("status %d with %s", v.estado, Escapado(resumo).c_str());
-    if (opcoes.procura && !ProcuraPodeParar(*cat)) {
+    if (opcoes.procura) {
+      // The stop the checker finds is the one horarios's search makes.
       auto lista = std::make_unique<ListaHorarios>();
-      if (std::optional<Parada> p = ferramentas::ProcurarSilencioso(*cat, *lista)) {
-        Falha("the search was ruled out, yet it stops with %d", p->estado);
+      std::optional<Parada> p = ferramentas::ProcurarSilencioso(*cat, *lista);
+      if (!ProcuraPodeParar(*cat)) {
+        if (p) Falha("the search was ruled out, yet it stops with %d", p->estado);
+      } else {
+        bool decidido = false;
+        std::optional<Testemunha> w = PrimeiraParagem(*cat, 1000000, &decidido, bytes.size() % 2 == 0 ? 1u << 18 : 4u);
+        if (decidido && (w.has_value() != p.has_value() || (w && w->estado != p->estado))) {
+          Falha("the first stopping timetable says %d, the search %d", w ? w->estado : 0, p ? p->estado : 0);
+        }
       }
     }
   }

@@ -47,69 +47,84 @@ int Analisar(Entrada& entrada, Analise* a) {
         a->marca = Marca::Utf16be;
       }
     }
-    // UTF-8, over the character cut at the last buffer's end and this buffer.
-    std::string junto = pendente;
-    junto.append(bloco);
-    PosicaoTexto p = pendente.empty() ? pos : posPendente;
-    pendente.clear();
-    for (std::size_t i = 0; i < junto.size();) {
-      unsigned char c = static_cast<unsigned char>(junto[i]);
-      if (c < 0x80) {
-        if (c == '\n') {
-          ++p.linha;
-          p.coluna = 1;
-        } else {
-          ++p.coluna;
+    // UTF-8, over the character cut at the last buffer's end and this
+    // buffer, until the first byte that is not UTF-8.
+    if (a->utf8Valido) {
+      std::string junto = pendente;
+      junto.append(bloco);
+      PosicaoTexto p = pendente.empty() ? pos : posPendente;
+      pendente.clear();
+      for (std::size_t i = 0; i < junto.size();) {
+        unsigned char c = static_cast<unsigned char>(junto[i]);
+        if (c < 0x80) {
+          if (c == '\n') {
+            ++p.linha;
+            p.coluna = 1;
+          } else {
+            ++p.coluna;
+          }
+          ++p.byte;
+          ++i;
+          continue;
         }
-        ++p.byte;
-        ++i;
-        continue;
-      }
-      if (!a->temAlto) {
-        a->temAlto = true;
-        a->primeiroAlto = p;
-      }
-      std::size_t j = i;
-      char32_t codigo;
-      if (DecodificarUtf8(junto, j, &codigo)) {
-        if (a->caracterAlto.empty() && a->primeiroAlto.byte == p.byte) a->caracterAlto = junto.substr(i, j - i);
-        p.coluna += static_cast<int64_t>(j - i);
-        p.byte += static_cast<int64_t>(j - i);
-        i = j;
-        continue;
-      }
-      if (!fim && junto.size() - i < 4) {
-        pendente = junto.substr(i);
-        posPendente = p;
+        if (!a->temAlto) {
+          a->temAlto = true;
+          a->primeiroAlto = p;
+        }
+        std::size_t j = i;
+        char32_t codigo;
+        if (DecodificarUtf8(junto, j, &codigo)) {
+          if (a->caracterAlto.empty() && a->primeiroAlto.byte == p.byte) a->caracterAlto = junto.substr(i, j - i);
+          p.coluna += static_cast<int64_t>(j - i);
+          p.byte += static_cast<int64_t>(j - i);
+          i = j;
+          continue;
+        }
+        if (!fim && junto.size() - i < 4) {
+          pendente = junto.substr(i);
+          posPendente = p;
+          break;
+        }
+        invalido(p);
         break;
       }
-      invalido(p);
-      ++p.coluna;
-      ++p.byte;
-      ++i;
     }
-    // Line ends, byte by byte over this buffer alone.
-    for (char ch : bloco) {
-      if (anteriorCr && ch != '\n') {
-        if (!a->crSozinho) {
+    // Line ends: only the bytes CR and LF need a look.
+    const char* b = bloco.data();
+    std::size_t ultimo = 0;  // where the current line's bytes in this buffer start
+    for (std::size_t i = 0; i < bloco.size(); ++i) {
+      const char ch = b[i];
+      if (ch != '\n' && ch != '\r') {
+        if (anteriorCr) {
+          if (!a->crSozinho) {
+            a->crSozinho = true;
+            a->primeiroCrSozinho = posCr;
+          }
+          anteriorCr = false;
+        }
+        continue;
+      }
+      PosicaoTexto aqui = pos;
+      aqui.coluna += static_cast<int64_t>(i - ultimo);
+      aqui.byte += static_cast<int64_t>(i - ultimo);
+      if (ch == '\n') {
+        fimDeLinha(anteriorCr, anteriorCr ? posCr : aqui);
+        anteriorCr = false;
+        pos.linha = aqui.linha + 1;
+        pos.coluna = 1;
+        pos.byte = aqui.byte + 1;
+        ultimo = i + 1;
+      } else {
+        if (anteriorCr && !a->crSozinho) {
           a->crSozinho = true;
           a->primeiroCrSozinho = posCr;
         }
+        anteriorCr = true;
+        posCr = aqui;
       }
-      if (ch == '\n') {
-        PosicaoTexto onde = anteriorCr ? posCr : pos;
-        fimDeLinha(anteriorCr, onde);
-      }
-      anteriorCr = ch == '\r';
-      if (anteriorCr) posCr = pos;
-      if (ch == '\n') {
-        ++pos.linha;
-        pos.coluna = 1;
-      } else {
-        ++pos.coluna;
-      }
-      ++pos.byte;
     }
+    pos.coluna += static_cast<int64_t>(bloco.size() - ultimo);
+    pos.byte += static_cast<int64_t>(bloco.size() - ultimo);
     if (fim) break;
     lidos += static_cast<uint64_t>(n);
   }

@@ -47,7 +47,8 @@ Dias EntradaInicial() {
 
 class Caminho {
  public:
-  Caminho(const Catalogo& cat, uint64_t orcamento) : cat_(cat), orcamento_(orcamento) {
+  Caminho(const Catalogo& cat, uint64_t orcamento, std::size_t maxSufixos)
+      : cat_(cat), orcamento_(orcamento), maxSufixos_(maxSufixos) {
     n_ = cat.NumDisciplinas;
     for (int t = 1; t <= cat.TotalTurmas; ++t) {
       for (int u = 1; u <= cat.TotalTurmas; ++u) colide_[t][u] = t != u && TurmasColidem(cat, t, u);
@@ -77,6 +78,7 @@ class Caminho {
       }
       nv.algumSoZeros = nv.soZeros || (l < n_ && niveis_[l + 1].algumSoZeros);
     }
+    PrepararSufixos();
   }
 
   std::optional<Testemunha> Procurar() {
@@ -104,6 +106,44 @@ class Caminho {
     bool zerado = false;  // a chosen turma has 0 vacancies: the sum is 0 below
   };
 
+  // The sums of the reciprocals over the last levels (from corte_ + 1 on),
+  // one for each choice there without a full turma (a full turma makes the
+  // whole sum 0, which never stops), sorted; as many last levels as keep
+  // them at most maxSufixos_. Clashes are ignored: it is a superset.
+  void PrepararSufixos() {
+    if (n_ < 1) return;
+    bool positivas = false, negativas = false;
+    for (int t = 1; t <= cat_.TotalTurmas; ++t) {
+      positivas = positivas || cat_.Turmas[t].Vagas > 0;
+      negativas = negativas || cat_.Turmas[t].Vagas < 0;
+    }
+    if (!(positivas && negativas)) return;
+    std::size_t produto = 1;
+    int corte = n_;
+    while (corte >= 1) {
+      std::size_t naoZero = 0;
+      for (int c = 1; c <= cat_.TurmasDe(corte); ++c) naoZero += cat_.Turmas[cat_.TurmaEscolhida(corte, c)].Vagas != 0;
+      if (naoZero == 0 || produto * naoZero > maxSufixos_) break;
+      produto *= naoZero;
+      --corte;
+    }
+    if (corte == n_) return;
+    std::vector<long double> somas{0};
+    for (int l = corte + 1; l <= n_; ++l) {
+      std::vector<long double> novas;
+      novas.reserve(somas.size() * static_cast<std::size_t>(cat_.TurmasDe(l)));
+      for (int c = 1; c <= cat_.TurmasDe(l); ++c) {
+        int v = cat_.Turmas[cat_.TurmaEscolhida(l, c)].Vagas;
+        if (v == 0) continue;
+        for (long double x : somas) novas.push_back(x + Inverso(v));
+      }
+      somas.swap(novas);
+    }
+    std::sort(somas.begin(), somas.end());
+    sufixos_ = std::move(somas);
+    corte_ = corte;
+  }
+
   // Whether a stop can come in a timetable that extends the prefix of `l` levels.
   bool Risco(const Estado& st, int l) const {
     Dias e = st.e, s = st.s;
@@ -116,12 +156,18 @@ class Caminho {
     if (CargaPode(e, s)) return true;
     if (st.zerado) return false;
     if (l < n_ && niveis_[l + 1].algumSoZeros) return false;
+    // MediaVagas overflows only when the running sum ends within `perigo` of
+    // 0; the sum of doubles stays within far less than 1e-12 of the exact one.
+    const long double perigo = static_cast<long double>(n_) / 2147483647.0L * 1.001L + 1e-12L;
+    if (l == corte_ && corte_ >= 0) {
+      auto it = std::lower_bound(sufixos_.begin(), sufixos_.end(), -static_cast<long double>(st.sv) - perigo);
+      return it != sufixos_.end() && *it < -static_cast<long double>(st.sv) + perigo;
+    }
     long double lo = st.sv, hi = st.sv;
     if (l < n_) {
       lo += niveis_[l + 1].lo;
       hi += niveis_[l + 1].hi;
     }
-    long double perigo = static_cast<long double>(n_) / 2147483647.0L * 1.001L + 1e-12L;
     return !(lo > perigo || hi < -perigo);
   }
 
@@ -173,12 +219,15 @@ class Caminho {
  private:
   const Catalogo& cat_;
   uint64_t orcamento_;
+  std::size_t maxSufixos_;
   uint64_t nos_ = 0;
   int n_ = 0;
   std::array<Nivel, MaxDisciplinas + 2> niveis_{};
   std::array<std::array<bool, MaxTurmas + 1>, MaxTurmas + 1> colide_{};
   std::array<int, MaxDisciplinas + 1> escolha_{};
   std::array<int, MaxDisciplinas + 1> ordem_{};
+  std::vector<long double> sufixos_;
+  int corte_ = -1;  // the level after which sufixos_ holds the sums; -1 without them
 };
 
 }  // namespace
@@ -199,9 +248,11 @@ bool ProcuraPodeParar(const Catalogo& cat) {
   return (positivas && negativas) || CargaPode(e, s);
 }
 
-std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento) {
-  auto caminho = std::make_unique<Caminho>(cat, orcamento);
+std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento, bool* decidido,
+                                          std::size_t maxSufixos) {
+  auto caminho = std::make_unique<Caminho>(cat, orcamento, maxSufixos);
   std::optional<Testemunha> r = caminho->Procurar();
+  if (decidido != nullptr) *decidido = !caminho->esgotado_;
   if (caminho->esgotado_) return std::nullopt;
   return r;
 }

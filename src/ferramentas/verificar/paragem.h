@@ -24,9 +24,15 @@ struct Testemunha {
 };
 
 // The first clash-free timetable, in the order horarios visits them, whose
-// evaluation stops, with the stop's status; found by walking only the
-// subtrees where a stop can still come. Nothing when there is none or when
-// more than `orcamento` nodes would have to be walked to find it.
-std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento);
+// evaluation stops, with the stop's status: the stop horarios's search ends
+// with. Found by walking, in that order, only the subtrees where a stop can
+// still come (each timetable reached is evaluated exactly as horarios does);
+// a vacancy sum near 0 is looked for by meeting the sums of the first levels
+// with the sorted sums of the last ones. Nothing when there is none. When
+// more than `orcamento` nodes would have to be walked, nothing either, and
+// *decidido (when given) is false: the question is left open. The sorted
+// sums are kept for at most `maxSufixos` choices of the last levels.
+std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento, bool* decidido = nullptr,
+                                          std::size_t maxSufixos = std::size_t(1) << 18);
 
 }  // namespace horarios::ferramentas::verificar

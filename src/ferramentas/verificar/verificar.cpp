@@ -107,7 +107,8 @@ class Verificador final : public ObservadorLeitura {
   // The erro for the reader's stop; false when it was the host failing to read.
   bool ErroDaParada(const Parada& parada);
   void AvisosDoFicheiro();
-  void AvisoDaProcura(const Parada& parada);
+  // The aviso for a stop of the search with `estado`, at the timetable where it comes when known.
+  void AvisoDaProcura(int estado, const std::optional<Testemunha>& w);
 
   std::vector<Achado> achados;
 
@@ -774,10 +775,7 @@ void Verificador::AvisosDoFicheiro() {
   }
 }
 
-void Verificador::AvisoDaProcura(const Parada& parada) {
-  // horarios found the stop; the first timetable where it comes says why.
-  std::optional<Testemunha> w = PrimeiraParagem(cat_, orcamento_);
-  if (w && w->estado != parada.estado) w.reset();
+void Verificador::AvisoDaProcura(int estado, const std::optional<Testemunha>& w) {
   const int n = cat_.NumDisciplinas;
   auto lista = [&](const Testemunha& t) {
     std::string r;
@@ -787,11 +785,11 @@ void Verificador::AvisoDaProcura(const Parada& parada) {
       r.append(NomeVazio(cat_.Turmas[u].Nome.Vista()) ? "a turma n.º " + Numero(u - cat_.Disciplinas[i].PrimeiraTurma + 1)
                                                         : Aspas(cat_.Turmas[u].Nome.Vista()));
       r.append(" ").append(DeDisciplina(i));
-      if (parada.estado == kErroIntervalo) r.append(" (").append(Numero(cat_.Turmas[u].Vagas)).append(" vagas)");
+      if (estado == kErroIntervalo) r.append(" (").append(Numero(cat_.Turmas[u].Vagas)).append(" vagas)");
     }
     return r;
   };
-  if (parada.estado == kErroIntervalo) {
+  if (estado == kErroIntervalo) {
     // Where: the first turma with negative vacancies in that timetable, or in the catalogue.
     int alvo = 0;
     for (int i = 1; w && i <= n && alvo == 0; ++i) {
@@ -804,7 +802,7 @@ void Verificador::AvisoDaProcura(const Parada& parada) {
     if (w) {
       r.append("no horário com ").append(lista(*w)).append(": ");
     } else {
-      r.append("num dos horários (não se encontrou qual a tempo): ");
+      r.append("num dos horários: ");
     }
     r.append("as vagas de sinais opostos quase se anulam e a média harmónica das vagas não cabe em 32 bits; ");
     r.append("use só vagas positivas (0 para uma turma cheia)");
@@ -835,7 +833,7 @@ void Verificador::AvisoDaProcura(const Parada& parada) {
   if (w) {
     r.append("no horário com ").append(lista(*w)).append(": ");
   } else {
-    r.append("num dos horários (não se encontrou qual a tempo): ");
+    r.append("num dos horários: ");
   }
   r.append("a carga semanal (a soma, dia a dia, da primeira entrada à última saída) passa de 32 bits em minutos");
   if (alvo > 0) {
@@ -872,9 +870,18 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
   }
   verificador.AvisosDoFicheiro();
   if (!parada && opcoes.procura && ProcuraPodeParar(*cat)) {
-    auto lista = std::make_unique<ListaHorarios>();
-    if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) {
-      if (p->estado == kErroIntervalo || p->estado == kErroTransbordo) verificador.AvisoDaProcura(*p);
+    // The first timetable whose evaluation stops is the stop of horarios's
+    // search; when it cannot be settled within the budget, horarios's own
+    // search decides, at its own cost.
+    bool decidido = false;
+    std::optional<Testemunha> w = PrimeiraParagem(*cat, opcoes.orcamentoTestemunha, &decidido);
+    if (decidido) {
+      if (w) verificador.AvisoDaProcura(w->estado, w);
+    } else {
+      auto lista = std::make_unique<ListaHorarios>();
+      if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) {
+        if (p->estado == kErroIntervalo || p->estado == kErroTransbordo) verificador.AvisoDaProcura(p->estado, std::nullopt);
+      }
     }
   }
   std::vector<Achado>& achados = verificador.achados;

@@ -13,10 +13,11 @@
 namespace horarios::ferramentas::verificar {
 
 struct Opcoes {
-  // Whether a catalogue read to the end also goes through horarios's search
-  // when a stop there (201, 215) cannot be ruled out beforehand.
+  // Whether a catalogue read to the end is also checked for the stops of
+  // horarios's search (201, 215), when they cannot be ruled out beforehand.
   bool procura = true;
-  // Nodes walked at most to name the timetable where the search stops.
+  // Nodes walked at most to find the first timetable where the search stops;
+  // past it, horarios's own search decides (and the timetable is not named).
   uint64_t orcamentoTestemunha = 20'000'000;
 };
 

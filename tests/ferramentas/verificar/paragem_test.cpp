@@ -54,8 +54,12 @@ TEST(Paragem, CasosConhecidos) {
   w = PrimeiraParagem(largo.Pronto(), 1000);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->estado, 215);
-  // Out of budget: nothing, rather than a guess.
-  EXPECT_FALSE(PrimeiraParagem(cinco.Pronto(), 1));
+  // Out of budget: nothing, and the question left open rather than a guess.
+  bool decidido = true;
+  EXPECT_FALSE(PrimeiraParagem(cinco.Pronto(), 1, &decidido));
+  EXPECT_FALSE(decidido);
+  EXPECT_FALSE(PrimeiraParagem(bom.Pronto(), 1000, &decidido));
+  EXPECT_TRUE(decidido);
 }
 
 // Random catalogues of mixed vacancies and wide lessons, compared with the search.
@@ -90,7 +94,11 @@ TEST(Paragem, ConcordaComAProcura) {
       ++descartadas;
       continue;
     }
-    std::optional<Testemunha> w = PrimeiraParagem(cat, 1'000'000);
+    // The sums of the last levels met at the root, in the middle, or not at all.
+    const std::size_t maxSufixos = caso % 3 == 0 ? std::size_t(1) << 18 : caso % 3 == 1 ? 4 : 1;
+    bool decidido = false;
+    std::optional<Testemunha> w = PrimeiraParagem(cat, 1'000'000, &decidido, maxSufixos);
+    ASSERT_TRUE(decidido);
     ASSERT_EQ(p.has_value(), w.has_value()) << "case " << caso;
     if (!p) continue;
     ++paragens;

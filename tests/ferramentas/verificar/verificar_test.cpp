@@ -329,6 +329,22 @@ TEST(Verificar, LimitesDoCatalogo) {
             "cat.txt: 1 erro\n"});
 }
 
+// When the first timetable where the search stops is not found within the
+// budget, horarios's own search decides, and the aviso names no timetable.
+TEST(Verificar, ParagemDaProcuraSemTestemunha) {
+  Opcoes opcoes;
+  opcoes.orcamentoTestemunha = 1;
+  Verificacao v = VerificarBytes("cat.txt", "2\nA\n1\nT1\n5\n1\n2 800 100\nB\n1\nT2\n-5\n1\n3 800 100\n", opcoes);
+  EXPECT_NE(v.texto.find("cat.txt:11:1: aviso: a procura de horários do horarios para com o estado 201 num dos "
+                         "horários: as vagas de sinais opostos"),
+            std::string::npos)
+      << v.texto;
+  EXPECT_EQ(v.estado, 1);
+  opcoes.procura = false;
+  v = VerificarBytes("cat.txt", "2\nA\n1\nT1\n5\n1\n2 800 100\nB\n1\nT2\n-5\n1\n3 800 100\n", opcoes);
+  EXPECT_EQ(v.texto.find("a procura de horários"), std::string::npos) << v.texto;
+}
+
 // The example of the README: one aviso (a full turma), nothing else.
 TEST(Verificar, ExemploDoLeia) {
   Verifica({"exemplo",
