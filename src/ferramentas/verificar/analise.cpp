@@ -10,6 +10,7 @@ int Analisar(Entrada& entrada, Analise* a) {
   *a = Analise{};
   std::vector<char> buf(65536);
   std::string pendente;  // the start of a UTF-8 character cut by the buffer's end
+  std::string junto;     // that start and the next buffer
   PosicaoTexto pos;      // of the next byte
   PosicaoTexto posPendente;
   bool anteriorCr = false;
@@ -50,7 +51,7 @@ int Analisar(Entrada& entrada, Analise* a) {
     // UTF-8, over the character cut at the last buffer's end and this
     // buffer, until the first byte that is not UTF-8.
     if (a->utf8Valido) {
-      std::string junto = pendente;
+      junto.assign(pendente);
       junto.append(bloco);
       PosicaoTexto p = pendente.empty() ? pos : posPendente;
       pendente.clear();

@@ -101,17 +101,22 @@ int AbrirEntrada(const std::string& caminho, std::unique_ptr<Entrada>* entrada) 
   return 0;
 }
 
-std::string Trecho(Entrada& entrada, uint64_t deslocamento, std::size_t n, int* erro) {
-  std::string r(n, '\0');
+void TrechoEm(Entrada& entrada, uint64_t deslocamento, std::size_t n, std::string* r, int* erro) {
+  r->resize(n);
   std::size_t feitos = 0;
   while (feitos < n) {
     int e = 0;
-    long k = entrada.LerEm(deslocamento + feitos, r.data() + feitos, n - feitos, &e);
+    long k = entrada.LerEm(deslocamento + feitos, r->data() + feitos, n - feitos, &e);
     if (k < 0 && erro != nullptr) *erro = e;
     if (k <= 0) break;
     feitos += static_cast<std::size_t>(k);
   }
-  r.resize(feitos);
+  r->resize(feitos);
+}
+
+std::string Trecho(Entrada& entrada, uint64_t deslocamento, std::size_t n, int* erro) {
+  std::string r;
+  TrechoEm(entrada, deslocamento, n, &r, erro);
   return r;
 }
 

@@ -38,6 +38,8 @@ int AbrirEntrada(const std::string& caminho, std::unique_ptr<Entrada>* entrada);
 // Up to n bytes at `deslocamento` (fewer at the end of the file, or on a read
 // error, which sets *erro when given).
 std::string Trecho(Entrada& entrada, uint64_t deslocamento, std::size_t n, int* erro = nullptr);
+// The same into *destino, whose storage is reused from call to call.
+void TrechoEm(Entrada& entrada, uint64_t deslocamento, std::size_t n, std::string* destino, int* erro = nullptr);
 
 // The bytes in order from the start, for the catalogue reader.
 class FonteDeEntrada final : public FonteBytes {

@@ -466,8 +466,13 @@ void Verificador::RestoDeNome(std::string_view amostra, uint64_t tamanho, Posica
     if (ultimo == '\r') --n;
   }
   bool cortaAlgo = false;
+  std::string bloco;
   for (uint64_t i = 0; i < n && !cortaAlgo;) {
-    std::string bloco = i < amostra.size() ? std::string(amostra.substr(i)) : Trecho(p.byte + i, 65536);
+    if (i < amostra.size()) {
+      bloco.assign(amostra.substr(i));
+    } else {
+      TrechoEm(entrada_, static_cast<uint64_t>(p.byte) + i, 65536, &bloco);
+    }
     if (bloco.empty()) break;
     for (std::size_t k = 0; k < bloco.size() && i + k < n; ++k) {
       if (!Branco(bloco[k])) {
@@ -509,8 +514,10 @@ void Verificador::RestoDeNumero(std::string_view amostra, PosicaoTexto p) {
   const Token& t = tok_[static_cast<std::size_t>(qual)];
   if (!amostra.empty() && !Branco(amostra[0]) && amostra[0] != '\r') {
     std::string_view colado = Palavra(amostra, 24);
-    std::string escrito = Trecho(static_cast<uint64_t>(t.inicio.byte), static_cast<std::size_t>(t.fim.byte - t.inicio.byte));
-    if (escrito.size() > 24) escrito = escrito.substr(0, 24) + "...";
+    // A valid token may hold any number of leading zeros: only its start is shown.
+    const int64_t largura = t.fim.byte - t.inicio.byte;
+    std::string escrito = Trecho(static_cast<uint64_t>(t.inicio.byte), static_cast<std::size_t>(std::min<int64_t>(largura, 24)));
+    if (largura > 24) escrito.append("...");
     std::string r = Descrever(atual_, qual);
     r.append(": texto colado ao número (").append(Aspas(escrito + std::string(colado)));
     r.append("): o horarios lê ").append(Numero(t.v));
@@ -553,8 +560,9 @@ void Verificador::TextoDepoisDoFim() {
   PosicaoTexto p = posFim_;
   std::optional<PosicaoTexto> primeiro;
   bool soCtrlZ = true;
+  std::string bloco;
   for (uint64_t byte = static_cast<uint64_t>(p.byte);;) {
-    std::string bloco = Trecho(byte, 65536);
+    TrechoEm(entrada_, byte, 65536, &bloco);
     if (bloco.empty()) break;
     for (char c : bloco) {
       bool branco = Branco(c) || c == '\r' || c == '\n';

@@ -21,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kTamanho = std::size_t(64) << 20;
+// The program stays far below the file's size; under AddressSanitizer its
+// shadow memory and quarantine add a fixed amount.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMaxKiB = 48 * 1024;
+#else
+constexpr long kMaxKiB = 16 * 1024;
+#endif
 
 struct Corrida {
   int estado = -1;
@@ -57,8 +64,9 @@ void Escrever(const fs::path& p, const std::string& inicio, int tipo) {
   for (std::size_t feitos = inicio.size(); feitos < kTamanho; feitos += bloco.size()) {
     for (char& c : bloco) {
       s = s * 6364136223846793005ull + 1442695040888963407ull;
-      c = tipo == 0 ? static_cast<char>(s >> 56) : tipo == 1 ? '\n' : 'x';
+      c = tipo == 0 ? static_cast<char>(s >> 56) : tipo == 1 ? '\n' : tipo == 2 ? 'x' : '0';
     }
+    if (tipo == 3 && feitos + bloco.size() >= kTamanho) bloco.back() = 'x';  // 000...0x: the number 0, text after it
     f.write(bloco.data(), static_cast<std::streamsize>(std::min(bloco.size(), kTamanho - feitos)));
   }
 }
@@ -69,7 +77,7 @@ TEST(Memoria, LixoDe64MiB) {
   const struct {
     const char* nome;
     std::string inicio;
-    int tipo;  // 0 random bytes, 1 line ends, 2 one long line
+    int tipo;  // 0 random bytes, 1 line ends, 2 one long line, 3 one number of leading zeros
     int estado;
     const char* achado;  // a piece of the output
   } casos[] = {
@@ -77,6 +85,7 @@ TEST(Memoria, LixoDe64MiB) {
       {"lixo depois do fim", "1\nA\n1\nT1\n5\n1\n2 800 100\n", 0, 1, "texto depois do fim"},
       {"so fins de linha", "", 1, 2, "o ficheiro só tem linhas em branco"},
       {"um nome enorme", "1\n", 2, 2, "mais de 32 bytes"},
+      {"zeros a esquerda", "", 3, 1, "texto colado"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -85,8 +94,7 @@ TEST(Memoria, LixoDe64MiB) {
     Corrida r = Verificar(cat, pasta / "saida.txt");
     EXPECT_EQ(r.estado, c.estado) << r.saida;
     EXPECT_NE(r.saida.find(c.achado), std::string::npos) << r.saida;
-    // The file is 64 MiB; the program stays far below it.
-    EXPECT_LT(r.rssKiB, 16 * 1024) << "peak resident memory " << r.rssKiB << " KiB";
+    EXPECT_LT(r.rssKiB, kMaxKiB) << "peak resident memory " << r.rssKiB << " KiB";
     std::printf("%s: %ld KiB\n", c.nome, r.rssKiB);
   }
   fs::remove_all(pasta);
