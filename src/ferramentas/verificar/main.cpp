@@ -70,10 +70,11 @@ int main(int argc, char** argv) {
       case 'V':
         return Escrever(1, LinhaVersao(kPrograma), cod) == 0 ? kEstadoOk : kEstadoUso;
       default: {
-        std::string opcao = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        std::string m = o == ':' || (o == '?' && optopt == 'c') ? "a opção '" + opcao + "' precisa de um valor"
-                                                               : "opção desconhecida '" + opcao + "'";
-        return Falha(ErroDeUso(kPrograma, NomeDeFicheiro(m, utf8)), cod);
+        // The option as typed, in the locale's encoding, made safe for the message.
+        std::string opcao = NomeDeFicheiro(optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1], utf8);
+        std::string m = optopt == 'c' ? "a opção '" : "opção desconhecida '";
+        m.append(opcao).append(optopt == 'c' ? "' precisa de um valor" : "'");
+        return Falha(ErroDeUso(kPrograma, m), cod);
       }
     }
   }
