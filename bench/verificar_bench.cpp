@@ -26,6 +26,20 @@ std::string NoLimite(const std::string& tipo, bool sinaisOpostos) {
   return bancada::Texto(cat);
 }
 
+// Vacancies of both signs, all powers of two but one 3: the sums of the
+// powers of two are exact and cancel in a great many timetables, none of
+// which stops; horarios's own search walks them for minutes.
+std::string Potencias() {
+  bancada::CatalogoG cat = bancada::Gerar("livre10", 0, 1);
+  for (std::size_t d = 0; d < cat.disciplinas.size(); ++d) {
+    for (std::size_t t = 0; t < cat.disciplinas[d].turmas.size(); ++t) {
+      cat.disciplinas[d].turmas[t].vagas = (1 << (t % 8)) * (d % 2 == 0 ? 1 : -1);
+    }
+  }
+  cat.disciplinas.back().turmas.back().vagas = 3;
+  return bancada::Texto(cat);
+}
+
 void Verificar(benchmark::State& estado, const std::string& catalogo) {
   for (auto _ : estado) {
     ferramentas::verificar::Verificacao v = ferramentas::verificar::VerificarBytes("c", catalogo);
@@ -38,6 +52,7 @@ void BM_Livre10(benchmark::State& s) { Verificar(s, NoLimite("livre10", false));
 void BM_Colisoes(benchmark::State& s) { Verificar(s, NoLimite("colisoes", false)); }
 void BM_Livre10SinaisOpostos(benchmark::State& s) { Verificar(s, NoLimite("livre10", true)); }
 void BM_ColisoesSinaisOpostos(benchmark::State& s) { Verificar(s, NoLimite("colisoes", true)); }
+void BM_Potencias2ComUm3(benchmark::State& s) { Verificar(s, Potencias()); }
 // 64 MiB of bytes that are no catalogue: the reader stops at once, the file
 // pass reads all of it.
 void BM_Lixo64MiB(benchmark::State& s) {
@@ -54,6 +69,7 @@ BENCHMARK(BM_Livre10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colisoes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Livre10SinaisOpostos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColisoesSinaisOpostos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Potencias2ComUm3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lixo64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

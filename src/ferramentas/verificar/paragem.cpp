@@ -39,6 +39,28 @@ void Estender(const Catalogo& cat, int t, Dias& e, Dias& s) {
   }
 }
 
+// Whether vacancies of both signs could make the running sum nearly 0, so
+// that MediaVagas does not fit (201). Not when every non-zero vacancy is a
+// power of two in magnitude: the reciprocals and all their sums are then
+// exact in double precision, so the sum is 0 exactly or at least 2^-15 away.
+bool Diadica(int v) {
+  const int m = v < 0 ? -v : v;
+  return (m & (m - 1)) == 0;
+}
+
+bool Risco201(const Catalogo& cat) {
+  bool positivas = false, negativas = false, outras = false;
+  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
+    for (int c = 1; c <= cat.TurmasDe(i); ++c) {
+      const int v = cat.Turmas[cat.TurmaEscolhida(i, c)].Vagas;
+      positivas = positivas || v > 0;
+      negativas = negativas || v < 0;
+      outras = outras || !Diadica(v);
+    }
+  }
+  return positivas && negativas && outras;
+}
+
 Dias EntradaInicial() {
   Dias e;
   e.fill(1440);
@@ -77,6 +99,8 @@ class Caminho {
         nv.hi += hi;
       }
       nv.algumSoZeros = nv.soZeros || (l < n_ && niveis_[l + 1].algumSoZeros);
+      nv.diadicas = l == n_ || niveis_[l + 1].diadicas;
+      for (int c = 1; c <= cat.TurmasDe(l); ++c) nv.diadicas = nv.diadicas && Diadica(cat.Turmas[cat.TurmaEscolhida(l, c)].Vagas);
     }
     PrepararSufixos();
   }
@@ -99,25 +123,24 @@ class Caminho {
     long double lo, hi;    // sum over this level and the later ones of the least and greatest reciprocal
     bool soZeros = false;  // every turma of this level has 0 vacancies
     bool algumSoZeros = false;
+    bool diadicas = true;  // every vacancy of this level and the later ones is a power of two (or 0)
   };
   struct Estado {
     Dias e, s{};
     double sv = 0;
     bool zerado = false;  // a chosen turma has 0 vacancies: the sum is 0 below
+    bool exato = true;    // every vacancy chosen is a power of two: the sum is exact
   };
 
   // The sums of the reciprocals over the last levels (from corte_ + 1 on),
   // one for each choice there without a full turma (a full turma makes the
   // whole sum 0, which never stops), sorted; as many last levels as keep
-  // them at most maxSufixos_. Clashes are ignored: it is a superset.
+  // them at most maxSufixos_. Clashes are ignored: it is a superset. Beside
+  // them, the sums of the choices with a vacancy that is not a power of two:
+  // after an exact prefix, only those can leave a tiny residue.
   void PrepararSufixos() {
-    if (n_ < 1) return;
-    bool positivas = false, negativas = false;
-    for (int t = 1; t <= cat_.TotalTurmas; ++t) {
-      positivas = positivas || cat_.Turmas[t].Vagas > 0;
-      negativas = negativas || cat_.Turmas[t].Vagas < 0;
-    }
-    if (!(positivas && negativas)) return;
+    risco201_ = n_ >= 1 && Risco201(cat_);
+    if (!risco201_) return;
     std::size_t produto = 1;
     int corte = n_;
     while (corte >= 1) {
@@ -128,19 +151,27 @@ class Caminho {
       --corte;
     }
     if (corte == n_) return;
-    std::vector<long double> somas{0};
+    struct Soma {
+      long double x;
+      bool exata;
+    };
+    std::vector<Soma> somas{{0, true}};
     for (int l = corte + 1; l <= n_; ++l) {
-      std::vector<long double> novas;
+      std::vector<Soma> novas;
       novas.reserve(somas.size() * static_cast<std::size_t>(cat_.TurmasDe(l)));
       for (int c = 1; c <= cat_.TurmasDe(l); ++c) {
         int v = cat_.Turmas[cat_.TurmaEscolhida(l, c)].Vagas;
         if (v == 0) continue;
-        for (long double x : somas) novas.push_back(x + Inverso(v));
+        for (const Soma& x : somas) novas.push_back({x.x + Inverso(v), x.exata && Diadica(v)});
       }
       somas.swap(novas);
     }
-    std::sort(somas.begin(), somas.end());
-    sufixos_ = std::move(somas);
+    for (const Soma& x : somas) {
+      sufixos_.push_back(x.x);
+      if (!x.exata) sufixosInexatos_.push_back(x.x);
+    }
+    std::sort(sufixos_.begin(), sufixos_.end());
+    std::sort(sufixosInexatos_.begin(), sufixosInexatos_.end());
     corte_ = corte;
   }
 
@@ -154,14 +185,16 @@ class Caminho {
       }
     }
     if (CargaPode(e, s)) return true;
-    if (st.zerado) return false;
+    if (!risco201_ || st.zerado) return false;
     if (l < n_ && niveis_[l + 1].algumSoZeros) return false;
+    if (st.exato && (l == n_ || niveis_[l + 1].diadicas)) return false;  // an exact sum: 0 or far from it
     // MediaVagas overflows only when the running sum ends within `perigo` of
     // 0; the sum of doubles stays within far less than 1e-12 of the exact one.
     const long double perigo = static_cast<long double>(n_) / 2147483647.0L * 1.001L + 1e-12L;
     if (l == corte_ && corte_ >= 0) {
-      auto it = std::lower_bound(sufixos_.begin(), sufixos_.end(), -static_cast<long double>(st.sv) - perigo);
-      return it != sufixos_.end() && *it < -static_cast<long double>(st.sv) + perigo;
+      const std::vector<long double>& conj = st.exato ? sufixosInexatos_ : sufixos_;
+      auto it = std::lower_bound(conj.begin(), conj.end(), -static_cast<long double>(st.sv) - perigo);
+      return it != conj.end() && *it < -static_cast<long double>(st.sv) + perigo;
     }
     long double lo = st.sv, hi = st.sv;
     if (l < n_) {
@@ -191,6 +224,7 @@ class Caminho {
           f.zerado = true;
         } else {
           f.sv = SomaVagas(f.sv, cat_.Turmas[t].Vagas);
+          f.exato = f.exato && Diadica(cat_.Turmas[t].Vagas);
         }
       }
       if (l == n_) {
@@ -226,26 +260,21 @@ class Caminho {
   std::array<std::array<bool, MaxTurmas + 1>, MaxTurmas + 1> colide_{};
   std::array<int, MaxDisciplinas + 1> escolha_{};
   std::array<int, MaxDisciplinas + 1> ordem_{};
-  std::vector<long double> sufixos_;
+  std::vector<long double> sufixos_, sufixosInexatos_;
   int corte_ = -1;  // the level after which sufixos_ holds the sums; -1 without them
+  bool risco201_ = false;
 };
 
 }  // namespace
 
 bool ProcuraPodeParar(const Catalogo& cat) {
   if (cat.NumDisciplinas < 1) return false;
-  bool positivas = false, negativas = false;
   Dias e = EntradaInicial(), s{};
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     if (cat.TurmasDe(i) == 0) return false;  // no timetable at all
-    for (int c = 1; c <= cat.TurmasDe(i); ++c) {
-      int t = cat.TurmaEscolhida(i, c);
-      positivas = positivas || cat.Turmas[t].Vagas > 0;
-      negativas = negativas || cat.Turmas[t].Vagas < 0;
-      Estender(cat, t, e, s);
-    }
+    for (int c = 1; c <= cat.TurmasDe(i); ++c) Estender(cat, cat.TurmaEscolhida(i, c), e, s);
   }
-  return (positivas && negativas) || CargaPode(e, s);
+  return Risco201(cat) || CargaPode(e, s);
 }
 
 std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento, bool* decidido,

@@ -12,10 +12,11 @@
 
 namespace horarios::ferramentas::verificar {
 
-// False only when no timetable of the catalogue can stop the search: every
-// non-zero vacancy has one sign and no day's lesson times reach far enough
-// for the weekly load to overflow (or there is no timetable at all). True
-// says only that a stop cannot be ruled out this way.
+// False only when no timetable of the catalogue can stop the search: the
+// non-zero vacancies have one sign (or are all powers of two in magnitude,
+// whose reciprocal sums are exact) and no day's lesson times reach far
+// enough for the weekly load to overflow (or there is no timetable at all).
+// True says only that a stop cannot be ruled out this way.
 bool ProcuraPodeParar(const Catalogo& cat);
 
 struct Testemunha {
@@ -33,6 +34,6 @@ struct Testemunha {
 // *decidido (when given) is false: the question is left open. The sorted
 // sums are kept for at most `maxSufixos` choices of the last levels.
 std::optional<Testemunha> PrimeiraParagem(const Catalogo& cat, uint64_t orcamento, bool* decidido = nullptr,
-                                          std::size_t maxSufixos = std::size_t(1) << 18);
+                                          std::size_t maxSufixos = std::size_t(1) << 16);
 
 }  // namespace horarios::ferramentas::verificar

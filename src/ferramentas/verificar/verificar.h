@@ -18,7 +18,7 @@ struct Opcoes {
   bool procura = true;
   // Nodes walked at most to find the first timetable where the search stops;
   // past it, horarios's own search decides (and the timetable is not named).
-  uint64_t orcamentoTestemunha = 20'000'000;
+  uint64_t orcamentoTestemunha = 2'000'000;
 };
 
 struct Verificacao {

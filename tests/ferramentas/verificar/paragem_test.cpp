@@ -74,7 +74,10 @@ TEST(Paragem, ConcordaComAProcura) {
       m.Disciplina(std::string(1, static_cast<char>('A' + d)));
       const int nt = a.Entre(1, 4);
       for (int t = 0; t < nt; ++t) {
-        m.Turma(std::string("T") + static_cast<char>('0' + t), a.Entre(-9, 9));
+        // Every fourth catalogue: powers of two (exact reciprocals) with a few others among them.
+        int vagas = a.Entre(-9, 9);
+        if (caso % 4 == 3 && a.Entre(0, 5) != 0) vagas = (a.Entre(0, 1) ? 1 : -1) << a.Entre(0, 4);
+        m.Turma(std::string("T") + static_cast<char>('0' + t), vagas);
         for (int k = a.Entre(0, 2); k > 0; --k) {
           const int dia = a.Entre(1, 7);
           if (largas) {
