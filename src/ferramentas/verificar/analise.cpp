@@ -129,10 +129,7 @@ int Analisar(Entrada& entrada, Analise* a) {
     if (fim) break;
     lidos += static_cast<uint64_t>(n);
   }
-  if (anteriorCr && !a->crSozinho) {
-    a->crSozinho = true;
-    a->primeiroCrSozinho = posCr;
-  }
+  // A CR that ends the file ends its last line as well as any line end would.
   a->tamanho = lidos;
   if (a->marca == Marca::Utf16le || a->marca == Marca::Utf16be) a->utf8Valido = false;
   return 0;

@@ -28,7 +28,8 @@ struct Analise {
   PosicaoTexto primeiroFim;
   bool misturado = false;
   PosicaoTexto primeiroDiferente;
-  // A CR not followed by LF (an old Mac line end, or a stray byte).
+  // A CR followed by a byte other than LF (an old Mac line end, or a stray
+  // byte); not one that ends the file.
   bool crSozinho = false;
   PosicaoTexto primeiroCrSozinho;
 
