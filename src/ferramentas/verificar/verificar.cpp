@@ -91,8 +91,8 @@ struct Achado {
 // What the reading showed, kept as it went, and the findings it gave.
 class Verificador final : public ObservadorLeitura {
  public:
-  Verificador(const Catalogo& cat, Entrada& entrada, const Analise& analise, uint64_t orcamento)
-      : cat_(cat), entrada_(entrada), analise_(analise), orcamento_(orcamento) {}
+  Verificador(const Catalogo& cat, Entrada& entrada, const Analise& analise)
+      : cat_(cat), entrada_(entrada), analise_(analise) {}
 
   void Devido(const Lugar& l, PosicaoTexto p) override;
   void Inteiro(int32_t v, PosicaoTexto inicio, PosicaoTexto fim) override;
@@ -174,7 +174,6 @@ class Verificador final : public ObservadorLeitura {
   const Catalogo& cat_;
   Entrada& entrada_;
   const Analise& analise_;
-  uint64_t orcamento_;
   int ordem_ = 0;
 
   Lugar atual_{Campo::NumDisciplinas};
@@ -862,7 +861,7 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
     return v;
   }
   auto cat = std::make_unique<Catalogo>();
-  Verificador verificador(*cat, entrada, analise, opcoes.orcamentoTestemunha);
+  Verificador verificador(*cat, entrada, analise);
   FonteDeEntrada fonte(entrada);
   SaidaNula nula;
   std::optional<Parada> parada;
