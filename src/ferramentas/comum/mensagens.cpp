@@ -16,8 +16,8 @@ std::string Citado(std::string_view texto, Codificacao cod) {
   return r;
 }
 
-// How the user names the option whose value getopt_long gives: "-o" for one
-// with a short form, "--horario" for a long one alone.
+// An option by the value getopt_long gives for it: "-o" for one with a short
+// form, "--horario" for a long one alone.
 std::string NomeDaOpcao(const option* longas, int codigo) {
   if (codigo > 0 && codigo < 256) return std::string("-") + static_cast<char>(codigo);
   for (const option* o = longas; o->name != nullptr; ++o) {
@@ -31,10 +31,6 @@ std::string NomeDaOpcao(const option* longas, int codigo) {
 std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod) {
   // Appended piece by piece: GCC 12 warns falsely on chains of string +.
   std::string m;
-  if (codigo == ':') {
-    m.append("a opção ").append(Citado(NomeDaOpcao(longas, optopt), cod)).append(" precisa de um argumento");
-    return m;
-  }
   // The element getopt_long stopped at; for a long option, the one it passed.
   const std::string_view elemento = optind > 0 ? argv[optind - 1] : "";
   const bool longa = elemento.size() > 2 && elemento.substr(0, 2) == "--";
@@ -45,6 +41,12 @@ std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], 
     if (std::strncmp(o->name, nome.data(), nome.size()) != 0) continue;
     candidatas.push_back(std::string("--") + o->name);
     semArgumento = semArgumento || (o->has_arg == no_argument && o->flag == nullptr && o->val == optopt);
+  }
+  if (codigo == ':') {
+    // Named as typed, short or long; an abbreviation in full.
+    const std::string opcao = longa && candidatas.size() == 1 ? candidatas[0] : NomeDaOpcao(longas, optopt);
+    m.append("a opção ").append(Citado(opcao, cod)).append(" precisa de um argumento");
+    return m;
   }
   if (optopt != 0 && semArgumento && elemento.find('=') != std::string_view::npos) {
     // A long option that takes no value was given one ("--texto=sim").

@@ -45,7 +45,8 @@ TEST(Mensagens, OpcoesRecusadas) {
   } casos[] = {
       {{"cat.txt"}, ""},
       {{"-o"}, "a opção '-o' precisa de um argumento"},
-      {{"--saida"}, "a opção '-o' precisa de um argumento"},  // named by its short form
+      {{"--saida"}, "a opção '--saida' precisa de um argumento"},  // named as typed
+      {{"-ho"}, "a opção '-o' precisa de um argumento"},
       {{"cat.txt", "--horario"}, "a opção '--horario' precisa de um argumento"},
       {{"--hor"}, "a opção '--horario' precisa de um argumento"},  // an abbreviation, named in full
       {{"-x"}, "opção desconhecida '-x'"},
