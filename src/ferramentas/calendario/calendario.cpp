@@ -13,6 +13,7 @@
 #include "ferramentas/calendario/fuso.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/escolha.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -30,32 +31,6 @@ struct LibertaComponente {
 };
 using Componente = std::unique_ptr<icalcomponent, LibertaComponente>;
 
-}  // namespace
-
-std::string Mostrar(std::string_view s) {
-  std::string r;
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t antes = i;
-    char32_t c;
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b >= 0x80 && DecodificarUtf8(s, i, &c) && c >= 0xA0) {
-      r.append(s.substr(antes, i - antes));
-      continue;
-    }
-    i = antes + 1;
-    if (b >= 0x20 && b < 0x7F) {
-      r += static_cast<char>(b);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      r += hex;
-    }
-  }
-  return r;
-}
-
-namespace {
-
 std::string Linha(std::string_view texto) {
   std::string r(kPrograma);
   r.append(": ").append(texto).append("\n");
@@ -69,9 +44,9 @@ ResultadoCalendario Falha(std::string_view texto) {
   return r;
 }
 
-std::string DataInvalida(std::string_view opcao, std::string_view texto) {
+std::string DataInvalida(std::string_view opcao, std::string_view texto, Codificacao cod) {
   std::string m(opcao);
-  m.append(": '").append(Mostrar(texto)).append("' não é uma data válida (AAAA-MM-DD, anos de ");
+  m.append(": '").append(TextoDigitado(texto, cod)).append("' não é uma data válida (AAAA-MM-DD, anos de ");
   m.append(std::to_string(kPrimeiroAno)).append(" a ").append(std::to_string(kUltimoAno)).append(")");
   return m;
 }
@@ -183,9 +158,9 @@ std::string Aviso(const Catalogo& cat, const AulaDoHorario& a, std::string_view 
 ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
   // The values of the options first: they need no catalogue.
   std::optional<Data> inicio = LerData(o.inicio);
-  if (!inicio) return Falha(DataInvalida("--inicio", o.inicio));
+  if (!inicio) return Falha(DataInvalida("--inicio", o.inicio, o.codificacao));
   std::optional<Data> fim = LerData(o.fim);
-  if (!fim) return Falha(DataInvalida("--fim", o.fim));
+  if (!fim) return Falha(DataInvalida("--fim", o.fim, o.codificacao));
   if (*fim < *inicio) {
     std::string m = "--fim (";
     m.append(EscreverData(*fim)).append(") é anterior a --inicio (").append(EscreverData(*inicio)).append(")");
@@ -195,13 +170,13 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   for (const std::string& s : o.sem) {
     std::string errada;
     std::optional<std::vector<Data>> datas = LerDatas(s, &errada);
-    if (!datas) return Falha(DataInvalida("--sem", errada));
+    if (!datas) return Falha(DataInvalida("--sem", errada, o.codificacao));
     sem.insert(datas->begin(), datas->end());
   }
   std::unique_ptr<Fuso> fuso = Fuso::Carregar(o.fuso);
   if (!fuso) {
     std::string m = "fuso horário desconhecido '";
-    m.append(Mostrar(o.fuso));
+    m.append(TextoDigitado(o.fuso, o.codificacao));
     m.append("': dê um nome da base de dados tz, com maiúsculas e minúsculas como lá estão (Europe/Lisbon, "
              "Atlantic/Azores, America/Sao_Paulo, UTC)");
     return Falha(m);
@@ -211,7 +186,7 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
     std::optional<int64_t> e = LerEpoca(*o.sourceDateEpoch);
     if (!e) {
       std::string m = "SOURCE_DATE_EPOCH='";
-      m.append(Mostrar(*o.sourceDateEpoch));
+      m.append(TextoDigitado(*o.sourceDateEpoch, o.codificacao));
       m.append("' não é um número de segundos desde 1970-01-01 (de 0 a ").append(std::to_string(kUltimoSegundo));
       m.append(")");
       return Falha(m);
@@ -227,18 +202,18 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
   if (std::optional<Parada> p = LerCatalogoSilencioso(bytes, *cat)) {
     ResultadoCalendario r;
     r.estado = kEstadoEntrada;
-    r.mensagens = ExplicarParada(kPrograma, Mostrar(o.catalogo), *p);
+    r.mensagens = ExplicarParada(kPrograma, TextoDigitado(o.catalogo, o.codificacao), *p);
     return r;
   }
   auto lista = std::make_unique<ListaHorarios>();
   if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) {
     ResultadoCalendario r;
     r.estado = kEstadoEntrada;
-    r.mensagens = ExplicarParada(kPrograma, Mostrar(o.catalogo), *p);
+    r.mensagens = ExplicarParada(kPrograma, TextoDigitado(o.catalogo, o.codificacao), *p);
     return r;
   }
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
-    std::string m = Mostrar(o.catalogo);
+    std::string m = TextoDigitado(o.catalogo, o.codificacao);
     m.append(": ").append(HorarioInexistente(o.horario, lista->NumHorarios));
     return Falha(m);
   }
@@ -421,7 +396,7 @@ std::string Ajuda() {
          "se pode ler ou escrever.\n";
 }
 
-LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
+LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod) {
   enum { kInicio = 1000, kFim, kHorario, kSem, kFuso };
   static const option kOpcoes[] = {
       {"inicio", required_argument, nullptr, kInicio},
@@ -435,6 +410,8 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   LinhaDeComando l;
+  l.opcoes.codificacao = cod;
+  auto mostrar = [cod](std::string_view texto) { return TextoDigitado(texto, cod); };
   auto uso = [&l](std::string_view mensagem) {
     l.estado = kEstadoUso;
     l.erro = ErroDeUso(kPrograma, mensagem);
@@ -444,7 +421,6 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
   optind = 0;  // a fresh scan each call (glibc), so tests can call it again
   opterr = 0;
   for (;;) {
-    int antes = optind;
     int c = getopt_long(argc, argv, ":o:hV", kOpcoes, nullptr);
     if (c == -1) break;
     switch (c) {
@@ -458,11 +434,7 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
         break;
       case kHorario: {
         std::optional<int64_t> k = LerNumeroOpcao(optarg, 1, INT32_MAX);
-        if (!k) {
-          std::string m = "--horario pede o número de um horário (1, 2, ...), não '";
-          m.append(Mostrar(optarg)).append("'");
-          return uso(m);
-        }
+        if (!k) return uso(HorarioInvalido(optarg, cod));
         l.opcoes.horario = *k;
         break;
       }
@@ -484,25 +456,14 @@ LinhaDeComando LerLinhaDeComando(int argc, char** argv) {
         l.estado = kEstadoOk;
         l.saida = LinhaVersao(kPrograma);
         return l;
-      case ':': {
-        std::string m = "a opção '";
-        m.append(optopt > 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt) : Mostrar(argv[antes]));
-        m.append("' precisa de um argumento");
-        return uso(m);
-      }
-      default: {
-        std::string m = "opção desconhecida '";
-        m.append(optopt > 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt)
-                                            : Mostrar(argv[optind - 1]));
-        m.append("'");
-        return uso(m);
-      }
+      default:
+        return uso(OpcaoRecusada(c, kOpcoes, argv, cod));
     }
   }
   if (optind >= argc) return uso("falta o catálogo");
   if (argc - optind > 1) {
     std::string m = "só se lê um catálogo; argumento a mais: '";
-    m.append(Mostrar(argv[optind + 1])).append("'");
+    m.append(mostrar(argv[optind + 1])).append("'");
     return uso(m);
   }
   l.opcoes.catalogo = argv[optind];

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ferramentas/comum/terminal.h"
+
 namespace horarios::ferramentas::calendario {
 
 inline constexpr const char* kPrograma = "horarios-calendario";
@@ -20,6 +22,7 @@ struct OpcoesCalendario {
   std::string fuso = "Europe/Lisbon";    // a tz database name
   std::optional<std::string> sourceDateEpoch;  // SOURCE_DATE_EPOCH, when set and not empty
   int64_t agora = 0;                     // seconds since 1970 for DTSTAMP without it
+  Codificacao codificacao = Codificacao::Utf8;  // what the user types in, for showing it back
 };
 
 struct ResultadoCalendario {
@@ -46,15 +49,10 @@ struct LinhaDeComando {
   OpcoesCalendario opcoes;   // when estado is -1; `agora` and `sourceDateEpoch` left for the caller
   std::string destino = "-"; // -o: the file to write, "-" for standard output
 };
-LinhaDeComando LerLinhaDeComando(int argc, char** argv);
+// `cod` is the encoding the user types in, for showing typed text back.
+LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod = Codificacao::Utf8);
 
 // The --help text (UTF-8).
 std::string Ajuda();
-
-// Text the user typed (an option's value, a file name), for a message:
-// printable characters of valid UTF-8 as they are, any other byte (a
-// control, a stray Latin-1 byte) as \xNN, so nothing typed reaches the
-// terminal raw.
-std::string Mostrar(std::string_view texto);
 
 }  // namespace horarios::ferramentas::calendario

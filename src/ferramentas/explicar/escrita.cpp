@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 
 namespace horarios::ferramentas::explicar {
@@ -66,16 +67,6 @@ std::string AulaTexto(const Aula& a) {
   r += Hora(a.Inicio);
   r += "–";
   r += Hora(a.Fim);
-  return r;
-}
-
-// "A", "A e B", "A, B e C"
-std::string Enumeracao(const std::vector<std::string>& itens) {
-  std::string r;
-  for (std::size_t i = 0; i < itens.size(); ++i) {
-    if (i > 0) r += i + 1 == itens.size() ? " e " : ", ";
-    r += itens[i];
-  }
   return r;
 }
 

@@ -1,9 +1,9 @@
 #include "ferramentas/explicar/explicar.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/explicar/achados.h"
@@ -16,34 +16,7 @@ namespace {
 // What the counts may take in all before they give lower bounds.
 constexpr auto kPrazoContagens = std::chrono::milliseconds(500);
 
-std::string Hex(unsigned char b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\x%02X", b);
-  return buf;
-}
-
 }  // namespace
-
-std::string NomeDeFicheiro(std::string_view nome, Codificacao cod) {
-  if (cod == Codificacao::Latin1) return NomeVisivel(nome);
-  std::string r;
-  for (std::size_t i = 0; i < nome.size();) {
-    std::size_t inicio = i;
-    char32_t c;
-    if (!DecodificarUtf8(nome, i, &c)) {
-      r += Hex(static_cast<unsigned char>(nome[i++]));
-    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-      if (c < 0x80) {
-        r += Hex(static_cast<unsigned char>(c));
-      } else {
-        for (std::size_t k = inicio; k < i; ++k) r += Hex(static_cast<unsigned char>(nome[k]));
-      }
-    } else {
-      r.append(nome.substr(inicio, i - inicio));
-    }
-  }
-  return r;
-}
 
 std::string TextoAjuda() {
   return "Uso: horarios-explicar [opções] CATALOGO\n"
@@ -68,7 +41,7 @@ std::string TextoAjuda() {
 ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo) {
   ResultadoExplicar r;
   const Codificacao cod = opcoes.codificacao;
-  const std::string nome = NomeDeFicheiro(opcoes.catalogo, cod);
+  const std::string nome = TextoDigitado(opcoes.catalogo, cod);
   auto cat = std::make_unique<Catalogo>();
   auto lista = std::make_unique<ListaHorarios>();
   std::optional<Parada> parada = LerCatalogoSilencioso(bytes, *cat);
@@ -87,9 +60,8 @@ ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes,
   }
   const int n = lista->NumHorarios;
   if (n > 0 && (opcoes.horario < 1 || opcoes.horario > n)) {
-    avisos.append(kPrograma).append(": --horario ").append(std::to_string(opcoes.horario));
-    avisos.append(": o relatório do horarios para ").append(nome).append(" só tem ");
-    avisos.append(n == 1 ? "1 horário\n" : std::to_string(n).append(" horários\n"));
+    avisos.append(kPrograma).append(": ").append(nome).append(": ");
+    avisos.append(HorarioInexistente(opcoes.horario, n)).append("\n");
     r.erros = ParaTerminal(avisos, cod);
     r.estado = kEstadoEntrada;
     return r;

@@ -36,8 +36,4 @@ ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes,
 // The --help text, UTF-8.
 std::string TextoAjuda();
 
-// A file name typed by the user, as UTF-8 for messages: bytes that are not
-// valid in `cod`, and control characters, as \xNN.
-std::string NomeDeFicheiro(std::string_view nome, Codificacao cod);
-
 }  // namespace horarios::ferramentas::explicar

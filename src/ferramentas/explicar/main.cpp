@@ -1,14 +1,13 @@
 // horarios-explicar [opções] CATALOGO: see explicar.h.
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/explicar.h"
 
@@ -18,7 +17,7 @@ namespace ex = horarios::ferramentas::explicar;
 namespace {
 
 int Uso(const std::string& mensagem, fe::Codificacao cod) {
-  fe::EscreverTudoNoHandle(2, fe::ParaTerminal(fe::ErroDeUso(ex::kPrograma, mensagem), cod));
+  fe::EscreverErro(fe::ErroDeUso(ex::kPrograma, mensagem), cod);
   return fe::kEstadoUso;
 }
 
@@ -39,54 +38,41 @@ int main(int argc, char** argv) {
     if (c == -1) break;
     switch (c) {
       case 'k': {
-        char* fim = nullptr;
-        errno = 0;
-        long long k = std::strtoll(optarg, &fim, 10);
-        if (fim == optarg || *fim != '\0' || errno != 0 || k < 1 || k > INT_MAX) {
-          return Uso("--horario espera um número inteiro positivo, não '" + ex::NomeDeFicheiro(optarg, cod) + "'",
-                     cod);
-        }
-        opcoes.horario = k;
+        std::optional<int64_t> k = fe::LerNumeroOpcao(optarg, 1, INT_MAX);
+        if (!k) return Uso(fe::HorarioInvalido(optarg, cod), cod);
+        opcoes.horario = *k;
         break;
       }
       case 'j':
         opcoes.json = true;
         break;
       case 'h':
-        return fe::EscreverTudoNoHandle(1, fe::ParaTerminal(ex::TextoAjuda(), cod)) == 0 ? fe::kEstadoOk
-                                                                                          : fe::kEstadoUso;
+        return fe::EscreverResultado(ex::kPrograma, "-", fe::ParaTerminal(ex::TextoAjuda(), cod), cod);
       case 'V':
-        return fe::EscreverTudoNoHandle(1, fe::LinhaVersao(ex::kPrograma)) == 0 ? fe::kEstadoOk : fe::kEstadoUso;
-      case ':':
-        return Uso(std::string("a opção '") + ex::NomeDeFicheiro(argv[optind - 1], cod) + "' precisa de um valor", cod);
-      default: {
-        std::string opcao = optopt != 0 ? std::string(1, '-') + static_cast<char>(optopt) : argv[optind - 1];
-        return Uso("opção desconhecida '" + ex::NomeDeFicheiro(opcao, cod) + "'", cod);
-      }
+        return fe::EscreverResultado(ex::kPrograma, "-", fe::LinhaVersao(ex::kPrograma), cod);
+      default:
+        return Uso(fe::OpcaoRecusada(c, longas, argv, cod), cod);
     }
   }
-  if (argc - optind != 1) {
-    return Uso(argc - optind == 0 ? "falta o catálogo" : "só se explica um catálogo de cada vez", cod);
+  if (optind >= argc) return Uso("falta o catálogo", cod);
+  if (argc - optind > 1) {
+    std::string m = "só se lê um catálogo; argumento a mais: '";
+    m.append(fe::TextoDigitado(argv[optind + 1], cod)).append("'");
+    return Uso(m, cod);
   }
   opcoes.catalogo = argv[optind];
   std::string bytes;
   if (int erro = fe::LerFicheiro(opcoes.catalogo, &bytes); erro != 0) {
-    std::string m(ex::kPrograma);
-    m.append(": não foi possível ler ").append(ex::NomeDeFicheiro(opcoes.catalogo, cod)).append(": ");
-    m.append(fe::Razao(erro)).append("\n");
-    fe::EscreverTudoNoHandle(2, fe::ParaTerminal(m, cod));
+    fe::EscreverErro(fe::FalhaDeFicheiro(ex::kPrograma, opcoes.catalogo, fe::Acesso::Ler, erro, cod), cod);
     return fe::kEstadoUso;
   }
   ex::ResultadoExplicar r = ex::Explicar(bytes, opcoes);
   int estado = r.estado;
-  if (!r.saida.empty()) {
-    if (int erro = fe::EscreverTudoNoHandle(1, r.saida); erro != 0) {
-      r.erros.append(fe::ParaTerminal(std::string(ex::kPrograma) + ": não foi possível escrever a saída: " +
-                                          fe::Razao(erro) + "\n",
-                                      cod));
-      estado = fe::kEstadoUso;
-    }
-  }
+  const int erroSaida = r.saida.empty() ? 0 : fe::EscreverTudoNoHandle(1, r.saida);
   if (!r.erros.empty()) fe::EscreverTudoNoHandle(2, r.erros);
+  if (erroSaida != 0) {
+    fe::EscreverErro(fe::FalhaDeFicheiro(ex::kPrograma, "-", fe::Acesso::Escrever, erroSaida, cod), cod);
+    estado = fe::kEstadoUso;
+  }
   return estado;
 }

@@ -4,6 +4,7 @@
 
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/grelha/programa.h"
 
@@ -12,54 +13,35 @@ using namespace horarios::ferramentas::grelha;
 
 int main(int argc, char** argv) {
   const Codificacao cod = CodificacaoDoLocal();
-  auto erro = [&](const std::string& utf8) { (void)EscreverTudoNoHandle(2, ParaTerminal(utf8, cod)); };
-  auto mostrar = [&](const std::string& utf8) {
-    if (int e = EscreverTudoNoHandle(1, ParaTerminal(utf8, cod)); e != 0) {
-      std::string m(kPrograma);
-      m.append(": não foi possível escrever na saída padrão: ").append(Razao(e)).append("\n");
-      erro(m);
-      return kEstadoUso;
-    }
-    return kEstadoOk;
-  };
-
   const LinhaDeComando linha = LerLinhaDeComando(argc, argv, cod);
   switch (linha.pedido) {
     case Pedido::Ajuda:
-      return mostrar(TextoAjuda());
+      return EscreverResultado(kPrograma, "-", ParaTerminal(TextoAjuda(), cod), cod);
     case Pedido::Versao:
-      return mostrar(LinhaVersao(kPrograma));
+      return EscreverResultado(kPrograma, "-", LinhaVersao(kPrograma), cod);
     case Pedido::Erro:
-      erro(ErroDeUso(kPrograma, linha.erro));
+      EscreverErro(ErroDeUso(kPrograma, linha.erro), cod);
       return kEstadoUso;
     case Pedido::Executar:
       break;
   }
   const Opcoes& op = linha.opcoes;
-
+  if (MesmoFicheiro(op.catalogo, op.saida)) {
+    std::string m(kPrograma);
+    m.append(": a saída '").append(TextoDigitado(op.saida, cod));
+    m.append("' é o próprio catálogo; escolha outro ficheiro para -o\n");
+    EscreverErro(m, cod);
+    return kEstadoUso;
+  }
   std::string bytes;
   if (int e = LerFicheiro(op.catalogo, &bytes); e != 0) {
-    std::string m(kPrograma);
-    m.append(": não foi possível ler o catálogo '").append(TextoDoArgumento(op.catalogo));
-    m.append("': ").append(Razao(e)).append("\n");
-    erro(m);
+    EscreverErro(FalhaDeFicheiro(kPrograma, op.catalogo, Acesso::Ler, e, cod), cod);
     return kEstadoUso;
   }
   const Resultado r = Executar(bytes, op, cod);
   if (r.estado != kEstadoOk) {
-    erro(r.erros);
+    EscreverErro(r.erros, cod);
     return r.estado;
   }
-  if (int e = EscreverFicheiroSeguro(op.saida, r.saida); e != 0) {
-    std::string m(kPrograma);
-    if (op.saida == "-") {
-      m.append(": não foi possível escrever na saída padrão: ");
-    } else {
-      m.append(": não foi possível escrever '").append(TextoDoArgumento(op.saida)).append("': ");
-    }
-    m.append(Razao(e)).append("\n");
-    erro(m);
-    return kEstadoUso;
-  }
-  return kEstadoOk;
+  return EscreverResultado(kPrograma, op.saida, r.saida, cod);
 }

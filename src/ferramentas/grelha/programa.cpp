@@ -3,11 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/grelha/html.h"
 #include "ferramentas/grelha/texto.h"
@@ -23,19 +23,9 @@ constexpr int kOpcaoTexto = 1002;
 // What the user typed, shown back: typed in the locale's encoding.
 std::string Citado(std::string_view texto, Codificacao cod) {
   std::string r = "'";
-  r += cod == Codificacao::Latin1 ? NomeVisivel(texto) : TextoDoArgumento(texto);
+  r += TextoDigitado(texto, cod);
   r += "'";
   return r;
-}
-
-// How the user names the option whose code getopt_long gives: "--horario"
-// for a long one, "-o" for a short one.
-std::string NomeDaOpcao(const option* longas, int codigo) {
-  if (codigo > 0 && codigo < 256) return std::string("-") + static_cast<char>(codigo);
-  for (const option* o = longas; o->name != nullptr; ++o) {
-    if (o->val == codigo) return std::string("--") + o->name;
-  }
-  return "?";
 }
 
 LinhaDeComando Erro(std::string mensagem) {
@@ -46,32 +36,6 @@ LinhaDeComando Erro(std::string mensagem) {
 }
 
 }  // namespace
-
-std::string TextoDoArgumento(std::string_view texto) {
-  std::string r;
-  for (std::size_t i = 0; i < texto.size();) {
-    const std::size_t antes = i;
-    char32_t c;
-    if (!DecodificarUtf8(texto, i, &c)) {
-      c = static_cast<unsigned char>(texto[i]);
-      ++i;
-      if (c >= 0x80 && c <= 0x9F) {
-        r += NomeVisivel(texto.substr(antes, 1));
-      } else {
-        r += Latin1ParaUtf8(texto.substr(antes, 1));
-      }
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-      r += hex;
-    } else {
-      r += texto.substr(antes, i - antes);
-    }
-  }
-  return r;
-}
 
 LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) {
   static const option kLongas[] = {
@@ -104,12 +68,12 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) 
       }
       case kOpcaoHorario: {
         std::optional<int64_t> n = LerNumeroOpcao(optarg, 1, INT32_MAX);
-        if (!n) return Erro("--horario pede o número de um horário (1, 2, ...), não " + Citado(optarg, cod));
+        if (!n) return Erro(HorarioInvalido(optarg, cod));
         l.opcoes.horario = *n;
         break;
       }
       case 'o':
-        if (*optarg == '\0') return Erro("-o pede o nome de um ficheiro");
+        if (*optarg == '\0') return Erro("o nome do ficheiro de -o está vazio");
         l.opcoes.saida = optarg;
         break;
       case kOpcaoTexto:
@@ -121,24 +85,19 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod) 
       case 'V':
         l.pedido = Pedido::Versao;
         return l;
-      case ':':
-        return Erro("a opção " + Citado(NomeDaOpcao(kLongas, optopt), cod) + " pede um valor");
       default:
-        // An unknown short option is in optopt; an unknown long one is the
-        // element just scanned.
-        if (optopt != 0) return Erro("opção desconhecida " + Citado(NomeDaOpcao(kLongas, optopt), cod));
-        return Erro("opção desconhecida " + Citado(argv[optind - 1], cod));
+        return Erro(OpcaoRecusada(c, kLongas, argv, cod));
     }
   }
   if (primeiros && l.opcoes.horario) return Erro("--primeiros e --horario não se usam juntas");
-  if (optind >= argc) return Erro("falta o CATALOGO");
-  if (optind + 1 < argc) return Erro("argumento a mais: " + Citado(argv[optind + 1], cod));
+  if (optind >= argc) return Erro("falta o catálogo");
+  if (optind + 1 < argc) return Erro("só se lê um catálogo; argumento a mais: " + Citado(argv[optind + 1], cod));
   l.opcoes.catalogo = argv[optind];
   return l;
 }
 
 std::string TextoAjuda() {
-  std::string r = "Uso: horarios-grelha [opções] CATALOGO\n\n";
+  std::string r = "Uso: horarios-grelha [opções] CATALOGO\n";
   r +=
       "Mostra a semana de cada horário que o horarios encontra no CATALOGO: uma página\n"
       "HTML (UTF-8, sem nada de fora, pronta a imprimir em A4 ao baixo) com uma grelha\n"
@@ -152,15 +111,15 @@ std::string TextoAjuda() {
       "                      nunca fica a meio)\n"
       "      --texto         as grelhas no terminal, na codificação do local: linhas de\n"
       "                      caixa em UTF-8, senão linhas ASCII e nomes em Latin-1\n"
-      "  -h, --help          mostra esta ajuda e sai\n"
-      "  -V, --version       mostra a versão e sai\n\n"
+      "  -h, --help          mostra esta ajuda e termina\n"
+      "  -V, --version       mostra a versão e termina\n\n"
       "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
       "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n";
   return r;
 }
 
 Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod) {
-  const std::string nome = opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDoArgumento(opcoes.catalogo);
+  const std::string nome = TextoDigitado(opcoes.catalogo, cod);
   Resultado r;
   auto parar = [&](const Parada& p) {
     r.estado = kEstadoEntrada;
@@ -188,7 +147,7 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     if (opcoes.texto) {
       r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod);
     } else {
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, nome});
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, opcoes.catalogo == "-" ? "(entrada padrão)" : nome});
     }
   } catch (const Parada& p) {
     return parar(p);

@@ -37,11 +37,6 @@ LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod);
 // The --help text, UTF-8.
 std::string TextoAjuda();
 
-// A text the user typed (an argument, a file name), as UTF-8 for a message or
-// a page: valid UTF-8 is kept, any other byte read as Latin-1, and control
-// characters shown as \xNN.
-std::string TextoDoArgumento(std::string_view texto);
-
 struct Resultado {
   int estado = 0;
   std::string saida;  // the page (UTF-8) or the grids (in `cod`); empty on failure

@@ -8,6 +8,7 @@
 
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/importar/leitor_csv.h"
 #include "ferramentas/importar/texto_tabela.h"
@@ -40,24 +41,6 @@ std::string_view SemBrancos(std::string_view s) {
   return s;
 }
 
-void PorUtf8(std::string& r, char32_t c) {
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (c >> 18));
-    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 std::string Hex(char32_t c) {
@@ -84,7 +67,7 @@ std::string Visivel(std::string_view utf8) {
     if (Controlo(c)) {
       r += Hex(c);
     } else {
-      PorUtf8(r, c);
+      AcrescentarUtf8(r, c);
     }
     ++n;
   }
@@ -119,7 +102,7 @@ std::string Dobrar(std::string_view utf8) {
       char b = kBase[c - 0xC0];
       if (b != '\0') c = static_cast<unsigned char>(b);
     }
-    PorUtf8(r, c);
+    AcrescentarUtf8(r, c);
   }
   return r;
 }
@@ -139,16 +122,6 @@ std::string Hora(int32_t minutos) {
   char b[16];
   std::snprintf(b, sizeof b, "%d:%02d", static_cast<int>(minutos / 60), static_cast<int>(minutos % 60));
   return b;
-}
-
-// "'a'", "'a' e 'b'", "'a', 'b' e 'c'".
-std::string Lista(const std::vector<std::string>& itens) {
-  std::string r;
-  for (std::size_t i = 0; i < itens.size(); ++i) {
-    if (i > 0) r += i + 1 == itens.size() ? " e " : ", ";
-    r += itens[i];
-  }
-  return r;
 }
 
 // A clock time as spreadsheets export it: the forms people type, and also
@@ -206,6 +179,30 @@ struct DisciplinaI {
   int64_t linha;
   std::vector<TurmaI> turmas;
 };
+
+// The error when the name `n` becomes the same as that of one of `outros`
+// (the disciplines, or one discipline's turmas) met before: "o nome OQUE fica
+// igual AO'X' (linha N) em Latin-1: 'Y'".
+template <typename Outro>
+std::optional<std::string> NomeRepetido(const std::vector<Outro>& outros, const Nome& n, std::string_view oque,
+                                        std::string_view ao) {
+  for (const Outro& outra : outros) {
+    if (outra.nome.latin1.empty() || outra.nome.latin1 != n.latin1) continue;
+    std::string m = "o nome ";
+    m += oque;
+    m += " fica igual ";
+    m += ao;
+    m += Citado(outra.chave);
+    m += " (linha ";
+    m += std::to_string(outra.linha);
+    m += ") ";
+    m += n.cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1";
+    m += ": ";
+    m += Citado(Latin1ParaUtf8(n.latin1));
+    return m;
+  }
+  return std::nullopt;
+}
 
 class Importador {
  public:
@@ -304,7 +301,7 @@ bool Importador::Cabecalho(const Registo& r) {
       m += "' aparece ";
       m += std::to_string(onde[c].size());
       m += " vezes no cabeçalho (colunas ";
-      m += Lista(letras);
+      m += Enumeracao(letras);
       m += "); deixe só uma";
       Erro(r.linha, m);
       bom = false;
@@ -332,7 +329,7 @@ bool Importador::Cabecalho(const Registo& r) {
   if (!coluna_[kDuracao] && !coluna_[kFim]) faltam.push_back("'duração' (ou 'fim')");
   if (!faltam.empty()) {
     std::string m = faltam.size() == 1 ? "falta a coluna " : "faltam as colunas ";
-    m += Lista(faltam);
+    m += Enumeracao(faltam);
     m += " no cabeçalho";
     std::vector<std::string> tem;
     for (const std::string& c : r.campos) {
@@ -342,7 +339,7 @@ bool Importador::Cabecalho(const Registo& r) {
       m += ", que está vazio";
     } else {
       m += tem.size() == 1 ? " (tem só a coluna " : " (tem as colunas ";
-      m += Lista(tem);
+      m += Enumeracao(tem);
       m += ")";
       if (tem.size() == 1) m += "; as colunas separam-se com ';' ou ','";
     }
@@ -378,7 +375,7 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
       std::string m = "o nome ";
       m += oque;
       m += " tem o carácter '";
-      PorUtf8(m, c);
+      AcrescentarUtf8(m, c);
       char u[16];
       std::snprintf(u, sizeof u, "' (U+%04X)", static_cast<unsigned>(c));
       m += u;
@@ -439,22 +436,7 @@ DisciplinaI* Importador::AchaDisciplina(int64_t linha, std::string_view chave) {
   oque += Citado(chave);
   DisciplinaI d{std::string(chave), {}, linha, {}};
   if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeDisciplina, oque)) {
-    for (const DisciplinaI& outra : disciplinas_) {
-      if (!outra.nome.latin1.empty() && outra.nome.latin1 == n->latin1) {
-        std::string m = "o nome ";
-        m += oque;
-        m += " fica igual ao de ";
-        m += Citado(outra.chave);
-        m += " (linha ";
-        m += std::to_string(outra.linha);
-        m += ") ";
-        m += n->cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1";
-        m += ": ";
-        m += Citado(Latin1ParaUtf8(n->latin1));
-        Erro(linha, m);
-        break;
-      }
-    }
+    if (std::optional<std::string> m = NomeRepetido(disciplinas_, *n, oque, "ao de ")) Erro(linha, *m);
     d.nome = *n;
   }
   disciplinas_.push_back(std::move(d));
@@ -488,22 +470,7 @@ TurmaI* Importador::AchaTurma(int64_t linha, DisciplinaI& d, std::string_view ch
   oque += Citado(d.chave);
   TurmaI t{std::string(chave), {}, linha, std::nullopt, 0, {}};
   if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeTurma, oque)) {
-    for (const TurmaI& outra : d.turmas) {
-      if (!outra.nome.latin1.empty() && outra.nome.latin1 == n->latin1) {
-        std::string m = "o nome ";
-        m += oque;
-        m += " fica igual ao da turma ";
-        m += Citado(outra.chave);
-        m += " (linha ";
-        m += std::to_string(outra.linha);
-        m += ") ";
-        m += n->cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1";
-        m += ": ";
-        m += Citado(Latin1ParaUtf8(n->latin1));
-        Erro(linha, m);
-        break;
-      }
-    }
+    if (std::optional<std::string> m = NomeRepetido(d.turmas, *n, oque, "ao da turma ")) Erro(linha, *m);
     t.nome = *n;
   }
   d.turmas.push_back(std::move(t));
@@ -583,7 +550,7 @@ bool Importador::Linha(const Registo& r) {
   }
   if (!faltam.empty()) {
     std::string m = faltam.size() == 1 ? "falta o valor de " : "faltam os valores de ";
-    m += Lista(faltam);
+    m += Enumeracao(faltam);
     Erro(linha, m);
   }
 

@@ -19,8 +19,8 @@ struct ResultadoImportar {
   std::string erros;      // UTF-8 lines "TABELA:LINHA: erro: ...", each ended by LF
 };
 
-// Reads the CSV file's bytes (`tabela` is its name as the user gave it, for
-// the messages) and builds the catalogue: disciplines and, within each, turmas
+// Reads the CSV file's bytes (`tabela` is its name as the messages show it,
+// UTF-8) and builds the catalogue: disciplines and, within each, turmas
 // in the order they first appear; each turma's lessons in row order. Every
 // problem found is one line of `erros`, at the line of the file where its row
 // begins, and then no catalogue is given at all. Never fails otherwise.

@@ -1,12 +1,12 @@
 // horarios-importar TABELA.csv [-o CATALOGO]: the command line around Importar.
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/importar/importar.h"
 
@@ -47,38 +47,9 @@ Codificacao Terminal() {
   return cod;
 }
 
-void Erro(std::string_view utf8) { EscreverTudoNoHandle(2, ParaTerminal(utf8, Terminal())); }
-
 int Uso(std::string_view mensagem) {
-  Erro(ErroDeUso(kPrograma, mensagem));
+  EscreverErro(ErroDeUso(kPrograma, mensagem), Terminal());
   return kEstadoUso;
-}
-
-// The program's own failure on a file: "horarios-importar: não foi possível
-// ler 'NOME': RAZÃO".
-int FalhaFicheiro(const std::string& nome, bool leitura, int erro) {
-  std::string m = kPrograma;
-  m += leitura ? ": não foi possível ler " : ": não foi possível escrever ";
-  if (nome == "-") {
-    m += leitura ? "a entrada padrão" : "na saída padrão";
-  } else {
-    m += "'";
-    m += nome;
-    m += "'";
-  }
-  m += ": ";
-  m += Razao(erro);
-  m += "\n";
-  Erro(m);
-  return kEstadoUso;
-}
-
-// Whether writing `destino` would replace the table itself.
-bool MesmoFicheiro(const std::string& tabela, const std::string& destino) {
-  if (tabela == "-" || destino == "-") return false;
-  struct stat a, b;
-  return stat(tabela.c_str(), &a) == 0 && stat(destino.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -95,7 +66,6 @@ int main(int argc, char** argv) {
   std::string destino = "-";
   opterr = 0;
   for (;;) {
-    int antes = optind;
     int o = getopt_long(argc, argv, ":o:hV", kOpcoes, nullptr);
     if (o == -1) break;
     switch (o) {
@@ -106,28 +76,18 @@ int main(int argc, char** argv) {
         opcoes.cortar = true;
         break;
       case 'h':
-        return EscreverTudoNoHandle(1, ParaTerminal(kAjuda, Terminal())) == 0 ? kEstadoOk : kEstadoUso;
+        return EscreverResultado(kPrograma, "-", ParaTerminal(kAjuda, Terminal()), Terminal());
       case 'V':
-        return EscreverTudoNoHandle(1, LinhaVersao(kPrograma)) == 0 ? kEstadoOk : kEstadoUso;
-      case ':': {
-        std::string m = "a opção '";
-        m += optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[antes]);
-        m += "' precisa de um argumento";
-        return Uso(m);
-      }
-      default: {
-        std::string m = "opção desconhecida '";
-        m += optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-        m += "'";
-        return Uso(m);
-      }
+        return EscreverResultado(kPrograma, "-", LinhaVersao(kPrograma), Terminal());
+      default:
+        return Uso(OpcaoRecusada(o, kOpcoes, argv, Terminal()));
     }
   }
   std::vector<std::string> resto(argv + optind, argv + argc);
   if (resto.empty()) return Uso("falta a tabela (o ficheiro CSV a importar)");
   if (resto.size() > 1) {
     std::string m = "só se importa uma tabela de cada vez; argumento a mais: '";
-    m += resto[1];
+    m += TextoDigitado(resto[1], Terminal());
     m += "'";
     return Uso(m);
   }
@@ -135,22 +95,22 @@ int main(int argc, char** argv) {
   if (destino.empty()) return Uso("o nome do catálogo de -o está vazio");
 
   std::string bytes;
-  if (int erro = LerFicheiro(tabela, &bytes); erro != 0) return FalhaFicheiro(tabela, true, erro);
-  importar::ResultadoImportar r = importar::Importar(bytes, tabela, opcoes);
+  if (int erro = LerFicheiro(tabela, &bytes); erro != 0) {
+    EscreverErro(FalhaDeFicheiro(kPrograma, tabela, Acesso::Ler, erro, Terminal()), Terminal());
+    return kEstadoUso;
+  }
+  importar::ResultadoImportar r = importar::Importar(bytes, TextoDigitado(tabela, Terminal()), opcoes);
   if (r.estado != kEstadoOk) {
-    Erro(r.erros);
+    EscreverErro(r.erros, Terminal());
     return r.estado;
   }
   if (MesmoFicheiro(tabela, destino)) {
     std::string m = kPrograma;
     m += ": o catálogo '";
-    m += destino;
+    m += TextoDigitado(destino, Terminal());
     m += "' é a própria tabela; escolha outro ficheiro para -o\n";
-    Erro(m);
+    EscreverErro(m, Terminal());
     return kEstadoUso;
   }
-  if (int erro = EscreverFicheiroSeguro(destino, r.catalogo); erro != 0) {
-    return FalhaFicheiro(destino, false, erro);
-  }
-  return kEstadoOk;
+  return EscreverResultado(kPrograma, destino, r.catalogo, Terminal());
 }

@@ -15,19 +15,6 @@ constexpr std::array<char16_t, 32> kWindows1252{
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void PorUtf8(std::string& r, char32_t c) {
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela* texto) {
@@ -82,7 +69,7 @@ std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela*
   for (unsigned char b : corpo) {
     char32_t c = b;
     if (b >= 0x80 && b <= 0x9F && kWindows1252[b - 0x80] != 0) c = kWindows1252[b - 0x80];
-    PorUtf8(texto->convertido, c);
+    AcrescentarUtf8(texto->convertido, c);
   }
   texto->utf8 = texto->convertido;
   return std::nullopt;

@@ -37,6 +37,14 @@ TEST(Escolha, HorarioInexistenteDizQuantosHa) {
   EXPECT_EQ(HorarioInexistente(7, 6), "o catálogo dá só 6 horários; não há o horário 7");
   EXPECT_EQ(HorarioInexistente(2, 1), "o catálogo dá só 1 horário; não há o horário 2");
   EXPECT_EQ(HorarioInexistente(1, 0), "o catálogo não dá nenhum horário; não há o horário 1");
+  // A full list: the catalogue may well give more than the report keeps.
+  EXPECT_EQ(HorarioInexistente(1001, 1000), "o relatório do horarios guarda no máximo 1000 horários; não há o horário 1001");
+}
+
+TEST(Escolha, HorarioInvalidoMostraOQueSeEscreveu) {
+  EXPECT_EQ(HorarioInvalido("0", Codificacao::Utf8), "--horario pede o número de um horário (1, 2, ...), não '0'");
+  EXPECT_EQ(HorarioInvalido("\x1B[2J", Codificacao::Utf8),
+            "--horario pede o número de um horário (1, 2, ...), não '\\x1B[2J'");
 }
 
 }  // namespace

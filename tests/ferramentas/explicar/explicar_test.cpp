@@ -35,7 +35,7 @@ TEST(Explicar, Estados) {
        "horarios-explicar: cat.txt: o horarios para durante a procura de horários com o estado 201"},
       {"limite do catálogo", "11\n", 1, 2, "horarios-explicar: cat.txt:1:1: o horarios para ao ler o catálogo com o estado 1"},
       {"K fora do relatório", kRedes, 2, 2,
-       "horarios-explicar: --horario 2: o relatório do horarios para cat.txt só tem 1 horário\n"},
+       "horarios-explicar: cat.txt: o catálogo dá só 1 horário; não há o horário 2\n"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -75,14 +75,6 @@ TEST(Explicar, CatalogoQueDizUtf8) {
             "acentos saem trocados; converta-o com horarios-verificar --converter\n");
   // The name as horarios reads it: two Latin-1 characters.
   EXPECT_NE(r.saida.find("  FÃ\xC2\xADsica: T1"), std::string::npos) << r.saida;
-}
-
-TEST(Explicar, NomeDeFicheiro) {
-  EXPECT_EQ(NomeDeFicheiro("cat\xC3\xA1.txt", Codificacao::Utf8), "cat\xC3\xA1.txt");
-  EXPECT_EQ(NomeDeFicheiro("cat\xE1.txt", Codificacao::Utf8), "cat\\xE1.txt");
-  EXPECT_EQ(NomeDeFicheiro("a\x1b[2Jb", Codificacao::Utf8), "a\\x1B[2Jb");
-  EXPECT_EQ(NomeDeFicheiro("a\xC2\x85" "b", Codificacao::Utf8), "a\\xC2\\x85b");
-  EXPECT_EQ(NomeDeFicheiro("cat\xE1.txt", Codificacao::Latin1), "cat\xC3\xA1.txt");
 }
 
 }  // namespace

@@ -11,24 +11,12 @@
 
 #include "model/catalogo.h"
 #include "search/procura.h"
+#include "support/aleatorio.h"
 #include "support/montador.h"
 
 namespace horarios::ferramentas::explicar::teste {
 
-class Aleatorio {
- public:
-  explicit Aleatorio(uint64_t semente) : s_(semente) {}
-  uint64_t Proximo() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Entre(int lo, int hi) { return lo + static_cast<int>(Proximo() % static_cast<uint64_t>(hi - lo + 1)); }
-
- private:
-  uint64_t s_;
-};
+using horarios::teste::Aleatorio;
 
 struct Forma {
   int disciplinas;

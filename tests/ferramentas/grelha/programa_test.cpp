@@ -61,8 +61,8 @@ TEST(Programa, ErrosDeUso) {
     std::vector<std::string> args;
     const char* erro;
   } casos[] = {
-      {{}, "falta o CATALOGO"},
-      {{"a", "b"}, "argumento a mais: 'b'"},
+      {{}, "falta o catálogo"},
+      {{"a", "b"}, "só se lê um catálogo; argumento a mais: 'b'"},
       {{"--primeiros", "0", "c"}, "--primeiros pede um número de 1 a 1000, não '0'"},
       {{"--primeiros", "1001", "c"}, "--primeiros pede um número de 1 a 1000, não '1001'"},
       {{"--primeiros", "dez", "c"}, "--primeiros pede um número de 1 a 1000, não 'dez'"},
@@ -72,9 +72,9 @@ TEST(Programa, ErrosDeUso) {
       {{"--horario", "2", "--primeiros", "3", "c"}, "--primeiros e --horario não se usam juntas"},
       {{"--xpto", "c"}, "opção desconhecida '--xpto'"},
       {{"-x", "c"}, "opção desconhecida '-x'"},
-      {{"c", "--primeiros"}, "a opção '--primeiros' pede um valor"},
-      {{"c", "-o"}, "a opção '-o' pede um valor"},
-      {{"-o", "", "c"}, "-o pede o nome de um ficheiro"},
+      {{"c", "--primeiros"}, "a opção '--primeiros' precisa de um argumento"},
+      {{"c", "-o"}, "a opção '-o' precisa de um argumento"},
+      {{"-o", "", "c"}, "o nome do ficheiro de -o está vazio"},
       {{"--primeiros", "\x1B[2J", "c"}, "--primeiros pede um número de 1 a 1000, não '\\x1B[2J'"},
   };
   for (const auto& c : casos) {
@@ -82,12 +82,6 @@ TEST(Programa, ErrosDeUso) {
     EXPECT_EQ(l.pedido, Pedido::Erro) << c.erro;
     EXPECT_EQ(l.erro, c.erro);
   }
-}
-
-TEST(Programa, TextoDoArgumento) {
-  EXPECT_EQ(TextoDoArgumento("hor\xC3\xA1rios.txt"), "hor\xC3\xA1rios.txt");  // UTF-8 kept
-  EXPECT_EQ(TextoDoArgumento("hor\xE1rios.txt"), "hor\xC3\xA1rios.txt");      // a Latin-1 byte read as such
-  EXPECT_EQ(TextoDoArgumento("a\nb\x1B\x85"), "a\\x0Ab\\x1B\\x85");
 }
 
 Opcoes Com(std::string catalogo = "cat.txt") {
@@ -121,10 +115,10 @@ TEST(Programa, ParagensDoHorariosDaoEstado2) {
       EXPECT_EQ(r.erros, c.erro);
     }
   }
-  // Where horarios reads standard input, the message says so.
+  // Standard input is named "-", as typed, as the other programs name it.
   Resultado r = Executar("", Com("-"), Codificacao::Utf8);
   EXPECT_EQ(r.estado, 2);
-  EXPECT_EQ(r.erros.rfind("horarios-grelha: (entrada padrão):1:1: o horarios para", 0), 0u) << r.erros;
+  EXPECT_EQ(r.erros.rfind("horarios-grelha: -:1:1: o horarios para", 0), 0u) << r.erros;
 }
 
 std::string Exemplo() {

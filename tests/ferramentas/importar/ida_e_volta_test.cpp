@@ -17,6 +17,7 @@
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/importar/importar.h"
 #include "ferramentas/importar/texto_tabela.h"
+#include "support/aleatorio.h"
 #include "support/plataforma_falsa.h"
 #include "support/texto_teste.h"
 
@@ -25,22 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// splitmix64: the same cases on every platform.
-class Aleatorio {
- public:
-  explicit Aleatorio(uint64_t semente) : estado_(semente) {}
-  uint64_t Proximo() {
-    uint64_t z = (estado_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Entre(int lo, int hi) { return lo + static_cast<int>(Proximo() % static_cast<uint64_t>(hi - lo + 1)); }
-  bool Vez(int em) { return Entre(1, em) == 1; }
-
- private:
-  uint64_t estado_;
-};
+using teste::Aleatorio;
 
 // What horarios makes of a catalogue, short of the echo (which shows the
 // numbers as written): the status, the report file, and every other line of
