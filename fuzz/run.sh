@@ -8,7 +8,7 @@
 #   --parallel        run the targets at the same time instead of one by one
 #   --workers N       N fuzzing processes per target (libFuzzer -fork=N)
 #   --jobs N          N sequential jobs per target over N workers (-jobs/-workers)
-#   --targets "a b"   only these targets (leitor, execucao, motores)
+#   --targets "a b"   only these targets (leitor, execucao, motores, filtrar, verificar)
 #   --build DIR       build directory (default: the fuzz preset's)
 #   --no-build        use the targets already built in the build directory
 # Environment: FUZZ_EXTRA_SEEDS, folders whose files are added to the seeds;
@@ -28,7 +28,7 @@ replay=0
 paralelo=0
 workers=0
 jobs=0
-alvos="leitor execucao motores"
+alvos="leitor execucao motores filtrar verificar"
 build=""
 construir=1
 
@@ -57,7 +57,7 @@ if [ -z "$build" ]; then build="$raiz/build-fuzz"; fi
 case "$build" in /*) ;; *) build="$raiz/$build" ;; esac
 if [ "$construir" = 1 ]; then
   cmake --preset fuzz -B "$build" > /dev/null
-  cmake --build "$build" -j4 --target fuzz_leitor fuzz_execucao fuzz_motores
+  cmake --build "$build" -j4 --target fuzz_leitor fuzz_execucao fuzz_motores fuzz_filtrar fuzz_verificar
 fi
 
 trabalho="$aqui/corpus-run"

@@ -35,6 +35,7 @@ int ValorDigito(int c, int base) {
 
 bool Leitor::Encher() {
   if (fim_) return false;
+  base_ += fimBuffer_;
   pos_ = 0;
   fimBuffer_ = 0;
   int erro = 0;
@@ -46,7 +47,7 @@ bool Leitor::Encher() {
   fim_ = true;
   if (n < 0 && pendente_ == 0) {
     pendente_ = erro != 0 ? erro : 5;
-    posicaoPendente_ = posicao_;
+    posicaoPendente_ = Aqui();
   }
   return false;
 }
@@ -64,7 +65,7 @@ bool Leitor::LerInteiro(int32_t* valor) {
     Avancar();
     c = Espiar();
   }
-  inicioToken_ = posicao_;
+  inicioToken_ = Aqui();
   bool negativo = false;
   if (c == '+' || c == '-') {
     negativo = c == '-';
@@ -112,13 +113,13 @@ bool Leitor::LerInteiro(int32_t* valor) {
     return false;
   }
   *valor = resultado;
-  if (observador_ != nullptr) observador_->Inteiro(resultado, inicioToken_, posicao_);
+  if (observador_ != nullptr) observador_->Inteiro(resultado, inicioToken_, Aqui());
   return true;
 }
 
 std::string_view Leitor::LerLinha(int max) {
   if (pendente_ != 0) return {};
-  const PosicaoTexto inicio = posicao_;
+  const PosicaoTexto inicio = Aqui();
   int n = 0;
   for (int c = Espiar(); n < max && c >= 0 && c != '\n'; c = Espiar()) {
     campo_[n++] = static_cast<char>(c);
@@ -139,7 +140,7 @@ void Leitor::SaltarLinha() {
     }
     return;
   }
-  const PosicaoTexto inicio = posicao_;
+  const PosicaoTexto inicio = Aqui();
   char amostra[ObservadorLeitura::kAmostraResto];
   uint64_t tamanho = 0;
   bool lf = false;
@@ -219,6 +220,9 @@ class LeituraCatalogo {
   void Devido(ObservadorLeitura::Campo campo, int d = 0, int t = 0, int j = 0, int a = 0, int k = 0) {
     if (observador_ != nullptr) observador_->Devido({campo, d, t, j, a, k}, leitor_.Posicao());
   }
+  void Limite(ObservadorLeitura::Campo campo, int d, int t, int j, int a = 0, int k = 0) {
+    if (observador_ != nullptr) observador_->Limite({campo, d, t, j, a, k}, leitor_.Posicao());
+  }
 
   Leitor leitor_;
   Catalogo& cat_;
@@ -230,10 +234,13 @@ class LeituraCatalogo {
 void LeituraCatalogo::LerTurma(int d, int j) {
   Disciplina& disc = cat_.Disciplinas[d];
   cat_.TotalTurmas = Para16(Soma32(cat_.TotalTurmas, 1));
-  if (cat_.TotalTurmas > MaxTurmas) Excedido(kMaxTurmas, MaxTurmas, leitor_.Posicao());
+  using C = ObservadorLeitura::Campo;
+  if (cat_.TotalTurmas > MaxTurmas) {
+    Limite(C::NomeTurma, d, cat_.TotalTurmas, j);
+    Excedido(kMaxTurmas, MaxTurmas, leitor_.Posicao());
+  }
   const int t = cat_.TotalTurmas;
   Turma& turma = cat_.Turmas[t];
-  using C = ObservadorLeitura::Campo;
   Devido(C::NomeTurma, d, t, j);
   LinhaNome(&turma.Nome);
   consola_.Escrever("\t");
@@ -250,7 +257,10 @@ void LeituraCatalogo::LerTurma(int d, int j) {
   duracaoTurma_[j] = 0;
   for (int k = 1; k <= turma.NumAulas; ++k) {
     cat_.TotalAulas = Para16(Soma32(cat_.TotalAulas, 1));
-    if (cat_.TotalAulas > MaxAulas) Excedido(kMaxAulas, MaxAulas, leitor_.Posicao());
+    if (cat_.TotalAulas > MaxAulas) {
+      Limite(C::Aula, d, t, j, cat_.TotalAulas, k);
+      Excedido(kMaxAulas, MaxAulas, leitor_.Posicao());
+    }
     Aula& aula = cat_.Aulas[cat_.TotalAulas];
     Devido(C::Aula, d, t, j, cat_.TotalAulas, k);
     int32_t dia = 0, inicio = 0, duracao = 0;
@@ -292,7 +302,10 @@ void LeituraCatalogo::Ler() {
   Devido(C::NumDisciplinas);
   LinhaInteira16(&cat_.NumDisciplinas, &lido);
   LinhaNumero("", lido);
-  if (cat_.NumDisciplinas > MaxDisciplinas) Excedido(kMaxDisciplinas, MaxDisciplinas, leitor_.InicioToken());
+  if (cat_.NumDisciplinas > MaxDisciplinas) {
+    if (observador_ != nullptr) observador_->Limite({C::NumDisciplinas}, leitor_.InicioToken());
+    Excedido(kMaxDisciplinas, MaxDisciplinas, leitor_.InicioToken());
+  }
   for (int d = 1; d <= cat_.NumDisciplinas; ++d) {
     Disciplina& disc = cat_.Disciplinas[d];
     Devido(C::NomeDisciplina, d);

@@ -23,7 +23,7 @@ class FonteBytes {
 
 // What a program that checks or rewrites catalogues sees of a reading, in
 // reading order; horarios itself reads without one. Every position is where
-// the reader stood (line and byte column from 1).
+// the reader stood (line and byte column from 1, and its byte offset).
 class ObservadorLeitura {
  public:
   virtual ~ObservadorLeitura() = default;
@@ -55,6 +55,11 @@ class ObservadorLeitura {
   virtual void Resto(std::string_view, uint64_t, PosicaoTexto, bool) {}
   // The reading ended normally; the position after the last line read.
   virtual void Fim(PosicaoTexto) {}
+  // A limit stops the reading (status 1), right before the stop: what would
+  // have been due, past the limit (the discipline count itself; the name of
+  // the 101st turma, with its table index 101; the 201st lesson), and the
+  // position of the stop.
+  virtual void Limite(const Lugar&, PosicaoTexto) {}
 };
 
 // Reads tokens and fields. The first failure of a step (an invalid number, 106,
@@ -79,13 +84,20 @@ class Leitor {
   int Pendente() const { return pendente_; }
 
   // The read position: the first byte not yet taken.
-  PosicaoTexto Posicao() const { return posicao_; }
+  PosicaoTexto Posicao() const { return Aqui(); }
   // Where the last LerInteiro found its token, after the blanks it skipped
   // (the end of the file when there was none).
   PosicaoTexto InicioToken() const { return inicioToken_; }
 
  private:
   int Espiar();  // the next byte, or -1 at end of file or after a read error
+  // The read position with its byte offset, formed only where a position is
+  // handed out, so reading a byte costs nothing more.
+  PosicaoTexto Aqui() const {
+    PosicaoTexto p = posicao_;
+    p.byte = static_cast<int64_t>(base_ + pos_);
+    return p;
+  }
   void Avancar() {
     if (buffer_[pos_] == '\n') {
       ++posicao_.linha;
@@ -104,6 +116,7 @@ class Leitor {
   PosicaoTexto inicioToken_;
   PosicaoTexto posicaoPendente_;
   bool fim_ = false;
+  uint64_t base_ = 0;  // bytes of the buffers before the current one
   std::size_t pos_ = 0;
   std::size_t fimBuffer_ = 0;
   char buffer_[65536];

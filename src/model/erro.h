@@ -26,10 +26,12 @@ inline constexpr int kErroIntervalo = 201;   // index or 16-bit value out of ran
 inline constexpr int kErroTransbordo = 215;  // signed 32-bit overflow
 inline constexpr int kEstadoTratado = 1;     // a handled error: usage line or catalogue limit/file
 
-// A line and a byte column in a text, both counted from 1.
+// A line and a byte column in a text, both counted from 1, and the number of
+// bytes before it (the catalogue reader fills it; elsewhere it may stay 0).
 struct PosicaoTexto {
   int64_t linha = 1;
   int64_t coluna = 1;
+  int64_t byte = 0;
 };
 
 // A stop of the run, thrown by ErroFatal and Parar. Catch it by reference.

@@ -652,5 +652,81 @@ TEST(ObservadorLeitura, VeCadaCampoComPosicoes) {
             "10:1 fim\n");
 }
 
+
+// Every position an observer or a stop gets carries the byte offset of its
+// line and column, across buffer refills (the source hands out 3 bytes a read).
+class Deslocamentos final : public ObservadorLeitura {
+ public:
+  explicit Deslocamentos(std::string_view texto) : texto_(texto) {}
+  void Devido(const Lugar&, PosicaoTexto p) override { Ver(p); }
+  void Inteiro(int32_t, PosicaoTexto inicio, PosicaoTexto fim) override {
+    Ver(inicio);
+    Ver(fim);
+  }
+  void Nome(std::string_view, PosicaoTexto p) override { Ver(p); }
+  void Resto(std::string_view, uint64_t, PosicaoTexto p, bool) override { Ver(p); }
+  void Fim(PosicaoTexto p) override { Ver(p); }
+  void Limite(const Lugar& l, PosicaoTexto p) override {
+    Ver(p);
+    limites += std::to_string(static_cast<int>(l.campo)) + " d" + std::to_string(l.disciplina) + " t" +
+               std::to_string(l.turma) + "/" + std::to_string(l.ordemTurma) + " a" + std::to_string(l.aula) + "/" +
+               std::to_string(l.ordemAula) + " @" + std::to_string(p.linha) + ":" + std::to_string(p.coluna) + "\n";
+  }
+  void Ver(PosicaoTexto p) {
+    int64_t linha = 1, coluna = 1;
+    for (int64_t i = 0; i < p.byte && i < static_cast<int64_t>(texto_.size()); ++i) {
+      if (texto_[static_cast<std::size_t>(i)] == '\n') {
+        ++linha;
+        coluna = 1;
+      } else {
+        ++coluna;
+      }
+    }
+    EXPECT_TRUE(linha == p.linha && coluna == p.coluna)
+        << "byte " << p.byte << " is " << linha << ":" << coluna << ", event says " << p.linha << ":" << p.coluna;
+    ++vistos;
+  }
+  std::string limites;
+  int vistos = 0;
+
+ private:
+  std::string_view texto_;
+};
+
+TEST(ObservadorLeitura, PosicoesTrazemODeslocamento) {
+  std::string turmas101 = "2\nA\n100\n";
+  for (int i = 0; i < 100; ++i) turmas101 += "T\n1\n0\n";
+  turmas101 += "B\n1\nX\n";
+  std::string aulas201 = "1\nA\n2\nT1\n1\n150\n";
+  for (int i = 0; i < 150; ++i) aulas201 += "2 800 100\n";
+  aulas201 += "T2\n1\n60\n";
+  for (int i = 0; i < 51; ++i) aulas201 += "3 800 100\n";
+  const struct {
+    std::string texto;
+    int estado;  // -1: read to the end
+    const char* limites;
+  } casos[] = {
+      {"1\nCalculo\n\n 1 turma\nTurma-12345\n30vagas\n1\n2 800\n200 x\r\nsobra", -1, ""},
+      {"1\nD\n1\nT\n5\n1\n2 8:00 2:00\n", 106, ""},
+      {"1\nD\n1\nT\n5\n1\n2 2147483647 2147483647\n", 215, ""},
+      {"1\nD\n1\r\nT\r\n40000\n", 201, ""},
+      {"11\nA\n", 1, "0 d0 t0/0 a0/0 @1:1\n"},
+      {turmas101, 1, "3 d2 t101/1 a0/0 @306:1\n"},
+      {aulas201, 1, "6 d1 t2/2 a201/51 @210:1\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto.substr(0, 40));
+    FonteMemoria fonte(c.texto, 3);
+    Catalogo cat;
+    ConsolaMemoria consola;
+    Deslocamentos obs(c.texto);
+    std::optional<Parada> parada = teste::ParadaDe([&] { LerCatalogo(fonte, cat, consola, &obs); });
+    EXPECT_EQ(parada ? parada->estado : -1, c.estado);
+    if (parada) obs.Ver(parada->posicao);
+    EXPECT_EQ(obs.limites, c.limites);
+    EXPECT_GT(obs.vistos, 2);
+  }
+}
+
 }  // namespace
 }  // namespace horarios

@@ -72,6 +72,33 @@ std::optional<int> LerDia(std::string_view texto) {
   return std::nullopt;
 }
 
+std::optional<uint8_t> LerDias(std::string_view texto) {
+  uint8_t dias = 0;
+  for (;;) {
+    std::size_t virgula = texto.find(',');
+    std::string_view item = texto.substr(0, virgula);
+    if (std::optional<int> d = LerDia(item)) {
+      dias |= static_cast<uint8_t>(1u << *d);
+    } else {
+      // "segunda-feira" holds a hyphen too: the range is the split whose two
+      // sides are both days.
+      bool achado = false;
+      for (std::size_t h = item.find('-'); h != std::string_view::npos && !achado; h = item.find('-', h + 1)) {
+        std::optional<int> de = LerDia(item.substr(0, h)), ate = LerDia(item.substr(h + 1));
+        if (!de || !ate) continue;
+        for (int x = *de;; x = x % 7 + 1) {
+          dias |= static_cast<uint8_t>(1u << x);
+          if (x == *ate) break;
+        }
+        achado = true;
+      }
+      if (!achado) return std::nullopt;
+    }
+    if (virgula == std::string_view::npos) return dias;
+    texto.remove_prefix(virgula + 1);
+  }
+}
+
 std::optional<int32_t> LerHora(std::string_view texto) {
   std::string_view s = SemBrancos(texto);
   auto digitos = [](std::string_view d) {

@@ -15,6 +15,13 @@ namespace horarios::ferramentas {
 // around it are ignored. Nothing when it is none of these.
 std::optional<int> LerDia(std::string_view texto);
 
+// A set of days from UTF-8 text: a list with commas ("seg,qua,6") of days as
+// LerDia takes them and ranges of two of them with a hyphen ("2-6", "seg-sex",
+// "segunda-feira-sexta-feira"); a range whose end comes before its start runs
+// on through the end of the week ("sab-dom" is Saturday and Sunday). Bit d of
+// the result is day d (1..7). Nothing when any part is none of these.
+std::optional<uint8_t> LerDias(std::string_view texto);
+
 // A clock time as minutes since midnight, from "H:MM", "HH:MM" or "HHMM"
 // ("8:00", "08:00", "0800", "800"), with minutes below 60 and at most 24:00.
 // Blanks around it are ignored. Nothing when it is none of these.

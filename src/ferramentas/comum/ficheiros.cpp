@@ -60,6 +60,12 @@ int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t l
   return erro;
 }
 
+bool MesmoFicheiro(const std::string& a, const std::string& b) {
+  if (a == "-" || b == "-") return false;
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 namespace {
 
 // The file a write to `destino` really replaces: the end of its chain of
@@ -85,9 +91,32 @@ std::string AlvoReal(const std::string& destino) {
 
 }  // namespace
 
+namespace {
+
+// A device, a pipe or a socket (/dev/null, /dev/stdout, a shell's >(...)):
+// there is no file to replace, so the bytes go to it as they would through a
+// shell redirection. Renaming a new file over it would put a regular file in
+// its place, or fail in a folder such as /dev.
+int EscreverNoEspecial(const std::string& destino, std::string_view conteudo) {
+  int fd;
+  do {
+    fd = open(destino.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int erro = EscreverTudoNoHandle(fd, conteudo);
+  if (close(fd) != 0 && erro == 0 && errno != EINTR) erro = errno;
+  return erro;
+}
+
+}  // namespace
+
 int EscreverFicheiroSeguro(const std::string& destino, std::string_view conteudo) {
   if (destino == "-") return EscreverTudoNoHandle(1, conteudo);
   if (destino.empty()) return ENOENT;
+  // stat follows every link, /proc's links to pipes included.
+  if (struct stat st; stat(destino.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return EscreverNoEspecial(destino, conteudo);
+  }
   const std::string alvo = AlvoReal(destino);
   std::size_t barra = alvo.rfind('/');
   std::string pasta = barra == std::string::npos ? "" : alvo.substr(0, barra + 1);

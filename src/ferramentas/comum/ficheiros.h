@@ -21,8 +21,14 @@ int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t l
 // target's permission bits (a new one gets 0666 less the umask). Returns 0, or
 // the error number of the step that failed; on failure the target is untouched
 // and the temporary file is removed. A target that is a symbolic link is
-// replaced where the link points.
+// replaced where the link points. A target that is neither a regular file nor
+// a folder (/dev/null, /dev/stdout, a pipe) is opened and written in place.
 int EscreverFicheiroSeguro(const std::string& destino, std::string_view conteudo);
+
+// Whether `a` and `b` name one existing file (the same device and inode, so
+// through links and other spellings too); never when either is "-". For
+// refusing an output that would replace the program's own input.
+bool MesmoFicheiro(const std::string& a, const std::string& b);
 
 // Writes all of `bytes` on the handle, retrying interrupted and partial
 // writes. Returns 0 or the error number (EIO when the host takes nothing).

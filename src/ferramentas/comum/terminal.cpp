@@ -15,9 +15,7 @@ Codificacao CodificacaoDoLocal() {
   return Codificacao::Latin1;
 }
 
-namespace {
-
-void PorUtf8(std::string& r, char32_t c) {
+void AcrescentarUtf8(std::string& r, char32_t c) {
   if (c < 0x80) {
     r += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -35,12 +33,22 @@ void PorUtf8(std::string& r, char32_t c) {
   }
 }
 
+namespace {
+
+void PorHex(std::string& r, unsigned char b) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", b);
+  r += hex;
+}
+
+bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
 }  // namespace
 
 std::string Latin1ParaUtf8(std::string_view latin1) {
   std::string r;
   r.reserve(latin1.size() + latin1.size() / 4);
-  for (unsigned char b : latin1) PorUtf8(r, b);
+  for (unsigned char b : latin1) AcrescentarUtf8(r, b);
   return r;
 }
 
@@ -48,12 +56,28 @@ std::string NomeVisivel(std::string_view latin1) {
   std::string r;
   r.reserve(latin1.size());
   for (unsigned char b : latin1) {
-    if (b < 0x20 || b == 0x7F || (b >= 0x80 && b <= 0x9F)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      r += hex;
+    if (Controlo(b)) {
+      PorHex(r, b);
     } else {
-      PorUtf8(r, b);
+      AcrescentarUtf8(r, b);
+    }
+  }
+  return r;
+}
+
+std::string TextoDigitado(std::string_view texto, Codificacao cod) {
+  if (cod == Codificacao::Latin1) return NomeVisivel(texto);
+  std::string r;
+  r.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size();) {
+    const std::size_t inicio = i;
+    char32_t c;
+    if (!DecodificarUtf8(texto, i, &c)) {
+      PorHex(r, static_cast<unsigned char>(texto[i++]));
+    } else if (Controlo(c)) {
+      for (std::size_t k = inicio; k < i; ++k) PorHex(r, static_cast<unsigned char>(texto[k]));
+    } else {
+      r.append(texto.substr(inicio, i - inicio));
     }
   }
   return r;

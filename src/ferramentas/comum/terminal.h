@@ -28,6 +28,16 @@ std::string Latin1ParaUtf8(std::string_view latin1);
 // (00-1F, 7F, 80-9F) become the four characters \xNN, never raw.
 std::string NomeVisivel(std::string_view latin1);
 
+// Text the user typed (a file name, an option's value), in `cod`, as UTF-8 to
+// show back in a message or a page: in a UTF-8 locale, valid UTF-8 is kept and
+// every byte that is not is shown as \xNN; in any other, the bytes are read as
+// Latin-1. Control characters (00-1F, 7F, 80-9F) are shown as \xNN of their
+// bytes, so nothing typed reaches the terminal raw.
+std::string TextoDigitado(std::string_view texto, Codificacao cod);
+
+// Appends the UTF-8 form of the character `codigo` (at most U+10FFFF).
+void AcrescentarUtf8(std::string& destino, char32_t codigo);
+
 // The Latin-1 stand-in for a character outside Latin-1 (– → -, “ → ", … →
 // ...), or nothing when there is none.
 std::optional<std::string_view> Transliterar(char32_t codigo);

@@ -38,6 +38,39 @@ TEST(Dias, FormasDoDia) {
   for (const Caso& c : casos) EXPECT_EQ(LerDia(c.texto), c.dia) << c.texto;
 }
 
+TEST(Dias, ListasEIntervalosDeDias) {
+  auto bits = [](std::initializer_list<int> dias) {
+    uint8_t r = 0;
+    for (int d : dias) r = static_cast<uint8_t>(r | (1u << d));
+    return std::optional<uint8_t>(r);
+  };
+  struct Caso {
+    std::string texto;
+    std::optional<uint8_t> dias;
+  } casos[] = {
+      {"6", bits({6})},
+      {"2-6", bits({2, 3, 4, 5, 6})},
+      {"seg-sex", bits({2, 3, 4, 5, 6})},
+      {"segunda-feira-sexta-feira", bits({2, 3, 4, 5, 6})},
+      {"2\xC2\xAA-4\xC2\xAA", bits({2, 3, 4})},  // 2ª-4ª
+      {"sexta", bits({6})},
+      {"seg, qua ,6", bits({2, 4, 6})},
+      {"sab-dom", bits({7, 1})},
+      {"6-2", bits({6, 7, 1, 2})},
+      {"3-3", bits({3})},
+      {"seg - qua", bits({2, 3, 4})},
+      {"1-7,3", bits({1, 2, 3, 4, 5, 6, 7})},
+      {"", std::nullopt},
+      {"seg,", std::nullopt},
+      {",seg", std::nullopt},
+      {"2-8", std::nullopt},
+      {"2-", std::nullopt},
+      {"seg qua", std::nullopt},
+      {"2-4-6", std::nullopt},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(LerDias(c.texto), c.dias) << c.texto;
+}
+
 TEST(Dias, FormasDaHora) {
   struct Caso {
     std::string texto;

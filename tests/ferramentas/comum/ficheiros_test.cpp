@@ -1,6 +1,7 @@
 // Whole-file reads and the never-half-written file output.
 #include "ferramentas/comum/ficheiros.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,40 @@ TEST_F(Ficheiros, FalhasNaoTocamNoAlvo) {
   EXPECT_EQ(EscreverFicheiroSeguro(Caminho("pasta"), "x"), EISDIR);
   EXPECT_TRUE(fs::is_directory(pasta_ / "pasta"));
   EXPECT_EQ(Entradas(), 1);  // no temporary left behind
+}
+
+// A device or a pipe is written in place, never replaced by a regular file
+// (as root, a rename would put one where /dev/null was).
+TEST_F(Ficheiros, DispositivosEPipesEscrevemSeNoLugar) {
+  const std::string pipe = Caminho("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // The reading end open first, so the write neither blocks nor waits.
+  const int leitor = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(leitor, 0);
+  EXPECT_EQ(EscreverFicheiroSeguro(pipe, "pelo pipe"), 0);
+  char buf[32];
+  const ssize_t n = read(leitor, buf, sizeof buf);
+  close(leitor);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "pelo pipe");
+  ASSERT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Entradas(), 1);
+  // Only once a pipe is known to stay a pipe: the real devices.
+  EXPECT_EQ(EscreverFicheiroSeguro("/dev/full", "x"), ENOSPC);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(EscreverFicheiroSeguro("/dev/null", "x"), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(Ficheiros, MesmoFicheiro) {
+  ASSERT_EQ(EscreverFicheiroSeguro(Caminho("a.txt"), "x"), 0);
+  ASSERT_EQ(EscreverFicheiroSeguro(Caminho("b.txt"), "x"), 0);
+  fs::create_symlink("a.txt", pasta_ / "ligacao.txt");
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), Caminho("a.txt")));
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), Caminho("ligacao.txt")));
+  EXPECT_TRUE(MesmoFicheiro(Caminho("a.txt"), pasta_.string() + "/./a.txt"));
+  EXPECT_FALSE(MesmoFicheiro(Caminho("a.txt"), Caminho("b.txt")));
+  EXPECT_FALSE(MesmoFicheiro(Caminho("a.txt"), Caminho("novo.txt")));  // not there yet
+  EXPECT_FALSE(MesmoFicheiro("-", "-"));
 }
 
 TEST_F(Ficheiros, Leitura) {

@@ -22,6 +22,32 @@ TEST(Terminal, NomesVisiveis) {
   for (const Caso& c : casos) EXPECT_EQ(NomeVisivel(c.latin1), c.visivel) << c.latin1;
 }
 
+TEST(Terminal, TextoDigitadoNuncaCruNoTerminal) {
+  struct Caso {
+    std::string digitado;
+    Codificacao cod;
+    std::string mostrado;
+  } casos[] = {
+      {"Europe/Lisbon", Codificacao::Utf8, "Europe/Lisbon"},
+      {"a\xC3\xA7\xC3\xA3o.txt", Codificacao::Utf8, "a\xC3\xA7\xC3\xA3o.txt"},  // UTF-8 kept
+      {"a\xE3o", Codificacao::Utf8, "a\\xE3o"},                  // a byte that is not UTF-8
+      {"a\x1B[31mb", Codificacao::Utf8, "a\\x1B[31mb"},          // an escape sequence
+      {"a\nb", Codificacao::Utf8, "a\\x0Ab"},
+      {"\xC2\x85|\x7F", Codificacao::Utf8, "\\xC2\\x85|\\x7F"},  // a C1 control (its bytes) and DEL
+      {"\xE2\x80", Codificacao::Utf8, "\\xE2\\x80"},            // cut short
+      {"a\xE3o", Codificacao::Latin1, "a\xC3\xA3o"},              // typed in Latin-1
+      {"a\x1B\x85", Codificacao::Latin1, "a\\x1B\\x85"},
+      {"", Codificacao::Utf8, ""},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TextoDigitado(c.digitado, c.cod), c.mostrado) << c.digitado;
+}
+
+TEST(Terminal, AcrescentarUtf8) {
+  std::string r;
+  for (char32_t c : {U'a', U'\u00E1', U'\u2013', U'\U0001F600'}) AcrescentarUtf8(r, c);
+  EXPECT_EQ(r, "a\xC3\xA1\xE2\x80\x93\xF0\x9F\x98\x80");
+}
+
 TEST(Terminal, ParaLatin1TranslitereOuMarca) {
   // "Cálculo – “A” … € ✓" : á kept, dash, quotes and ellipsis transliterated,
   // the euro sign spelt out, the check mark unknown.

@@ -1,0 +1,52 @@
+// Calendar dates as the command line gives them (AAAA-MM-DD) and the
+// wall-clock arithmetic that places a weekly lesson on them.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horarios::ferramentas::calendario {
+
+using Data = std::chrono::sys_days;
+
+// The years a calendar can span. libical writes no date-time after the year
+// 3000 and applies no zone's rules after 2582; 2500 leaves room for lessons
+// that end a few days later and for any zone's offset.
+inline constexpr int kPrimeiroAno = 1900;
+inline constexpr int kUltimoAno = 2500;
+
+// "AAAA-MM-DD" with exactly those digits, a date that exists, years
+// kPrimeiroAno..kUltimoAno. Nothing otherwise.
+std::optional<Data> LerData(std::string_view texto);
+
+// The dates of "D1,D2,...", each as LerData reads it. When one is not a date,
+// nothing, and *errada holds it as written.
+std::optional<std::vector<Data>> LerDatas(std::string_view texto, std::string* errada);
+
+// "AAAA-MM-DD".
+std::string EscreverData(Data d);
+
+// The day of the week as the catalogue numbers it: 1 = Sunday .. 7 = Saturday.
+int DiaDaSemana(Data d);
+
+// The first date on or after `d` that falls on `dia` (1..7).
+Data PrimeiroDia(Data d, int dia);
+
+// A wall-clock moment: a date and the minutes since its midnight (0..1439).
+struct Momento {
+  Data data;
+  int minutos;
+
+  int Ano() const { return static_cast<int>(std::chrono::year_month_day(data).year()); }
+  friend bool operator==(const Momento&, const Momento&) = default;
+};
+
+// Midnight of `d` plus `minutos` (which may pass midnight, by whole days).
+// Wall-clock arithmetic: a lesson's times are clock times whatever the zone does.
+Momento Somar(Data d, int64_t minutos);
+
+}  // namespace horarios::ferramentas::calendario

@@ -1,0 +1,112 @@
+#include "ferramentas/comum/mensagens.h"
+
+#include <cstring>
+
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/ficheiros.h"
+
+namespace horarios::ferramentas {
+
+namespace {
+
+std::string Citado(std::string_view texto, Codificacao cod) {
+  std::string r = "'";
+  r += TextoDigitado(texto, cod);
+  r += "'";
+  return r;
+}
+
+// An option by the value getopt_long gives for it: "-o" for one with a short
+// form, "--horario" for a long one alone.
+std::string NomeDaOpcao(const option* longas, int codigo) {
+  if (codigo > 0 && codigo < 256) return std::string("-") + static_cast<char>(codigo);
+  for (const option* o = longas; o->name != nullptr; ++o) {
+    if (o->val == codigo && o->flag == nullptr) return std::string("--") + o->name;
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod) {
+  // Appended piece by piece: GCC 12 warns falsely on chains of string +.
+  std::string m;
+  // The element getopt_long stopped at; for a long option, the one it passed.
+  const std::string_view elemento = optind > 0 ? argv[optind - 1] : "";
+  const bool longa = elemento.size() > 2 && elemento.substr(0, 2) == "--";
+  const std::string_view nome = longa ? elemento.substr(2, elemento.find('=') - 2) : std::string_view{};
+  std::vector<std::string> candidatas;
+  bool semArgumento = false;
+  for (const option* o = longas; longa && o->name != nullptr; ++o) {
+    if (std::strncmp(o->name, nome.data(), nome.size()) != 0) continue;
+    candidatas.push_back(std::string("--") + o->name);
+    semArgumento = semArgumento || (o->has_arg == no_argument && o->flag == nullptr && o->val == optopt);
+  }
+  if (codigo == ':') {
+    // Named as typed, short or long; an abbreviation in full.
+    const std::string opcao = longa && candidatas.size() == 1 ? candidatas[0] : NomeDaOpcao(longas, optopt);
+    m.append("a opção ").append(Citado(opcao, cod)).append(" precisa de um argumento");
+    return m;
+  }
+  if (optopt != 0 && semArgumento && elemento.find('=') != std::string_view::npos) {
+    // A long option that takes no value was given one ("--texto=sim").
+    m.append("a opção ").append(Citado(candidatas.size() == 1 ? candidatas[0] : elemento.substr(0, nome.size() + 2), cod));
+    m.append(" não leva argumento");
+    return m;
+  }
+  if (optopt > 0 && optopt < 256) {
+    m.append("opção desconhecida ").append(Citado(std::string("-") + static_cast<char>(optopt), cod));
+    return m;
+  }
+  if (candidatas.size() > 1) {
+    m.append("a opção ").append(Citado(elemento.substr(0, nome.size() + 2), cod)).append(" é ambígua (");
+    for (std::size_t i = 0; i < candidatas.size(); ++i) {
+      if (i > 0) m.append(", ");
+      m.append(candidatas[i]);
+    }
+    m.append(")");
+    return m;
+  }
+  m.append("opção desconhecida ").append(Citado(elemento, cod));
+  return m;
+}
+
+std::string Enumeracao(const std::vector<std::string>& itens) {
+  std::string r;
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    if (i > 0) r += i + 1 == itens.size() ? " e " : ", ";
+    r += itens[i];
+  }
+  return r;
+}
+
+std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Acesso acesso, int erro,
+                            Codificacao cod) {
+  const bool ler = acesso == Acesso::Ler;
+  std::string m(programa);
+  m += ler ? ": não foi possível ler " : ": não foi possível escrever ";
+  if (nome == "-") {
+    m += ler ? "a entrada padrão" : "na saída padrão";
+  } else {
+    m += Citado(nome, cod);
+  }
+  m += ": ";
+  m += Razao(erro);
+  m += "\n";
+  return m;
+}
+
+void EscreverErro(std::string_view utf8, Codificacao cod) {
+  if (!utf8.empty()) (void)EscreverTudoNoHandle(2, ParaTerminal(utf8, cod));
+}
+
+int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
+                      Codificacao cod) {
+  if (int erro = EscreverFicheiroSeguro(destino, bytes); erro != 0) {
+    EscreverErro(FalhaDeFicheiro(programa, destino, Acesso::Escrever, erro, cod), cod);
+    return kEstadoUso;
+  }
+  return kEstadoOk;
+}
+
+}  // namespace horarios::ferramentas

@@ -1,0 +1,45 @@
+// The messages every companion program's main writes the same way: a refused
+// option, a file that cannot be read or written, and the writing of the
+// result itself.
+#pragma once
+
+#include <getopt.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferramentas/comum/terminal.h"
+
+namespace horarios::ferramentas {
+
+// What is wrong when getopt_long (with an option string starting with ':')
+// returned `codigo` ':' or '?', read from optopt and optind as it left them:
+// "a opção '-o' precisa de um argumento", "a opção '--texto' não leva
+// argumento", "a opção '--f' é ambígua (--fim, --fuso)" or "opção
+// desconhecida '--xyz'". UTF-8, without the program's name, for ErroDeUso.
+// `longas` is the table given to getopt_long.
+std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod);
+
+// Items joined as Portuguese lists them: "A", "A e B", "A, B e C".
+std::string Enumeracao(const std::vector<std::string>& itens);
+
+enum class Acesso { Ler, Escrever };
+
+// "PROGRAMA: não foi possível ler 'NOME': RAZÃO" (or "escrever"), with "-" as
+// "a entrada padrão" or "na saída padrão", ended by a line end. UTF-8; the
+// name shown as TextoDigitado shows it.
+std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Acesso acesso, int erro,
+                            Codificacao cod);
+
+// Writes `utf8` on standard error in `cod`; nothing when it is empty. A
+// failure there has nowhere left to be told, and is ignored.
+void EscreverErro(std::string_view utf8, Codificacao cod);
+
+// Writes `bytes` (already in their final encoding) as the whole of `destino`,
+// "-" being standard output, with EscreverFicheiroSeguro. Returns kEstadoOk,
+// or kEstadoUso after writing FalhaDeFicheiro on standard error.
+int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
+                      Codificacao cod);
+
+}  // namespace horarios::ferramentas

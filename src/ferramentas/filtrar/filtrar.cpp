@@ -1,0 +1,437 @@
+#include "ferramentas/filtrar/filtrar.h"
+
+#include <optional>
+
+#include "ferramentas/comum/silencioso.h"
+#include "ferramentas/filtrar/reescrita.h"
+
+namespace horarios::ferramentas {
+
+namespace {
+
+// A rule understood against the catalogue.
+struct Regra {
+  TipoRegra tipo;
+  std::string rotulo;
+  Bloqueio bloqueio;
+  std::vector<int> disciplinas;  // fixar, excluir, retirar: the disciplines named
+  std::vector<int> turmas;       // fixar, excluir: the turmas named (table indices)
+};
+
+// Text built piece by piece (GCC 12 warns falsely on chains of string +).
+class Texto {
+ public:
+  Texto& operator<<(std::string_view s) {
+    s_.append(s);
+    return *this;
+  }
+  Texto& operator<<(long long v) {
+    s_.append(std::to_string(v));
+    return *this;
+  }
+  std::string& str() { return s_; }
+
+ private:
+  std::string s_;
+};
+
+std::string Aspas(std::string_view latin1) {
+  std::string r = "'";
+  r.append(NomeVisivel(latin1));
+  r += '\'';
+  return r;
+}
+
+// 'A', 'B', 'C': each different name once, in order.
+std::string ListaNomes(const std::vector<std::string_view>& nomes) {
+  std::vector<std::string_view> vistos;
+  std::string r;
+  for (std::string_view n : nomes) {
+    bool repetido = false;
+    for (std::string_view v : vistos) repetido = repetido || v == n;
+    if (repetido) continue;
+    vistos.push_back(n);
+    if (!r.empty()) r.append(", ");
+    r.append(Aspas(n));
+  }
+  return r;
+}
+
+// A name in the summary's lists: bare, unless it is empty or has blanks at
+// an end, which would not show.
+std::string NomeNoResumo(std::string_view latin1) {
+  std::string visivel = NomeVisivel(latin1);
+  if (!visivel.empty() && visivel.front() != ' ' && visivel.back() != ' ') return visivel;
+  return Aspas(latin1);
+}
+
+std::string Plural(long long n, std::string_view um, std::string_view varios) {
+  std::string r = std::to_string(n);
+  r += ' ';
+  r.append(n == 1 ? um : varios);
+  return r;
+}
+
+class Filtragem {
+ public:
+  Filtragem(std::string_view bytes, const PedidoFiltrar& pedido) : bytes_(bytes), pedido_(pedido) {}
+  ResultadoFiltrar Executar();
+
+ private:
+  void Linha(std::string_view s) {
+    r_.mensagens.append(kProgramaFiltrar);
+    r_.mensagens.append(": ");
+    r_.mensagens.append(s);
+    r_.mensagens += '\n';
+  }
+  std::optional<Regra> Entender(const TextoRegra& texto, std::string* erro);
+  std::optional<std::string> Resolver(Regra& regra, const TextoRegra& texto);
+  std::optional<std::string> ResolverPar(Regra& regra, std::string_view latin1);
+  std::string Desconhecida(std::string_view procurado) const;
+  std::string TurmaDesconhecida(const std::vector<int>& disciplinas, std::string_view procurado) const;
+  std::vector<Candidato> Disciplinas() const;
+  std::vector<Candidato> TurmasDe(const std::vector<int>& disciplinas) const;
+  void Aplicar(const Regra& regra, int numero);
+  void Retirar(int t, int numero, std::vector<int>* retiradas);
+
+  std::string_view bytes_;
+  const PedidoFiltrar& pedido_;
+  ResultadoFiltrar r_;
+  CatalogoLido lido_;
+  Selecao selecao_;
+  std::array<int, MaxDisciplinas + 1> ultimaRegra_{};  // the last rule that took a turma of d (from 1)
+};
+
+std::vector<Candidato> Filtragem::Disciplinas() const {
+  std::vector<Candidato> r;
+  const Catalogo& cat = *lido_.cat;
+  for (int d = 1; d <= cat.NumDisciplinas; ++d) r.push_back({d, cat.Disciplinas[d].Nome.Vista()});
+  return r;
+}
+
+std::vector<Candidato> Filtragem::TurmasDe(const std::vector<int>& disciplinas) const {
+  std::vector<Candidato> r;
+  const Catalogo& cat = *lido_.cat;
+  for (int d : disciplinas) {
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) {
+      int t = cat.TurmaEscolhida(d, c);
+      r.push_back({t, cat.Turmas[t].Nome.Vista()});
+    }
+  }
+  return r;
+}
+
+std::string Filtragem::Desconhecida(std::string_view procurado) const {
+  Texto t;
+  t << "não há nenhuma disciplina " << Aspas(procurado) << " no catálogo";
+  std::vector<std::string_view> nomes;
+  for (const Candidato& c : Disciplinas()) nomes.push_back(c.nome);
+  if (nomes.empty()) {
+    t << ", que não tem disciplinas";
+  } else {
+    t << "; as disciplinas são " << ListaNomes(nomes);
+  }
+  if (std::string_view(DobrarLatin1(procurado)).size() > 32) {
+    t << " (de cada nome de disciplina o horarios guarda só os primeiros 32 bytes)";
+  }
+  return std::move(t.str());
+}
+
+std::string Filtragem::TurmaDesconhecida(const std::vector<int>& disciplinas, std::string_view procurado) const {
+  const Catalogo& cat = *lido_.cat;
+  Texto t;
+  t << "a disciplina " << Aspas(cat.Disciplinas[disciplinas.front()].Nome.Vista()) << " não tem nenhuma turma "
+    << Aspas(procurado);
+  std::vector<std::string_view> nomes;
+  for (const Candidato& c : TurmasDe(disciplinas)) nomes.push_back(c.nome);
+  if (nomes.empty()) {
+    t << "; não tem turmas";
+  } else {
+    t << "; as turmas são " << ListaNomes(nomes);
+  }
+  if (std::string_view(DobrarLatin1(procurado)).size() > 8) {
+    t << " (de cada nome de turma o horarios guarda só os primeiros 8 bytes)";
+  }
+  return std::move(t.str());
+}
+
+// Disciplina=Turma, where either name may hold "=": the first split at which
+// both names are found. Nothing when found; else what is wrong, preferring a
+// turma not found in a discipline that was.
+std::optional<std::string> Filtragem::ResolverPar(Regra& regra, std::string_view latin1) {
+  std::optional<std::string> erroDisciplina, erroTurma;
+  for (std::size_t igual = latin1.find('='); igual != std::string_view::npos; igual = latin1.find('=', igual + 1)) {
+    std::string_view nomeD = latin1.substr(0, igual), nomeT = latin1.substr(igual + 1);
+    Procura pd = ProcurarNome(Disciplinas(), nomeD);
+    if (pd.resultado != Procura::Resultado::Achado) {
+      if (!erroDisciplina) {
+        if (pd.resultado == Procura::Resultado::Ambiguo) {
+          Texto t;
+          t << Aspas(nomeD) << " pode ser qualquer uma das disciplinas " << ListaNomes(pd.nomes)
+            << "; escreva o nome exato";
+          erroDisciplina = std::move(t.str());
+        } else {
+          erroDisciplina = Desconhecida(nomeD);
+        }
+      }
+      continue;
+    }
+    Procura pt = ProcurarNome(TurmasDe(pd.indices), nomeT);
+    if (pt.resultado == Procura::Resultado::Achado) {
+      regra.disciplinas = pd.indices;
+      regra.turmas = pt.indices;
+      return std::nullopt;
+    }
+    if (!erroTurma) {
+      if (pt.resultado == Procura::Resultado::Ambiguo) {
+        Texto t;
+        t << Aspas(nomeT) << " pode ser qualquer uma das turmas " << ListaNomes(pt.nomes) << " da disciplina "
+          << Aspas(lido_.cat->Disciplinas[pd.indices.front()].Nome.Vista()) << "; escreva o nome exato";
+        erroTurma = std::move(t.str());
+      } else {
+        erroTurma = TurmaDesconhecida(pd.indices, nomeT);
+      }
+    }
+  }
+  if (erroTurma) return erroTurma;
+  if (erroDisciplina) return erroDisciplina;
+  return std::string("escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')");
+}
+
+// The rule's own text: its days and times, or its names in Latin-1. Nothing,
+// with the message in *erro, when it is bad whatever the catalogue.
+std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* erro) {
+  Regra regra;
+  regra.tipo = texto.tipo;
+  regra.rotulo = RotuloRegra(texto, pedido_.cod);
+  Texto t;
+  t << regra.rotulo << ": ";
+  if (texto.tipo == TipoRegra::Bloquear) {
+    std::string utf8 = pedido_.cod == Codificacao::Utf8 ? texto.valor : Latin1ParaUtf8(texto.valor);
+    std::string porque;
+    std::optional<Bloqueio> b = LerBloqueio(utf8, &porque);
+    if (!b) {
+      *erro = std::move((t << porque).str());
+      return std::nullopt;
+    }
+    regra.bloqueio = *b;
+  } else if (RegraTemValor(texto.tipo) && !DoTerminalParaLatin1(texto.valor, pedido_.cod)) {
+    t << "o nome não é texto válido no código do terminal (" << (pedido_.cod == Codificacao::Utf8 ? "UTF-8" : "Latin-1")
+      << ") ou tem caracteres que o Latin-1 dos catálogos não tem";
+    *erro = std::move(t.str());
+    return std::nullopt;
+  } else if ((texto.tipo == TipoRegra::Fixar || texto.tipo == TipoRegra::Excluir) &&
+             texto.valor.find('=') == std::string::npos) {
+    t << "escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')";
+    *erro = std::move(t.str());
+    return std::nullopt;
+  }
+  return regra;
+}
+
+// The names of the rule, found in the catalogue; nothing when found, else the
+// message.
+std::optional<std::string> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
+  if (regra.tipo == TipoRegra::Bloquear || regra.tipo == TipoRegra::ComVagas) return std::nullopt;
+  const std::string latin1 = *DoTerminalParaLatin1(texto.valor, pedido_.cod);
+  std::optional<std::string> erro;
+  if (regra.tipo == TipoRegra::Retirar) {
+    Procura p = ProcurarNome(Disciplinas(), latin1);
+    if (p.resultado == Procura::Resultado::Achado) {
+      regra.disciplinas = p.indices;
+    } else if (p.resultado == Procura::Resultado::Ambiguo) {
+      Texto t;
+      t << Aspas(latin1) << " pode ser qualquer uma das disciplinas " << ListaNomes(p.nomes)
+        << "; escreva o nome exato";
+      erro = std::move(t.str());
+    } else {
+      erro = Desconhecida(latin1);
+    }
+  } else {
+    erro = ResolverPar(regra, latin1);
+  }
+  if (!erro) return std::nullopt;
+  Texto t;
+  t << regra.rotulo << ": " << *erro;
+  return std::move(t.str());
+}
+
+void Filtragem::Retirar(int t, int numero, std::vector<int>* retiradas) {
+  selecao_.turma[t] = false;
+  retiradas->push_back(t);
+  const Catalogo& cat = *lido_.cat;
+  for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+    if (t >= cat.Disciplinas[d].PrimeiraTurma && t < cat.Disciplinas[d].PrimeiraTurma + cat.TurmasDe(d)) {
+      ultimaRegra_[d] = numero;
+    }
+  }
+}
+
+void Filtragem::Aplicar(const Regra& regra, int numero) {
+  const Catalogo& cat = *lido_.cat;
+  std::vector<int> retiradas;
+  auto emCada = [&](auto&& retira) {
+    for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+      if (!selecao_.disciplina[d]) continue;
+      for (int c = 1; c <= cat.TurmasDe(d); ++c) {
+        int t = cat.TurmaEscolhida(d, c);
+        if (selecao_.turma[t] && retira(d, t)) Retirar(t, numero, &retiradas);
+      }
+    }
+  };
+  auto contem = [](const std::vector<int>& v, int x) {
+    for (int y : v) {
+      if (y == x) return true;
+    }
+    return false;
+  };
+  Texto t;
+  t << regra.rotulo << ": ";
+  switch (regra.tipo) {
+    case TipoRegra::Bloquear:
+      emCada([&](int, int turma) {
+        for (int a = cat.Turmas[turma].PrimeiraAula; a < cat.Turmas[turma].PrimeiraAula + cat.AulasDe(turma); ++a) {
+          if (Bloqueia(regra.bloqueio, cat.Aulas[a])) return true;
+        }
+        return false;
+      });
+      break;
+    case TipoRegra::ComVagas:
+      emCada([&](int, int turma) { return cat.Turmas[turma].Vagas <= 0; });
+      break;
+    case TipoRegra::Fixar:
+      emCada([&](int d, int turma) { return contem(regra.disciplinas, d) && !contem(regra.turmas, turma); });
+      break;
+    case TipoRegra::Excluir:
+      emCada([&](int, int turma) { return contem(regra.turmas, turma); });
+      break;
+    case TipoRegra::Retirar: {
+      std::vector<std::string_view> retiradasD, jaRetiradas;
+      int turmas = 0;
+      for (int d : regra.disciplinas) {
+        if (!selecao_.disciplina[d]) {
+          jaRetiradas.push_back(cat.Disciplinas[d].Nome.Vista());
+          continue;
+        }
+        selecao_.disciplina[d] = false;
+        retiradasD.push_back(cat.Disciplinas[d].Nome.Vista());
+        for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+      }
+      if (retiradasD.empty()) {
+        t << "a disciplina " << ListaNomes(jaRetiradas) << " já tinha sido retirada";
+      } else {
+        t << (retiradasD.size() == 1 ? "retirou a disciplina " : "retirou as disciplinas ") << ListaNomes(retiradasD)
+          << " (" << Plural(turmas, "turma", "turmas") << ")";
+      }
+      Linha(t.str());
+      return;
+    }
+  }
+  if (retiradas.empty()) {
+    t << "não retirou nenhuma turma";
+  } else {
+    t << "retirou " << Plural(static_cast<long long>(retiradas.size()), "turma", "turmas") << ":";
+    // Grouped by discipline: Cálculo (T2, T3), Física (PL1).
+    int anterior = 0;
+    for (int turma : retiradas) {
+      int d = 1;
+      while (d < cat.NumDisciplinas &&
+             !(turma >= cat.Disciplinas[d].PrimeiraTurma && turma < cat.Disciplinas[d].PrimeiraTurma + cat.TurmasDe(d))) {
+        ++d;
+      }
+      if (d != anterior) {
+        t << (anterior == 0 ? " " : "), ") << NomeNoResumo(cat.Disciplinas[d].Nome.Vista()) << " (";
+        anterior = d;
+      } else {
+        t << ", ";
+      }
+      t << NomeNoResumo(cat.Turmas[turma].Nome.Vista());
+    }
+    t << ")";
+  }
+  Linha(t.str());
+}
+
+ResultadoFiltrar Filtragem::Executar() {
+  // Every bad rule is told, in the order given: first what is wrong with its
+  // own text, then (when the catalogue is read) the names not found.
+  std::vector<std::optional<Regra>> regras;
+  std::vector<std::string> erros(pedido_.regras.size());
+  for (std::size_t i = 0; i < pedido_.regras.size(); ++i) regras.push_back(Entender(pedido_.regras[i], &erros[i]));
+  for (const std::string& e : pedido_.errosRegras) Linha(e);
+  bool mas = !pedido_.errosRegras.empty();
+  if (std::optional<Parada> parada = LerParaReescrever(bytes_, &lido_)) {
+    for (const std::string& e : erros) {
+      if (!e.empty()) Linha(e);
+    }
+    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, pedido_.nomeCatalogo, *parada));
+    r_.estado = kEstadoEntrada;
+    return std::move(r_);
+  }
+  // Before the names are looked for: it explains why a name typed right is
+  // not found.
+  if (PareceUtf8(bytes_)) {
+    Texto t;
+    t << "aviso: " << DigitadoVisivel(pedido_.nomeCatalogo, pedido_.cod)
+      << " parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com horarios-verificar --converter";
+    Linha(t.str());
+  }
+  for (std::size_t i = 0; i < regras.size(); ++i) {
+    if (regras[i]) {
+      if (std::optional<std::string> e = Resolver(*regras[i], pedido_.regras[i])) erros[i] = std::move(*e);
+    }
+    if (!erros[i].empty()) {
+      Linha(erros[i]);
+      mas = true;
+    }
+  }
+  if (mas) {
+    r_.estado = kEstadoEntrada;
+    return std::move(r_);
+  }
+  for (std::size_t i = 0; i < regras.size(); ++i) Aplicar(*regras[i], static_cast<int>(i) + 1);
+
+  const Catalogo& cat = *lido_.cat;
+  bool esvaziada = false;
+  int disciplinas = 0, turmas = 0;
+  for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+    if (!selecao_.disciplina[d]) continue;
+    ++disciplinas;
+    int ficam = 0;
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+    turmas += ficam;
+    if (ficam > 0 || cat.TurmasDe(d) == 0) continue;
+    esvaziada = true;
+    Texto t;
+    t << regras[static_cast<std::size_t>(ultimaRegra_[d] - 1)]->rotulo << " deixou a disciplina "
+      << Aspas(cat.Disciplinas[d].Nome.Vista()) << " sem turmas";
+    Linha(t.str());
+  }
+  if (esvaziada && !pedido_.forcar) {
+    Linha("nada foi escrito; com --forcar o catálogo é escrito na mesma, com a disciplina sem turmas");
+    r_.estado = kEstadoAchados;
+    return std::move(r_);
+  }
+  if (esvaziada) {
+    Linha("escrito na mesma (--forcar): com uma disciplina sem turmas, o horarios não encontra nenhum horário");
+  }
+  if (!regras.empty()) {
+    Texto t;
+    t << "ficam " << Plural(disciplinas, "disciplina", "disciplinas") << " e " << Plural(turmas, "turma", "turmas")
+      << ", de " << (cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0) << " e " << cat.TotalTurmas;
+    Linha(t.str());
+  }
+  r_.catalogo = EscreverCatalogo(lido_, selecao_);
+  r_.escrever = true;
+  r_.estado = kEstadoOk;
+  return std::move(r_);
+}
+
+}  // namespace
+
+ResultadoFiltrar Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
+  Filtragem f(bytes, pedido);
+  return f.Executar();
+}
+
+}  // namespace horarios::ferramentas

@@ -1,0 +1,191 @@
+// horarios-filtrar [regras] CATALOGO [-o SAIDA]: the command line, the files
+// and the streams; the filtering itself is Filtrar.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/terminal.h"
+#include "ferramentas/filtrar/filtrar.h"
+
+namespace {
+
+using namespace horarios::ferramentas;
+
+constexpr std::string_view kAjuda =
+    "Utilização: horarios-filtrar [REGRAS...] CATALOGO [-o SAIDA]\n"
+    "\n"
+    "Escreve um catálogo que o horarios lê, só com o que as regras deixam, na\n"
+    "saída padrão ou em SAIDA. Sem regras, o horarios dá com ele exatamente o\n"
+    "mesmo que com o original. Um resumo do que cada regra retirou vai para o\n"
+    "erro padrão.\n"
+    "\n"
+    "Regras, aplicadas pela ordem em que são dadas:\n"
+    "  --bloquear 'DIAS[ HH:MM-HH:MM]'\n"
+    "                    retira as turmas com alguma aula nesse tempo; sem horas,\n"
+    "                    com alguma aula nesses dias; DIAS como 6, 2-6, seg-sex,\n"
+    "                    sexta ou seg,qua (1 = domingo, 7 = sábado)\n"
+    "  --fixar 'DISCIPLINA=TURMA'\n"
+    "                    deixa só essa turma da disciplina\n"
+    "  --excluir 'DISCIPLINA=TURMA'\n"
+    "                    retira essa turma\n"
+    "  --retirar 'DISCIPLINA'\n"
+    "                    retira a disciplina inteira\n"
+    "  --com-vagas       retira as turmas com 0 vagas ou menos\n"
+    "  --regras FICHEIRO as regras de FICHEIRO, uma por linha, sem os traços\n"
+    "                    (bloquear sexta, fixar Cálculo=T1, com-vagas); as linhas\n"
+    "                    que começam por # são comentários\n"
+    "\n"
+    "Opções:\n"
+    "  -o, --saida SAIDA escreve o catálogo em SAIDA, substituído só no fim e de\n"
+    "                    uma vez (- é a saída padrão)\n"
+    "  --forcar          escreve mesmo quando uma regra deixa uma disciplina sem\n"
+    "                    turmas (e o horarios não encontra então nenhum horário)\n"
+    "  -h, --help        mostra esta ajuda\n"
+    "  --version         mostra a versão\n"
+    "\n"
+    "Os nomes escrevem-se como no catálogo; quando nenhum é igual, serve o único\n"
+    "que só difere em maiúsculas e minúsculas ou nos espaços à volta.\n"
+    "\n"
+    "Estado de saída: 0 escrito; 1 uma regra deixou uma disciplina sem turmas e\n"
+    "nada foi escrito; 2 uma regra inválida ou um catálogo em que o horarios\n"
+    "para; 3 erro de utilização, de leitura ou de escrita.\n";
+
+enum Opcao : int {
+  kBloquear = 1000,
+  kFixar,
+  kExcluir,
+  kRetirar,
+  kComVagas,
+  kRegras,
+  kForcar,
+  kVersao,
+};
+
+const option kOpcoes[] = {
+    {"bloquear", required_argument, nullptr, kBloquear},
+    {"fixar", required_argument, nullptr, kFixar},
+    {"excluir", required_argument, nullptr, kExcluir},
+    {"retirar", required_argument, nullptr, kRetirar},
+    {"com-vagas", no_argument, nullptr, kComVagas},
+    {"regras", required_argument, nullptr, kRegras},
+    {"forcar", no_argument, nullptr, kForcar},
+    {"saida", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersao},
+    {nullptr, 0, nullptr, 0},
+};
+
+void Erro(std::string_view utf8, Codificacao cod) { EscreverTudoNoHandle(2, ParaTerminal(utf8, cod)); }
+
+int Uso(std::string_view mensagem, Codificacao cod) {
+  Erro(ErroDeUso(kProgramaFiltrar, mensagem), cod);
+  return kEstadoUso;
+}
+
+// "não foi possível ler o catálogo 'x': No such file or directory"
+int FalhaFicheiro(std::string_view oQue, const std::string& caminho, int erro, Codificacao cod) {
+  std::string m(kProgramaFiltrar);
+  m.append(": não foi possível ").append(oQue);
+  if (caminho == "-") {
+    m.append(oQue == "escrever" ? " na saída padrão" : " da entrada padrão");
+  } else {
+    m.append(" '").append(DigitadoVisivel(caminho, cod)).append("'");
+  }
+  m.append(": ").append(Razao(erro)).append("\n");
+  Erro(m, cod);
+  return kEstadoUso;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on the output is a failed write to report, not a death.
+  std::signal(SIGPIPE, SIG_IGN);
+  const Codificacao cod = CodificacaoDoLocal();
+  PedidoFiltrar pedido;
+  pedido.cod = cod;
+  std::string saida = "-";
+  bool regrasDaEntrada = false;
+  opterr = 0;
+  for (;;) {
+    int indice = 0;
+    int c = getopt_long(argc, argv, ":o:h", kOpcoes, &indice);
+    if (c == -1) break;
+    switch (c) {
+      case kBloquear:
+        pedido.regras.push_back({TipoRegra::Bloquear, optarg, ""});
+        break;
+      case kFixar:
+        pedido.regras.push_back({TipoRegra::Fixar, optarg, ""});
+        break;
+      case kExcluir:
+        pedido.regras.push_back({TipoRegra::Excluir, optarg, ""});
+        break;
+      case kRetirar:
+        pedido.regras.push_back({TipoRegra::Retirar, optarg, ""});
+        break;
+      case kComVagas:
+        pedido.regras.push_back({TipoRegra::ComVagas, "", ""});
+        break;
+      case kRegras: {
+        const std::string caminho = optarg;
+        regrasDaEntrada = regrasDaEntrada || caminho == "-";
+        std::string conteudo;
+        if (int erro = LerFicheiro(caminho, &conteudo); erro != 0) {
+          return FalhaFicheiro("ler o ficheiro de regras", caminho, erro, cod);
+        }
+        LerFicheiroRegras(conteudo, caminho, cod, &pedido.regras, &pedido.errosRegras);
+        break;
+      }
+      case kForcar:
+        pedido.forcar = true;
+        break;
+      case 'o':
+        saida = optarg;
+        break;
+      case 'h':
+        EscreverTudoNoHandle(1, ParaTerminal(kAjuda, cod));
+        return kEstadoOk;
+      case kVersao:
+        EscreverTudoNoHandle(1, LinhaVersao(kProgramaFiltrar));
+        return kEstadoOk;
+      case ':': {
+        std::string m = "a opção '";
+        m.append(DigitadoVisivel(argv[optind - 1], cod)).append("' precisa de um valor");
+        return Uso(m, cod);
+      }
+      default: {
+        std::string m = "opção desconhecida '";
+        m.append(DigitadoVisivel(argv[optind - 1], cod)).append("'");
+        return Uso(m, cod);
+      }
+    }
+  }
+  if (optind >= argc) return Uso("falta o catálogo", cod);
+  if (argc - optind > 1) {
+    std::string m = "um catálogo só; a mais: '";
+    m.append(DigitadoVisivel(argv[optind + 1], cod)).append("'");
+    return Uso(m, cod);
+  }
+  pedido.nomeCatalogo = argv[optind];
+  if (regrasDaEntrada && pedido.nomeCatalogo == "-") {
+    return Uso("o catálogo e as regras não podem vir ambos da entrada padrão", cod);
+  }
+
+  std::string catalogo;
+  if (int erro = LerFicheiro(pedido.nomeCatalogo, &catalogo); erro != 0) {
+    return FalhaFicheiro("ler o catálogo", pedido.nomeCatalogo, erro, cod);
+  }
+  ResultadoFiltrar r = Filtrar(catalogo, pedido);
+  Erro(r.mensagens, cod);
+  if (!r.escrever) return r.estado;
+  if (int erro = EscreverFicheiroSeguro(saida, r.catalogo); erro != 0) {
+    return FalhaFicheiro("escrever", saida, erro, cod);
+  }
+  return r.estado;
+}

@@ -1,0 +1,54 @@
+// A catalogue as horarios reads it, kept so that it can be written again:
+// the tables, plus every lesson's start and duration exactly as written (the
+// tables hold them only as minutes, which do not give back the HHMM numbers).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/catalogo.h"
+#include "model/erro.h"
+
+namespace horarios::ferramentas {
+
+struct CatalogoLido {
+  std::unique_ptr<Catalogo> cat = std::make_unique<Catalogo>();
+  // By lesson table index (from 1): the start and duration tokens' values.
+  std::array<int32_t, MaxAulas + 1> inicio{};
+  std::array<int32_t, MaxAulas + 1> duracao{};
+  // "\r\n" when every line the reader went through ended in CR LF, else "\n".
+  std::string fimLinha = "\n";
+};
+
+// Reads `bytes` with horarios's own reader (no echo) into *lido, which must be
+// fresh. Nothing when it was read to the end; otherwise the stop where
+// horarios would end while reading.
+std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido);
+
+// What of a catalogue is kept: by discipline index and by turma table index.
+struct Selecao {
+  std::array<bool, MaxDisciplinas + 1> disciplina;
+  std::array<bool, MaxTurmas + 1> turma;
+  Selecao() {
+    disciplina.fill(true);
+    turma.fill(true);
+  }
+};
+
+// The catalogue text that horarios reads back as the kept part of `lido`:
+// counts as read (negative ones included) wherever nothing was taken out,
+// the number kept where something was, names as stored, lesson numbers as
+// written, all in canonical decimal. With nothing taken out, horarios reads
+// it to the same tables, lesson numbers and warnings, so its whole output is
+// the same. Never fails.
+std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao = Selecao());
+
+// The name line that reads back as the stored name `nome` (at most its
+// field's maximum of bytes, already stripped as the reader strips).
+std::string LinhaNome(std::string_view nome, std::string_view fimLinha);
+
+}  // namespace horarios::ferramentas

@@ -1,0 +1,88 @@
+// The rules of horarios-filtrar as the user writes them: their kinds, a
+// rules file, blocked days and times, and finding a catalogue name from what
+// was typed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferramentas/comum/terminal.h"
+#include "model/catalogo.h"
+
+namespace horarios::ferramentas {
+
+enum class TipoRegra { Bloquear, Fixar, Excluir, Retirar, ComVagas };
+
+// One rule as given, before it is understood.
+struct TextoRegra {
+  TipoRegra tipo;
+  std::string valor;   // as typed, in the terminal's encoding; empty for com-vagas
+  std::string origem;  // "" on the command line, "FICHEIRO:LINHA" from a rules file
+};
+
+// The rule's name without dashes ("bloquear", "com-vagas").
+std::string_view NomeRegra(TipoRegra tipo);
+// Whether the rule takes a value (all but com-vagas).
+bool RegraTemValor(TipoRegra tipo);
+// The kind named `nome` ("bloquear" or "--bloquear", any letter case), or nothing.
+std::optional<TipoRegra> TipoDeNome(std::string_view nome);
+
+// Text typed in `cod` as UTF-8 fit for a terminal: control characters and
+// bytes that are not valid in `cod` become \xNN.
+std::string DigitadoVisivel(std::string_view texto, Codificacao cod);
+
+// How messages name a rule (UTF-8): "--bloquear 'sexta'" from the command
+// line, "regras.txt:3: bloquear 'sexta'" from a file.
+std::string RotuloRegra(const TextoRegra& regra, Codificacao cod);
+
+// The rules of a rules file named `nome`: one a line, the rule's name, blanks
+// and its value ("bloquear sexta", "fixar Cálculo=T1", "com-vagas"); a line
+// that starts with # (after blanks) and a blank line are skipped; blanks
+// around the line, a CR before its LF and a UTF-8 byte-order mark at the start
+// are ignored. Appends the rules in order to *regras and one message (UTF-8,
+// without a line end) per line that is not a rule to *erros.
+void LerFicheiroRegras(std::string_view conteudo, std::string_view nome, Codificacao cod,
+                       std::vector<TextoRegra>* regras, std::vector<std::string>* erros);
+
+// A blocked time: days (bit d is day d, 1..7) and, optionally, a time of day
+// [inicio, fim) in minutes.
+struct Bloqueio {
+  uint8_t dias = 0;
+  bool comHoras = false;
+  int32_t inicio = 0;
+  int32_t fim = 0;
+};
+
+// "DIAS" or "DIAS HH:MM-HH:MM" from UTF-8 text (days as LerDias takes them,
+// times as LerHora; an en dash works as the hyphen). Nothing, with a message
+// (UTF-8) in *erro, when it is not one of these or the time ends before it starts.
+std::optional<Bloqueio> LerBloqueio(std::string_view utf8, std::string* erro);
+
+// Whether lesson `aula` falls in the blocked time: its day is blocked and,
+// with a time, it overlaps it as two clashing lessons overlap.
+bool Bloqueia(const Bloqueio& bloqueio, const Aula& aula);
+
+// Finding a name among catalogue names (Latin-1) from typed text already in
+// Latin-1: the names equal to it byte for byte; else those equal ignoring
+// the letter case of Latin-1 letters and the blanks around both, when they
+// are all one same name; every entry holding the name found matches.
+struct Candidato {
+  int indice;             // the caller's index of the entry
+  std::string_view nome;  // its stored name
+};
+struct Procura {
+  enum class Resultado { Achado, Desconhecido, Ambiguo };
+  Resultado resultado = Resultado::Desconhecido;
+  std::vector<int> indices;               // Achado: the matching entries, in order
+  std::vector<std::string_view> nomes;  // Ambiguo: each different name that matched once
+};
+Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view procurado);
+
+// Latin-1 text without blanks (TAB, space) at both ends and with upper-case
+// Latin-1 letters made lower case.
+std::string DobrarLatin1(std::string_view s);
+
+}  // namespace horarios::ferramentas

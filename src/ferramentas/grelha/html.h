@@ -1,0 +1,35 @@
+// The weekly grids as one self-contained HTML5 page (UTF-8, inline CSS only,
+// nothing fetched, no script), one section per timetable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/catalogo.h"
+
+namespace horarios::ferramentas::grelha {
+
+// The policy the page carries: no script runs, nothing loads, only its own
+// inline styles apply.
+inline constexpr std::string_view kPoliticaSeguranca = "default-src 'none'; style-src 'unsafe-inline'";
+
+// Appends `utf8` to `saida` escaped for HTML text and quoted attribute values:
+// & < > " ' become entities; every other byte is kept.
+void AnexarEscapado(std::string& saida, std::string_view utf8);
+std::string EscaparHtml(std::string_view utf8);
+
+// What the page shows: timetables `primeiro` to `ultimo` of the list (from 1,
+// within it; none when ultimo < primeiro), and the catalogue's name as the
+// user gave it, UTF-8, for the title.
+struct Pagina {
+  int primeiro = 1;
+  int ultimo = 0;
+  std::string catalogo;
+};
+
+// The whole page. Each timetable is evaluated again as horarios's report
+// does, so a stop it could raise (Parada) is the caller's to catch; with a
+// list the search made there is none.
+std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pagina& pagina);
+
+}  // namespace horarios::ferramentas::grelha

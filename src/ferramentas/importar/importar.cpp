@@ -1,0 +1,806 @@
+#include "ferramentas/importar/importar.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/mensagens.h"
+#include "ferramentas/comum/terminal.h"
+#include "ferramentas/importar/leitor_csv.h"
+#include "ferramentas/importar/texto_tabela.h"
+#include "model/catalogo.h"
+
+namespace horarios::ferramentas::importar {
+
+namespace {
+
+// Past this many errors a table is not worth reading on: the rest would
+// mostly repeat the same fault.
+constexpr int kMaxErros = 50;
+// A value quoted in a message is shown up to this many characters.
+constexpr std::size_t kMaxMostrado = 60;
+constexpr std::size_t kMaxNomeDisciplina = 32;
+constexpr std::size_t kMaxNomeTurma = 8;
+constexpr int kMaxVagas = 32767;
+
+enum Coluna { kDisciplina, kTurma, kVagas, kDia, kInicio, kDuracao, kFim, kNumColunas };
+
+// The header names, folded (lower case, no accents), and as messages show them.
+constexpr std::array<std::string_view, kNumColunas> kChaves{"disciplina", "turma", "vagas", "dia",
+                                                            "inicio",     "duracao", "fim"};
+constexpr std::array<std::string_view, kNumColunas> kMostrar{"disciplina", "turma", "vagas", "dia",
+                                                             "início",     "duração", "fim"};
+
+std::string_view SemBrancos(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
+std::string Hex(char32_t c) {
+  char b[8];
+  std::snprintf(b, sizeof b, "\\x%02X", static_cast<unsigned>(c));
+  return b;
+}
+
+// A value from the table (UTF-8) as a message shows it: control characters
+// as \xNN, at most kMaxMostrado characters.
+std::string Visivel(std::string_view utf8) {
+  std::string r;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (n == kMaxMostrado) {
+      r += "…";
+      break;
+    }
+    char32_t c;
+    if (!DecodificarUtf8(utf8, i, &c)) {
+      c = static_cast<unsigned char>(utf8[i]);
+      ++i;
+    }
+    if (Controlo(c)) {
+      r += Hex(c);
+    } else {
+      AcrescentarUtf8(r, c);
+    }
+    ++n;
+  }
+  return r;
+}
+
+std::string Citado(std::string_view utf8) {
+  std::string r = "'";
+  r += Visivel(utf8);
+  r += "'";
+  return r;
+}
+
+// A header name folded for matching: blanks around it dropped, lower case,
+// Latin letters without their accents.
+std::string Dobrar(std::string_view utf8) {
+  std::string r;
+  std::string_view s = SemBrancos(utf8);
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c;
+    if (!DecodificarUtf8(s, i, &c)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    if (c >= 0xC0 && c <= 0xFF) {
+      // À..ÿ folded to their base letter; × ÷ ß Æ æ Ð ð Þ þ kept.
+      static constexpr char kBase[] =
+          "aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0\0"
+          "aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
+      static_assert(sizeof kBase == 0x40 + 1);
+      char b = kBase[c - 0xC0];
+      if (b != '\0') c = static_cast<unsigned char>(b);
+    }
+    AcrescentarUtf8(r, c);
+  }
+  return r;
+}
+
+// "A", "B", ..., "Z", "AA": a column as the spreadsheet names it (from 1).
+std::string LetraDaColuna(std::size_t n) {
+  std::string r;
+  while (n > 0) {
+    --n;
+    r.insert(r.begin(), static_cast<char>('A' + n % 26));
+    n /= 26;
+  }
+  return r;
+}
+
+std::string Hora(int32_t minutos) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%d:%02d", static_cast<int>(minutos / 60), static_cast<int>(minutos % 60));
+  return b;
+}
+
+// A clock time as spreadsheets export it: the forms people type, and also
+// with seconds ":00", which some spreadsheets add to every time cell.
+std::optional<int32_t> LerHoraDaFolha(std::string_view texto) {
+  std::string_view s = SemBrancos(texto);
+  std::size_t dois = s.find(':');
+  if (dois != std::string_view::npos && s.find(':', dois + 1) != std::string_view::npos) {
+    if (s.size() < 3 || s.substr(s.size() - 3) != ":00") return std::nullopt;
+    s.remove_suffix(3);
+  }
+  return LerHora(s);
+}
+
+// Vacancies: a whole number 0..32767, optionally with "+".
+std::optional<int> LerVagas(std::string_view texto) {
+  std::string_view s = SemBrancos(texto);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+    if (v > kMaxVagas) return std::nullopt;
+  }
+  return v;
+}
+
+// HHMM as horarios reads it back to exactly these minutes.
+int32_t ParaHhmm(int32_t minutos) { return minutos / 60 * 100 + minutos % 60; }
+
+struct Nome {
+  std::string latin1;
+  bool cortado = false;
+};
+
+struct AulaI {
+  int dia;
+  int32_t inicio;
+  int32_t duracao;
+};
+
+struct TurmaI {
+  std::string chave;  // the name as the table writes it (UTF-8, blanks stripped)
+  Nome nome;
+  int64_t linha;
+  std::optional<int> vagas;
+  int64_t linhaVagas = 0;
+  std::vector<AulaI> aulas;
+};
+
+struct DisciplinaI {
+  std::string chave;
+  Nome nome;
+  int64_t linha;
+  std::vector<TurmaI> turmas;
+};
+
+// The error when the name `n` becomes the same as that of one of `outros`
+// (the disciplines, or one discipline's turmas) met before: "o nome OQUE fica
+// igual AO'X' (linha N) em Latin-1: 'Y'".
+template <typename Outro>
+std::optional<std::string> NomeRepetido(const std::vector<Outro>& outros, const Nome& n, std::string_view oque,
+                                        std::string_view ao) {
+  for (const Outro& outra : outros) {
+    if (outra.nome.latin1.empty() || outra.nome.latin1 != n.latin1) continue;
+    std::string m = "o nome ";
+    m += oque;
+    m += " fica igual ";
+    m += ao;
+    m += Citado(outra.chave);
+    m += " (linha ";
+    m += std::to_string(outra.linha);
+    m += ") ";
+    m += n.cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1";
+    m += ": ";
+    m += Citado(Latin1ParaUtf8(n.latin1));
+    return m;
+  }
+  return std::nullopt;
+}
+
+class Importador {
+ public:
+  Importador(std::string_view tabela, const OpcoesImportar& opcoes, char separador)
+      : tabela_(tabela), opcoes_(opcoes), separador_(separador) {
+    disciplinas_.reserve(MaxDisciplinas);  // a row keeps a pointer to its discipline while it adds a turma
+  }
+
+  // The header row; false when it lacks what the rows need.
+  bool Cabecalho(const Registo& r);
+  // A data row; false once there are too many errors to go on.
+  bool Linha(const Registo& r);
+  // After the last row.
+  void Fim();
+
+  void Erro(int64_t linha, std::string_view mensagem);
+  bool Parou() const { return parou_; }
+  bool TemErros() const { return numErros_ > 0; }
+  std::string& Erros() { return erros_; }
+  // The catalogue file, once the table is read without errors.
+  std::string TextoDoCatalogo() const;
+
+ private:
+  std::string NomeDaColuna(std::size_t i) const;
+  // The table's name converted as the catalogue holds it; nothing after
+  // reporting why it cannot be (`oque`: "da disciplina 'X'" and the like).
+  std::optional<Nome> ConverterNome(int64_t linha, std::string_view utf8, std::size_t maximo, std::string_view oque);
+  DisciplinaI* AchaDisciplina(int64_t linha, std::string_view chave);
+  TurmaI* AchaTurma(int64_t linha, DisciplinaI& d, std::string_view chave);
+
+  std::string tabela_;
+  OpcoesImportar opcoes_;
+  char separador_;
+  std::string erros_;
+  int numErros_ = 0;
+  bool parou_ = false;
+
+  int64_t linhaCabecalho_ = 0;
+  std::vector<std::string> cabecalho_;
+  std::size_t largura_ = 0;  // up to the last named column
+  std::array<std::optional<std::size_t>, kNumColunas> coluna_{};
+
+  std::vector<DisciplinaI> disciplinas_;
+  int totalTurmas_ = 0;
+  int totalAulas_ = 0;
+  bool excedeuDisciplinas_ = false, excedeuTurmas_ = false, excedeuAulas_ = false;
+  bool temLinhas_ = false;
+};
+
+void Importador::Erro(int64_t linha, std::string_view mensagem) {
+  if (parou_) return;
+  erros_ += tabela_;
+  erros_ += ':';
+  erros_ += std::to_string(linha);
+  erros_ += ": erro: ";
+  if (numErros_ == kMaxErros) {
+    erros_ += "demasiados erros (mais de ";
+    erros_ += std::to_string(kMaxErros);
+    erros_ += "); a tabela não foi verificada até ao fim\n";
+    parou_ = true;
+    return;
+  }
+  erros_ += mensagem;
+  erros_ += '\n';
+  ++numErros_;
+}
+
+std::string Importador::NomeDaColuna(std::size_t i) const {
+  std::string_view nome = i < cabecalho_.size() ? SemBrancos(cabecalho_[i]) : std::string_view{};
+  if (nome.empty()) return LetraDaColuna(i + 1);
+  std::string r = Citado(nome);
+  r += " (";
+  r += LetraDaColuna(i + 1);
+  r += ")";
+  return r;
+}
+
+bool Importador::Cabecalho(const Registo& r) {
+  linhaCabecalho_ = r.linha;
+  cabecalho_ = r.campos;
+  std::array<std::vector<std::size_t>, kNumColunas> onde;
+  for (std::size_t i = 0; i < r.campos.size(); ++i) {
+    if (!SemBrancos(r.campos[i]).empty()) largura_ = i + 1;
+    std::string chave = Dobrar(r.campos[i]);
+    for (int c = 0; c < kNumColunas; ++c) {
+      if (chave == kChaves[c]) onde[c].push_back(i);
+    }
+  }
+  bool bom = true;
+  for (int c = 0; c < kNumColunas; ++c) {
+    if (onde[c].size() > 1) {
+      std::vector<std::string> letras;
+      for (std::size_t i : onde[c]) letras.push_back(LetraDaColuna(i + 1));
+      std::string m = "a coluna '";
+      m += kMostrar[c];
+      m += "' aparece ";
+      m += std::to_string(onde[c].size());
+      m += " vezes no cabeçalho (colunas ";
+      m += Enumeracao(letras);
+      m += "); deixe só uma";
+      Erro(r.linha, m);
+      bom = false;
+    }
+    if (!onde[c].empty()) coluna_[c] = onde[c].front();
+  }
+  if (coluna_[kDuracao] && coluna_[kFim] && onde[kDuracao].size() == 1 && onde[kFim].size() == 1) {
+    std::string m = "o cabeçalho tem a coluna 'duração' (";
+    m += LetraDaColuna(*coluna_[kDuracao] + 1);
+    m += ") e a coluna 'fim' (";
+    m += LetraDaColuna(*coluna_[kFim] + 1);
+    m += "): deixe só uma delas";
+    Erro(r.linha, m);
+    bom = false;
+  }
+  std::vector<std::string> faltam;
+  for (int c : {kDisciplina, kTurma, kVagas, kDia, kInicio}) {
+    if (!coluna_[c]) {
+      std::string n = "'";
+      n += kMostrar[c];
+      n += "'";
+      faltam.push_back(n);
+    }
+  }
+  if (!coluna_[kDuracao] && !coluna_[kFim]) faltam.push_back("'duração' (ou 'fim')");
+  if (!faltam.empty()) {
+    std::string m = faltam.size() == 1 ? "falta a coluna " : "faltam as colunas ";
+    m += Enumeracao(faltam);
+    m += " no cabeçalho";
+    std::vector<std::string> tem;
+    for (const std::string& c : r.campos) {
+      if (!SemBrancos(c).empty()) tem.push_back(Citado(SemBrancos(c)));
+    }
+    if (tem.empty()) {
+      m += ", que está vazio";
+    } else {
+      m += tem.size() == 1 ? " (tem só a coluna " : " (tem as colunas ";
+      m += Enumeracao(tem);
+      m += ")";
+      if (tem.size() == 1) m += "; as colunas separam-se com ';' ou ','";
+    }
+    Erro(r.linha, m);
+    bom = false;
+  }
+  return bom;
+}
+
+std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view utf8, std::size_t maximo,
+                                              std::string_view oque) {
+  std::string latin1;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c;
+    if (!DecodificarUtf8(utf8, i, &c)) {  // cannot happen: the text was decoded
+      c = 0xFFFD;
+      ++i;
+    }
+    if (Controlo(c)) {
+      std::string m = "o nome ";
+      m += oque;
+      m += " tem um carácter de controlo (";
+      m += Hex(c);
+      m += ")";
+      Erro(linha, m);
+      return std::nullopt;
+    }
+    if (c <= 0xFF) {
+      latin1 += static_cast<char>(c);
+    } else if (std::optional<std::string_view> t = Transliterar(c)) {
+      latin1 += *t;
+    } else {
+      std::string m = "o nome ";
+      m += oque;
+      m += " tem o carácter '";
+      AcrescentarUtf8(m, c);
+      char u[16];
+      std::snprintf(u, sizeof u, "' (U+%04X)", static_cast<unsigned>(c));
+      m += u;
+      m += ", que não existe em Latin-1; troque-o por outro";
+      Erro(linha, m);
+      return std::nullopt;
+    }
+  }
+  Nome n;
+  n.latin1 = std::string(SemBrancos(latin1));
+  if (n.latin1.empty()) {
+    std::string m = "o nome ";
+    m += oque;
+    m += " fica vazio em Latin-1";
+    Erro(linha, m);
+    return std::nullopt;
+  }
+  if (n.latin1.size() > maximo) {
+    std::string cortado(SemBrancos(std::string_view(n.latin1).substr(0, maximo)));
+    if (!opcoes_.cortar) {
+      std::string m = "o nome ";
+      m += oque;
+      m += " tem ";
+      m += std::to_string(n.latin1.size());
+      m += " bytes em Latin-1, mais do que os ";
+      m += std::to_string(maximo);
+      m += " que o horarios lê (ficaria ";
+      m += Citado(Latin1ParaUtf8(cortado));
+      m += "); encurte-o ou use --cortar";
+      Erro(linha, m);
+      return std::nullopt;
+    }
+    n.latin1 = cortado;
+    n.cortado = true;
+  }
+  return n;
+}
+
+DisciplinaI* Importador::AchaDisciplina(int64_t linha, std::string_view chave) {
+  for (DisciplinaI& d : disciplinas_) {
+    if (d.chave == chave) return &d;
+  }
+  if (excedeuDisciplinas_) return nullptr;
+  if (disciplinas_.size() == static_cast<std::size_t>(MaxDisciplinas)) {
+    std::string m = "mais de ";
+    m += std::to_string(MaxDisciplinas);
+    m += " disciplinas: ";
+    m += Citado(chave);
+    m += " seria a ";
+    m += std::to_string(MaxDisciplinas + 1);
+    m += ".ª, e o horarios lê no máximo ";
+    m += std::to_string(MaxDisciplinas);
+    Erro(linha, m);
+    excedeuDisciplinas_ = true;
+    return nullptr;
+  }
+  std::string oque = "da disciplina ";
+  oque += Citado(chave);
+  DisciplinaI d{std::string(chave), {}, linha, {}};
+  if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeDisciplina, oque)) {
+    if (std::optional<std::string> m = NomeRepetido(disciplinas_, *n, oque, "ao de ")) Erro(linha, *m);
+    d.nome = *n;
+  }
+  disciplinas_.push_back(std::move(d));
+  return &disciplinas_.back();
+}
+
+TurmaI* Importador::AchaTurma(int64_t linha, DisciplinaI& d, std::string_view chave) {
+  for (TurmaI& t : d.turmas) {
+    if (t.chave == chave) return &t;
+  }
+  if (excedeuTurmas_) return nullptr;
+  if (totalTurmas_ == MaxTurmas) {
+    std::string m = "mais de ";
+    m += std::to_string(MaxTurmas);
+    m += " turmas: a turma ";
+    m += Citado(chave);
+    m += " de ";
+    m += Citado(d.chave);
+    m += " seria a ";
+    m += std::to_string(MaxTurmas + 1);
+    m += ".ª, e o horarios lê no máximo ";
+    m += std::to_string(MaxTurmas);
+    Erro(linha, m);
+    excedeuTurmas_ = true;
+    return nullptr;
+  }
+  ++totalTurmas_;
+  std::string oque = "da turma ";
+  oque += Citado(chave);
+  oque += " de ";
+  oque += Citado(d.chave);
+  TurmaI t{std::string(chave), {}, linha, std::nullopt, 0, {}};
+  if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeTurma, oque)) {
+    if (std::optional<std::string> m = NomeRepetido(d.turmas, *n, oque, "ao da turma ")) Erro(linha, *m);
+    t.nome = *n;
+  }
+  d.turmas.push_back(std::move(t));
+  return &d.turmas.back();
+}
+
+bool Importador::Linha(const Registo& r) {
+  bool vazia = true;
+  for (const std::string& c : r.campos) {
+    if (!SemBrancos(c).empty()) vazia = false;
+  }
+  if (vazia) return true;  // a blank row of the sheet
+  temLinhas_ = true;
+  const int64_t linha = r.linha;
+
+  // Values past the named columns: a value holding the separator unquoted
+  // splits in two and shifts the rest, so nothing else on the row is sure.
+  for (std::size_t i = largura_; i < r.campos.size(); ++i) {
+    if (!SemBrancos(r.campos[i]).empty()) {
+      std::string m = "a linha tem ";
+      m += std::to_string(r.campos.size());
+      m += " campos, mais do que as ";
+      m += std::to_string(largura_);
+      m += " colunas do cabeçalho; um valor que contenha '";
+      m += separador_;
+      m += "' tem de estar entre aspas";
+      Erro(linha, m);
+      return !parou_;
+    }
+  }
+  bool partida = false;
+  for (std::size_t i = 0; i < r.campos.size(); ++i) {
+    const std::string& c = r.campos[i];
+    if (c.find_first_of("\r\n") != std::string::npos) {
+      std::string m = "o valor da coluna ";
+      m += NomeDaColuna(i);
+      m += " tem uma mudança de linha dentro de aspas, e a linha só acaba na linha ";
+      m += std::to_string(r.linhaFim);
+      m += "; feche as aspas ou tire a mudança de linha";
+      Erro(linha, m);
+      partida = true;
+    } else if (c.find('\0') != std::string::npos) {
+      std::string m = "o valor da coluna ";
+      m += NomeDaColuna(i);
+      m += " tem um byte nulo (NUL)";
+      Erro(linha, m);
+      partida = true;
+    }
+  }
+  if (partida) return !parou_;
+
+  auto valor = [&](int c) -> std::string_view {
+    if (!coluna_[c] || *coluna_[c] >= r.campos.size()) return {};
+    return SemBrancos(r.campos[*coluna_[c]]);
+  };
+  const int colunaTempo = coluna_[kDuracao] ? kDuracao : kFim;
+  // Two exports pasted into one file: the second header, said once.
+  bool cabecalho = true;
+  for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
+    if (Dobrar(valor(c)) != kChaves[c]) cabecalho = false;
+  }
+  if (cabecalho) {
+    std::string m = "esta linha repete o cabeçalho da linha ";
+    m += std::to_string(linhaCabecalho_);
+    m += "; tire-a";
+    Erro(linha, m);
+    return !parou_;
+  }
+  std::vector<std::string> faltam;
+  for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
+    if (valor(c).empty()) {
+      std::string n = "'";
+      n += kMostrar[c];
+      n += "'";
+      faltam.push_back(n);
+    }
+  }
+  if (!faltam.empty()) {
+    std::string m = faltam.size() == 1 ? "falta o valor de " : "faltam os valores de ";
+    m += Enumeracao(faltam);
+    Erro(linha, m);
+  }
+
+  std::optional<int> vagas;
+  if (!valor(kVagas).empty()) {
+    vagas = LerVagas(valor(kVagas));
+    if (!vagas) {
+      std::string m = "vagas ";
+      m += Citado(valor(kVagas));
+      m += " inválidas: escreva um número inteiro de 0 a ";
+      m += std::to_string(kMaxVagas);
+      Erro(linha, m);
+    }
+  }
+  std::optional<int> dia;
+  if (!valor(kDia).empty()) {
+    dia = LerDia(valor(kDia));
+    if (!dia) {
+      std::string m = "dia ";
+      m += Citado(valor(kDia));
+      m += " inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
+           "(segunda, seg, 2ª…)";
+      Erro(linha, m);
+    }
+  }
+  std::optional<int32_t> inicio;
+  if (!valor(kInicio).empty()) {
+    inicio = LerHoraDaFolha(valor(kInicio));
+    if (!inicio) {
+      std::string m = "início ";
+      m += Citado(valor(kInicio));
+      m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
+      Erro(linha, m);
+    }
+  }
+  int32_t duracao = -1;  // minutes; -1 while unknown (GCC 12 warns falsely on an optional here)
+  if (colunaTempo == kDuracao && !valor(kDuracao).empty()) {
+    std::optional<int32_t> lida = LerHoraDaFolha(valor(kDuracao));
+    if (!lida) {
+      std::string m = "duração ";
+      m += Citado(valor(kDuracao));
+      m += " inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)";
+      Erro(linha, m);
+    } else if (*lida == 0) {
+      Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
+    } else if (inicio && *inicio + *lida > 24 * 60) {
+      std::string m = "a aula começa às ";
+      m += Hora(*inicio);
+      m += " e dura ";
+      m += Hora(*lida);
+      m += ": acabaria às ";
+      m += Hora(*inicio + *lida);
+      m += ", depois da meia-noite";
+      Erro(linha, m);
+    } else {
+      duracao = *lida;
+    }
+  } else if (colunaTempo == kFim && !valor(kFim).empty()) {
+    std::optional<int32_t> fim = LerHoraDaFolha(valor(kFim));
+    if (!fim) {
+      std::string m = "fim ";
+      m += Citado(valor(kFim));
+      m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
+      Erro(linha, m);
+    } else if (inicio && *fim <= *inicio) {
+      std::string m = "o fim (";
+      m += Hora(*fim);
+      m += ") não é depois do início (";
+      m += Hora(*inicio);
+      m += ")";
+      Erro(linha, m);
+    } else if (inicio) {
+      duracao = *fim - *inicio;
+    }
+  }
+
+  // Grouping: by discipline, then by turma within it, as the table names them.
+  TurmaI* turma = nullptr;
+  if (!valor(kDisciplina).empty()) {
+    DisciplinaI* d = AchaDisciplina(linha, valor(kDisciplina));
+    if (d != nullptr && !valor(kTurma).empty()) turma = AchaTurma(linha, *d, valor(kTurma));
+    if (turma != nullptr && vagas) {
+      if (!turma->vagas) {
+        turma->vagas = vagas;
+        turma->linhaVagas = linha;
+      } else if (*turma->vagas != *vagas) {
+        std::string m = "as vagas da turma ";
+        m += Citado(turma->chave);
+        m += " de ";
+        m += Citado(d->chave);
+        m += " são ";
+        m += std::to_string(*vagas);
+        m += " nesta linha e ";
+        m += std::to_string(*turma->vagas);
+        m += " na linha ";
+        m += std::to_string(turma->linhaVagas);
+        m += "; têm de ser iguais em todas as linhas da turma";
+        Erro(linha, m);
+      }
+    }
+  }
+  if (turma != nullptr && !excedeuAulas_) {
+    if (totalAulas_ == MaxAulas) {
+      std::string m = "mais de ";
+      m += std::to_string(MaxAulas);
+      m += " aulas: esta seria a ";
+      m += std::to_string(MaxAulas + 1);
+      m += ".ª, e o horarios lê no máximo ";
+      m += std::to_string(MaxAulas);
+      Erro(linha, m);
+      excedeuAulas_ = true;
+    } else {
+      ++totalAulas_;
+      if (dia && inicio && duracao > 0) turma->aulas.push_back({*dia, *inicio, duracao});
+    }
+  }
+  return !parou_;
+}
+
+void Importador::Fim() {
+  if (!temLinhas_ && !TemErros()) Erro(linhaCabecalho_, "a tabela só tem o cabeçalho: não há nenhuma aula");
+}
+
+std::string Importador::TextoDoCatalogo() const {
+  std::string r;
+  auto numero = [&r](long v) {
+    r += std::to_string(v);
+    r += '\n';
+  };
+  numero(static_cast<long>(disciplinas_.size()));
+  for (const DisciplinaI& d : disciplinas_) {
+    r += d.nome.latin1;
+    r += '\n';
+    numero(static_cast<long>(d.turmas.size()));
+    for (const TurmaI& t : d.turmas) {
+      r += t.nome.latin1;
+      r += '\n';
+      numero(t.vagas.value_or(0));
+      numero(static_cast<long>(t.aulas.size()));
+      for (const AulaI& a : t.aulas) {
+        r += std::to_string(a.dia);
+        r += ' ';
+        r += std::to_string(ParaHhmm(a.inicio));
+        r += ' ';
+        r += std::to_string(ParaHhmm(a.duracao));
+        r += '\n';
+      }
+    }
+  }
+  return r;
+}
+
+// The separator the header row is written with: the one under which it names
+// more of the known columns, then the one that splits it into more fields,
+// then the one it holds more of.
+char EscolherSeparador(std::string_view texto) {
+  struct Leitura {
+    int conhecidas = -1;
+    std::size_t campos = 0;
+    std::size_t vezes = 0;
+  };
+  auto ler = [&](char sep) {
+    Leitura l;
+    LerCsv(texto, sep, [&](Registo& r) {
+      bool vazio = true;
+      for (const std::string& c : r.campos) {
+        if (!SemBrancos(c).empty()) vazio = false;
+      }
+      if (vazio) return true;
+      l.conhecidas = 0;
+      for (const std::string& c : r.campos) {
+        std::string chave = Dobrar(c);
+        for (std::string_view k : kChaves) {
+          if (chave == k) ++l.conhecidas;
+        }
+      }
+      l.campos = r.campos.size();
+      return false;
+    });
+    // The first non-blank line's bytes, for the last tie.
+    std::size_t i = 0;
+    while (i < texto.size() && (texto[i] == '\n' || texto[i] == '\r' || texto[i] == ' ' || texto[i] == '\t')) ++i;
+    for (; i < texto.size() && texto[i] != '\n' && texto[i] != '\r'; ++i) l.vezes += texto[i] == sep;
+    return l;
+  };
+  Leitura pv = ler(';'), v = ler(',');
+  if (pv.conhecidas != v.conhecidas) return pv.conhecidas > v.conhecidas ? ';' : ',';
+  if (pv.campos != v.campos) return pv.campos > v.campos ? ';' : ',';
+  return pv.vezes > v.vezes ? ';' : ',';
+}
+
+std::string MensagemCsv(const FalhaCsv& f) {
+  switch (f.tipo) {
+    case FalhaCsv::Tipo::Aspas:
+      return "aspas fora do lugar: um valor com aspas tem de estar todo entre aspas, e cada aspa dentro dele "
+             "escreve-se duas vezes (\"\")";
+    case FalhaCsv::Tipo::AspasAbertas:
+      return "as aspas abertas nesta linha não se fecham até ao fim do ficheiro";
+    case FalhaCsv::Tipo::Memoria:
+      break;
+  }
+  return "memória insuficiente para ler a tabela";
+}
+
+}  // namespace
+
+ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, const OpcoesImportar& opcoes) {
+  ResultadoImportar resultado;
+  auto falhar = [&](int64_t linha, std::string_view mensagem) {
+    Importador i(tabela, opcoes, ',');
+    i.Erro(linha, mensagem);
+    resultado.estado = kEstadoEntrada;
+    resultado.erros = std::move(i.Erros());
+    return resultado;
+  };
+
+  TextoTabela texto;
+  if (std::optional<FalhaTexto> f = DecodificarTabela(bytes, &texto)) return falhar(f->linha, f->mensagem);
+
+  const char separador = EscolherSeparador(texto.utf8);
+  Importador importador(tabela, opcoes, separador);
+  bool temCabecalho = false, seguir = true;
+  std::optional<FalhaCsv> falha =
+      LerCsv(texto.utf8, separador, [&](Registo& r) {
+        if (temCabecalho) return seguir = importador.Linha(r);
+        bool vazio = true;
+        for (const std::string& c : r.campos) {
+          if (!SemBrancos(c).empty()) vazio = false;
+        }
+        if (vazio) return true;
+        temCabecalho = true;
+        return seguir = importador.Cabecalho(r);
+      });
+  if (falha) {
+    importador.Erro(falha->linha, MensagemCsv(*falha));
+  } else if (!temCabecalho) {
+    importador.Erro(1,
+                    "a tabela está vazia: a primeira linha tem de ser o cabeçalho, com as colunas disciplina, "
+                    "turma, vagas, dia, início e duração (ou fim)");
+  } else if (seguir) {
+    importador.Fim();
+  }
+  if (importador.TemErros() || importador.Parou()) {
+    resultado.estado = kEstadoEntrada;
+    resultado.erros = std::move(importador.Erros());
+    return resultado;
+  }
+  resultado.estado = kEstadoOk;
+  resultado.catalogo = importador.TextoDoCatalogo();
+  return resultado;
+}
+
+}  // namespace horarios::ferramentas::importar
