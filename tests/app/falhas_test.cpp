@@ -196,7 +196,15 @@ TEST(FalhasDeEscrita, ComTrabalhadoresOcupados) {
     int tarefas = -1;
     p.falhaEscrita = [&](int fd, std::size_t n, int chamada, int* erro) -> long {
       std::size_t c = static_cast<std::size_t>(chamada);
-      if (c == k && tarefas < 0) tarefas = fd == 1 ? p.fios.tarefas.load() : 0;
+      if (c == k && tarefas < 0) {
+        // Once workers exist, a warning comes after the search queued
+        // subtrees for them: let one take its subtree before the fault.
+        auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (fd == 1 && p.fios.iniciados > 0 && p.fios.tarefas == 0 && std::chrono::steady_clock::now() < limite) {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        tarefas = fd == 1 ? p.fios.tarefas.load() : 0;
+      }
       if (c == k && metade && n > 1) return static_cast<long>(n / 2);
       if (c == k || (metade && c == k + 1)) {
         *erro = EIO;
