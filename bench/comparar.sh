@@ -285,7 +285,8 @@ correr() {
       taxa_literal "$tipo" "$dir"
       [ -n "${taxa_comb[$tipo]:-}" ] && previsto="$(calc "$comb * ${taxa_tempo[$tipo]} / ${taxa_comb[$tipo]}")"
     fi
-    if [ -z "$previsto" ] || ! menor "$limite" "$previsto"; then
+    # A predicted time near the cap is not worth the wait: extrapolate then.
+    if [ -z "$previsto" ] || menor "$previsto" "$(calc "$limite * 0.7")"; then
       medir_motor literal "$cat" "$dir/literal"
       if [ "$m_parado" = 0 ]; then
         lit_s="$m_tempo"
@@ -299,6 +300,10 @@ correr() {
         done
         rm -f "$dir"/literal_bis.*
         lit_txt="$(fmt "$lit_s" %.3f)"
+      elif [ -n "$previsto" ]; then
+        lit_s="$previsto"
+        lit_txt="~$(fmt "$lit_s" %.0f) (est.)"
+        notas+=("$nome: literal walk stopped at the ${limite} s cap; time extrapolated from ${taxa_nome[$tipo]}: ${taxa_comb[$tipo]} combinations in $(fmt "${taxa_tempo[$tipo]}" %.2f) s; $comb combinations here")
       else
         lit_txt=">$limite (cap)"
         notas+=("$nome: literal walk stopped at the ${limite} s cap")
