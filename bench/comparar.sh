@@ -105,6 +105,11 @@ elif [ "$nucleos" -gt 0 ]; then
   fixacao=(--cpus "$nucleos")
 fi
 
+if ! "$medir" "${fixacao[@]}" -- true >/dev/null; then
+  echo "cannot pin to those processors (--cpus / --nucleos)" >&2
+  exit 2
+fi
+
 # Floating-point helpers (bash has none).
 calc() { awk "BEGIN { printf \"%s\", $1 }"; }
 menor() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
