@@ -372,7 +372,7 @@ ResultadoFiltrar Filtragem::Executar() {
   // not found.
   if (PareceUtf8(bytes_)) {
     Texto t;
-    t << "aviso: " << DigitadoVisivel(pedido_.nomeCatalogo, pedido_.cod)
+    t << "aviso: " << TextoDigitado(pedido_.nomeCatalogo, pedido_.cod)
       << " parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com horarios-verificar --converter";
     Linha(t.str());
   }
