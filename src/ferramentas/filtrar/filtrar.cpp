@@ -364,7 +364,7 @@ ResultadoFiltrar Filtragem::Executar() {
     for (const std::string& e : erros) {
       if (!e.empty()) Linha(e);
     }
-    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, pedido_.nomeCatalogo, *parada));
+    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, TextoDigitado(pedido_.nomeCatalogo, pedido_.cod), *parada));
     r_.estado = kEstadoEntrada;
     return std::move(r_);
   }
