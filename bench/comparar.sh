@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the literal walk and the fast engine of the release build on the same
-# generated catalogues, prints both wall times, their ratio and the fast run's
-# peak memory, and checks that both runs give identical standard output,
-# report file and exit status. See bench/README.md.
+# Measures the release build of horarios on generated catalogues: the whole
+# process with the default worker count and with one worker, against the
+# output floor (the time to write the same output and nothing else), with
+# the literal walk as the reference for the bytes. See bench/README.md.
 set -u -o pipefail
 export LC_ALL=C
 
@@ -10,25 +10,52 @@ aqui="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$aqui/../build"
 limite=20
 nucleos=2
+lista_cpus=""
 repeticoes=5
 semente=1
 trabalho=""
 manter=0
 so=""
+literal=1
+
+# name, generator kind, size ("-" for none), class: "livre" for warning-free
+# catalogues at the limits (3x / 5x targets), "avisos" for warning-bound runs
+# (1.10x target, also measured to a pipe), "-" for no target.
+catalogos=(
+  "realista realista - -"
+  "livre8 livre 8 livre"
+  "livre10 livre 10 livre"
+  "vagas10 vagas 10 livre"
+  "espalhadas10 espalhadas 10 livre"
+  "variado8 variado 8 livre"
+  "variado10 variado 10 livre"
+  "mesmodia10 mesmodia 10 livre"
+  "empates10 empates 10 livre"
+  "colisoes colisoes - livre"
+  "iguais8 iguais 8 livre"
+  "iguais10 iguais 10 livre"
+  "universidade universidade - avisos"
+  "avisos4 avisos 4 avisos"
+  "avisos5 avisos 5 avisos"
+  "avisos6 avisos 6 avisos"
+)
 
 uso() {
-  cat <<'EOF'
+  local nomes=""
+  for c in "${catalogos[@]}"; do nomes="$nomes ${c%% *}"; done
+  cat <<EOF
 usage: bench/comparar.sh [options]
   --build DIR        release build directory (default: build/ beside bench/)
   --limite S         wall-time cap in seconds for every single run (default 20)
-  --nucleos N        pin both engines to N processors and give the fast one
-                     N search threads (default 2; 0 = no pinning, one per
-                     processor the process may run on)
+  --nucleos N        pin every run to the first N processors this shell may
+                     use (default 2; 0 = no pinning)
+  --cpus A,B,...     pin every run to these processors instead
   --repeticoes R     runs under 1 s are repeated up to R times, runs under 5 s
                      up to 3 times; the best time is kept (default 5)
   --semente S        generator seed (default 1)
-  --so A,B,...       only these catalogues (realista livre7 livre8 livre10
-                     colisoes iguais7 iguais8 iguais10 avisos)
+  --so A,B,...       only these catalogues:$nomes
+  --sem-literal      no literal walk: outputs are only compared between fast
+                     runs (quicker, for trying a change)
   --trabalho DIR     where the catalogues and outputs go (default: a new
                      temporary directory, removed at the end)
   --manter           keep the working directory
@@ -41,9 +68,11 @@ while [ $# -gt 0 ]; do
     --build) build="$2"; shift 2 ;;
     --limite) limite="$2"; shift 2 ;;
     --nucleos) nucleos="$2"; shift 2 ;;
+    --cpus) lista_cpus="$2"; shift 2 ;;
     --repeticoes) repeticoes="$2"; shift 2 ;;
     --semente) semente="$2"; shift 2 ;;
     --so) so="$2"; shift 2 ;;
+    --sem-literal) literal=0; shift ;;
     --trabalho) trabalho="$2"; shift 2 ;;
     --manter) manter=1; shift ;;
     -h|--help) uso ;;
@@ -69,29 +98,45 @@ else
   mkdir -p "$trabalho"
 fi
 
+fixacao=()
+if [ -n "$lista_cpus" ]; then
+  fixacao=(--cpus-lista "$lista_cpus")
+elif [ "$nucleos" -gt 0 ]; then
+  fixacao=(--cpus "$nucleos")
+fi
+
+if ! "$medir" "${fixacao[@]}" -- true >/dev/null; then
+  echo "cannot pin to those processors (--cpus / --nucleos)" >&2
+  exit 2
+fi
+
 # Floating-point helpers (bash has none).
 calc() { awk "BEGIN { printf \"%s\", $1 }"; }
 menor() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN { printf f, v }'; }
+razao() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
 
-# medir_motor ENGINE CATALOGUE PREFIX -> sets m_tempo m_rss m_estado m_parado
-# and leaves PREFIX.out (stdout) and PREFIX.rel (report); any byte the program
-# writes on standard error is counted in erros_motor (it must write none).
+# medir_motor ENGINE CATALOGUE PREFIX [--tubo] -> sets m_tempo m_rss m_estado
+# m_parado m_cpus and leaves PREFIX.out (stdout) and PREFIX.rel (report).
+# ENGINE: literal, padrao (the default worker count: neither HORARIOS_LINHAS
+# nor HORARIOS_TRABALHADORES set) or um (HORARIOS_LINHAS=1). Bytes written on
+# standard error (there must be none) are noted in erros_motor.
+# HORARIOS_ESTATISTICAS is never set here: timed runs keep the search's
+# statistics off.
 medir_motor() {
-  local motor="$1" cat="$2" pre="$3" linha
-  local cpus=()
-  [ "$nucleos" -gt 0 ] && cpus=(--cpus "$nucleos")
+  local motor="$1" cat="$2" pre="$3" tubo="${4:-}" linha
+  local ambiente=(env -u HORARIOS_MOTOR -u HORARIOS_LINHAS -u HORARIOS_TRABALHADORES -u HORARIOS_ESTATISTICAS)
+  case "$motor" in
+    literal) ambiente+=(HORARIOS_MOTOR=literal) ;;
+    um) ambiente+=(HORARIOS_LINHAS=1) ;;
+  esac
   rm -f "$pre.rel"
-  if [ "$motor" = literal ]; then
-    linha="$(HORARIOS_MOTOR=literal "$medir" --limite "$limite" "${cpus[@]}" --saida "$pre.out" \
-      --erro "$pre.err" -- "$horarios" "$cat" "$pre.rel")"
-  else
-    linha="$(env -u HORARIOS_MOTOR HORARIOS_TRABALHADORES="$nucleos" "$medir" --limite "$limite" "${cpus[@]}" \
-      --saida "$pre.out" --erro "$pre.err" -- "$horarios" "$cat" "$pre.rel")"
-  fi
-  read -r m_tempo m_rss m_estado m_parado <<<"$linha"
+  linha="$("${ambiente[@]}" "$medir" --limite "$limite" "${fixacao[@]}" $tubo --saida "$pre.out" \
+    --erro "$pre.err" -- "$horarios" "$cat" "$pre.rel")"
+  read -r m_tempo m_rss m_estado m_parado m_cpus <<<"$linha"
   [ -e "$pre.rel" ] || : >"$pre.rel"
   if [ -s "$pre.err" ]; then
-    [ -n "$erro_amostra" ] || erro_amostra="$motor engine: $(head -c 200 "$pre.err" | head -n 1)"
+    [ -n "$erro_amostra" ] || erro_amostra="$motor run: $(head -c 200 "$pre.err" | head -n 1)"
     case " $erros_motor " in *" $motor "*) ;; *) erros_motor="$erros_motor $motor" ;; esac
   fi
 }
@@ -102,192 +147,288 @@ repetir() {
   { [ "$1" -lt "$repeticoes" ] && menor "$2" 1; } || { [ "$1" -lt 3 ] && [ "$1" -lt "$repeticoes" ] && menor "$2" 5; }
 }
 
-# iguais_saidas A B: same stdout bytes, same report bytes (exit statuses are
-# compared by the caller).
+# iguais_saidas A B: same stdout bytes and same report bytes.
 iguais_saidas() { cmp -s "$1.out" "$2.out" && cmp -s "$1.rel" "$2.rel"; }
 
-declare -A taxa_comb taxa_tempo taxa_nome   # per family: the literal run the rates come from
+# rapidas ENGINE CATALOGUE DIR TAG [--tubo]: repeated fast runs, each checked
+# against $referencia (set to the first run when empty). Sets r_melhor (best
+# time, empty when stopped at the cap), r_corridas and r_diferentes.
+rapidas() {
+  local motor="$1" cat="$2" dir="$3" tag="$4" tubo="${5:-}"
+  r_melhor=""; r_corridas=0; r_diferentes=0
+  while :; do
+    medir_motor "$motor" "$cat" "$dir/$tag" "$tubo"
+    r_corridas=$((r_corridas + 1))
+    [ "$m_rss" -gt "$pior_rss" ] && pior_rss="$m_rss" && pior_rss_nome="$nome"
+    [ "$m_rss" -gt "$rss_cat" ] && rss_cat="$m_rss"
+    cpus_vistos="$m_cpus"
+    if [ "$m_parado" = 1 ]; then break; fi
+    if [ -z "$r_melhor" ] || menor "$m_tempo" "$r_melhor"; then r_melhor="$m_tempo"; fi
+    if [ -z "$referencia" ]; then
+      mv "$dir/$tag.out" "$dir/primeira.out"
+      mv "$dir/$tag.rel" "$dir/primeira.rel"
+      referencia="$dir/primeira"
+      ref_estado="$m_estado"
+    elif ! iguais_saidas "$referencia" "$dir/$tag" || [ "$m_estado" != "$ref_estado" ]; then
+      r_diferentes=$((r_diferentes + 1))
+      local guardar="$dir/diferenca.$tag.$r_corridas"
+      mkdir -p "$guardar" && cp "$dir/$tag.out" "$dir/$tag.rel" "$guardar/"
+      echo "$m_estado" >"$guardar/estado"
+    fi
+    repetir "$r_corridas" "$m_tempo" || break
+  done
+}
+
+# piso_de REF DIR [--tubo]: best of 3 output floors of REF's output. Sets
+# p_total (console + report) and p_linhas.
+piso_de() {
+  local ref="$1" dir="$2" tubo="${3:-}" p_c p_r linha
+  p_total=""; p_linhas=0
+  for _ in 1 2 3; do
+    if [ -n "$tubo" ]; then
+      linha="$("$medir" "${fixacao[@]}" --tubo --saida /dev/null --erro "$dir/piso.tempo" -- \
+        "$piso" "$ref.out" "$ref.rel" "$dir/piso.rel")" || break
+    else
+      "$medir" "${fixacao[@]}" --saida "$dir/piso.out" --erro "$dir/piso.tempo" -- \
+        "$piso" "$ref.out" "$ref.rel" "$dir/piso.rel" >/dev/null || break
+    fi
+    read -r p_c p_r p_linhas <"$dir/piso.tempo" || break
+    local t
+    t="$(calc "$p_c + $p_r")"
+    if [ -z "$p_total" ] || menor "$t" "$p_total"; then p_total="$t"; fi
+  done
+  rm -f "$dir/piso.out" "$dir/piso.rel"
+}
+
+# estatisticas ENGINE CATALOGUE DIR: one untimed run with
+# HORARIOS_ESTATISTICAS set; prints the file's counters as "name=value ..."
+# (empty when the build writes none). The run's output is checked too.
+estatisticas() {
+  local motor="$1" cat="$2" dir="$3" f="$dir/estatisticas.$1"
+  local ambiente=(env -u HORARIOS_MOTOR -u HORARIOS_LINHAS -u HORARIOS_TRABALHADORES HORARIOS_ESTATISTICAS="$f")
+  [ "$motor" = um ] && ambiente+=(HORARIOS_LINHAS=1)
+  rm -f "$f"
+  "${ambiente[@]}" "$medir" --limite "$limite" "${fixacao[@]}" --saida "$dir/est.out" --erro "$dir/est.err" -- \
+    "$horarios" "$cat" "$dir/est.rel" >"$dir/est.linha"
+  local parado estado
+  read -r _ _ estado parado _ <"$dir/est.linha"
+  [ -e "$dir/est.rel" ] || : >"$dir/est.rel"
+  if [ "$parado" = 0 ] && [ -n "$referencia" ] && { ! iguais_saidas "$referencia" "$dir/est" || [ "$estado" != "$ref_estado" ]; }; then
+    est_diferentes=$((est_diferentes + 1))
+    mkdir -p "$dir/diferenca.estatisticas.$motor" && cp "$dir/est.out" "$dir/est.rel" "$dir/diferenca.estatisticas.$motor/"
+  fi
+  rm -f "$dir/est.out" "$dir/est.rel"
+  [ -s "$f" ] || return 0
+  awk '/^[a-z_]+ [0-9]+$/ { printf "%s%s=%s", (n++ ? " " : ""), $1, $2 }' "$f"
+}
+
+declare -A taxa_comb taxa_tempo taxa_nome  # per kind: the literal run the rates come from
+declare -A res_classe res_padrao res_um res_piso res_padrao_t res_um_t res_piso_t res_comb
 erros_motor=""
 erro_amostra=""
-declare -A res_lit res_rap res_razao res_comb res_piso_io
 notas=()
 falhas=0
 pior_rss=0
+pior_rss_nome=""
+cpus_vistos=""
+rss_cat=0
+linhas_est=()
+estatisticas_vistas=0
 
-linha_tabela() { printf '%-10s %12s %20s %14s %10s %11s %10s  %s\n' "$@"; }
+linha_tabela() { printf '%-14s %12s %8s %16s %9s %9s %8s %8s %8s %10s %9s  %s\n' "$@"; }
 
-correr() {
-  local nome="$1" familia="$2"
-  shift 2
-  local gen=("$@")
-  erros_motor=""
-  erro_amostra=""
-  if [ -n "$so" ] && [[ ",$so," != *",$nome,"* ]]; then return; fi
-  local dir="$trabalho/$nome"
-  mkdir -p "$dir"
-  local cat="$dir/catalogo.txt"
-  "$gerar" "${gen[0]}" "$semente" "${gen[@]:1}" -o "$cat" || { echo "generator failed for $nome" >&2; exit 2; }
-  local comb
-  comb="$("$gerar" "${gen[0]}" "$semente" "${gen[@]:1}" --contar)"
-
-  # Literal walk: run it when it can finish within the cap, else extrapolate
-  # from this family's rate (combinations per second).
-  local lit_txt lit_s="" lit_medido=0 lit_estado=""
-  local previsto=""
-  if [ -n "$familia" ] && [ -n "${taxa_comb[$familia]:-}" ]; then
-    previsto="$(calc "$comb * ${taxa_tempo[$familia]} / ${taxa_comb[$familia]}")"
-  fi
-  if [ -z "$previsto" ] || ! menor "$limite" "$previsto"; then
-    medir_motor literal "$cat" "$dir/literal"
-    if [ "$m_parado" = 0 ]; then
-      lit_s="$m_tempo"
-      lit_medido=1
-      lit_estado="$m_estado"
-      # Short runs are repeated for the time alone, as the fast ones are.
-      local n=1
-      while repetir "$n" "$m_tempo"; do
-        medir_motor literal "$cat" "$dir/literal_bis"
-        n=$((n + 1))
-        [ "$m_parado" = 0 ] && menor "$m_tempo" "$lit_s" && lit_s="$m_tempo"
-      done
-      lit_txt="$(calc "$lit_s" | awk '{ printf "%.3f", $1 }')"
-      if [ -n "$familia" ] && [ "$comb" -gt 0 ]; then
-        taxa_comb[$familia]="$comb"
-        taxa_tempo[$familia]="$lit_s"
-        taxa_nome[$familia]="$nome"
-        previsto=""
-      fi
-    fi
-  fi
-  if [ "$lit_medido" = 0 ] && [ -n "$familia" ] && [ -z "${taxa_comb[$familia]:-}" ]; then
-    # No rate yet (a slow machine or a small cap): take it from smaller catalogues of the kind.
-    local menor_t
-    for menor_t in 6 5 4; do
-      "$gerar" "$familia" "$semente" "$menor_t" -o "$dir/taxa.txt" || break
-      medir_motor literal "$dir/taxa.txt" "$dir/taxa"
-      if [ "$m_parado" = 0 ]; then
-        taxa_comb[$familia]="$("$gerar" "$familia" "$semente" "$menor_t" --contar)"
-        taxa_tempo[$familia]="$m_tempo"
-        taxa_nome[$familia]="$familia $menor_t"
-        break
-      fi
-    done
-  fi
-  if [ "$lit_medido" = 0 ]; then
-    if [ -n "$familia" ] && [ -n "${taxa_comb[$familia]:-}" ]; then
-      lit_s="$(calc "$comb * ${taxa_tempo[$familia]} / ${taxa_comb[$familia]}")"
-      lit_txt="~$(awk -v v="$lit_s" 'BEGIN { printf "%.1f", v }') (est.)"
-      notas+=("$nome: literal time extrapolated from ${taxa_nome[$familia]}: ${taxa_comb[$familia]} combinations in $(awk -v v="${taxa_tempo[$familia]}" 'BEGIN { printf "%.2f", v }') s = $(awk -v c="${taxa_comb[$familia]}" -v t="${taxa_tempo[$familia]}" 'BEGIN { printf "%.3g", c / t }') combinations/s; $comb combinations here")
+# taxa_literal KIND: the literal walk's rate on the largest smaller catalogue
+# of the kind that it finishes (sizes 6, 5, 4), whose output is also compared
+# with a fast run on it. Sets taxa_* for the kind.
+taxa_literal() {
+  local tipo="$1" dir="$2" t
+  [ -n "${taxa_comb[$tipo]:-}" ] && return 0
+  for t in 6 5 4; do
+    "$gerar" "$tipo" "$semente" "$t" -o "$dir/menor.txt" 2>/dev/null || continue
+    medir_motor literal "$dir/menor.txt" "$dir/menor_lit"
+    [ "$m_parado" = 0 ] || continue
+    local lit_estado="$m_estado"
+    taxa_comb[$tipo]="$("$gerar" "$tipo" "$semente" "$t" --contar)"
+    taxa_tempo[$tipo]="$m_tempo"
+    taxa_nome[$tipo]="$tipo $t"
+    # The same kind at the small size: the fast engine against the literal walk.
+    medir_motor padrao "$dir/menor.txt" "$dir/menor_rap"
+    if [ "$m_parado" = 0 ] && iguais_saidas "$dir/menor_lit" "$dir/menor_rap" && [ "$m_estado" = "$lit_estado" ]; then
+      notas+=("$tipo $t (${taxa_comb[$tipo]} combinations): fast output identical to the literal walk's")
     else
-      lit_txt=">$limite (cap)"
-      notas+=("$nome: literal walk stopped at the ${limite} s cap; no smaller catalogue of its kind to extrapolate from")
-    fi
-  fi
-
-  # Fast engine, repeated while short; every run's output is checked.
-  local melhor="" rss=0 corridas=0 rap_parado=0 saidas="identical" referencia=""
-  if [ "$lit_medido" = 1 ]; then referencia="$dir/literal"; fi
-  local ref_estado="$lit_estado"
-  while :; do
-    medir_motor rapida "$cat" "$dir/rapida"
-    corridas=$((corridas + 1))
-    [ "$m_rss" -gt "$rss" ] && rss="$m_rss"
-    if [ "$m_parado" = 1 ]; then rap_parado=1; break; fi
-    if [ -z "$melhor" ] || menor "$m_tempo" "$melhor"; then melhor="$m_tempo"; fi
-    if [ -z "$referencia" ]; then
-      mv "$dir/rapida.out" "$dir/primeira.out"
-      mv "$dir/rapida.rel" "$dir/primeira.rel"
-      referencia="$dir/primeira"
-      ref_estado="$m_estado"
-    elif ! iguais_saidas "$referencia" "$dir/rapida" || [ "$m_estado" != "$ref_estado" ]; then
-      saidas="DIFFERENT"
-      local manter_dir="$dir/diferenca.$corridas"
-      mkdir -p "$manter_dir" && cp "$dir/rapida.out" "$dir/rapida.rel" "$manter_dir/"
-    fi
-    repetir "$corridas" "$m_tempo" || break
-  done
-  [ "$rss" -gt "$pior_rss" ] && pior_rss="$rss"
-
-  local rap_txt razao
-  if [ "$rap_parado" = 1 ] && [ -z "$melhor" ]; then
-    rap_txt=">$limite (cap)"
-    razao="?"
-    saidas="not compared: fast run stopped at the cap"
-  else
-    rap_txt="$(awk -v v="$melhor" 'BEGIN { printf "%.4f", v }')"
-    if [ "$lit_medido" = 1 ]; then
-      razao="$(awk -v a="$lit_s" -v b="$melhor" 'BEGIN { printf "%.1fx", a / b }')"
-    elif [ -n "$lit_s" ]; then
-      razao="~$(awk -v a="$lit_s" -v b="$melhor" 'BEGIN { printf "%.0fx", a / b }')"
-    else
-      razao=">$(awk -v a="$limite" -v b="$melhor" 'BEGIN { printf "%.0fx", a / b }')"
-    fi
-    if [ "$saidas" = identical ]; then
-      if [ "$lit_medido" = 1 ]; then
-        saidas="identical ($corridas fast run(s) vs literal)"
-      else
-        saidas="not compared with literal; $corridas fast run(s) agree"
-      fi
-    else
+      notas+=("$tipo $t: fast output DIFFERENT from the literal walk's (kept in $dir)")
       falhas=$((falhas + 1))
-      saidas="DIFFERENT (kept in $dir)"
       manter=1
       trap - EXIT
+      return 0
     fi
+    rm -f "$dir"/menor_*.out "$dir"/menor_*.rel
+    return 0
+  done
+}
+
+correr() {
+  local nome="$1" tipo="$2" tamanho="$3" classe="$4"
+  if [ -n "$so" ] && [[ ",$so," != *",$nome,"* ]]; then return; fi
+  erros_motor=""
+  erro_amostra=""
+  local dir="$trabalho/$nome"
+  mkdir -p "$dir"
+  local cat="$dir/catalogo.txt" gen=("$tipo" "$semente")
+  [ "$tamanho" = - ] || gen+=("$tamanho")
+  "$gerar" "${gen[@]}" -o "$cat" || { echo "generator failed for $nome" >&2; exit 2; }
+  local comb
+  comb="$("$gerar" "${gen[@]}" --contar)"
+
+  # Literal walk: run it when it can finish within the cap (judged from its
+  # rate on a smaller catalogue of the same kind), else extrapolate.
+  referencia=""
+  ref_estado=""
+  local lit_s="" lit_txt="-" previsto=""
+  if [ "$literal" = 1 ]; then
+    if [ "$tamanho" != - ] && [ "$classe" = livre ] && [ "$tamanho" -gt 6 ]; then
+      taxa_literal "$tipo" "$dir"
+      [ -n "${taxa_comb[$tipo]:-}" ] && previsto="$(calc "$comb * ${taxa_tempo[$tipo]} / ${taxa_comb[$tipo]}")"
+    fi
+    # A predicted time near the cap is not worth the wait: extrapolate then.
+    if [ -z "$previsto" ] || menor "$previsto" "$(calc "$limite * 0.7")"; then
+      medir_motor literal "$cat" "$dir/literal"
+      if [ "$m_parado" = 0 ]; then
+        lit_s="$m_tempo"
+        referencia="$dir/literal"
+        ref_estado="$m_estado"
+        local n=1
+        while repetir "$n" "$m_tempo"; do
+          medir_motor literal "$cat" "$dir/literal_bis"
+          n=$((n + 1))
+          [ "$m_parado" = 0 ] && menor "$m_tempo" "$lit_s" && lit_s="$m_tempo"
+        done
+        rm -f "$dir"/literal_bis.*
+        lit_txt="$(fmt "$lit_s" %.3f)"
+      elif [ -n "$previsto" ]; then
+        lit_s="$previsto"
+        lit_txt="~$(fmt "$lit_s" %.0f) (est.)"
+        notas+=("$nome: literal walk stopped at the ${limite} s cap; time extrapolated from ${taxa_nome[$tipo]}: ${taxa_comb[$tipo]} combinations in $(fmt "${taxa_tempo[$tipo]}" %.2f) s; $comb combinations here")
+      else
+        lit_txt=">$limite (cap)"
+        notas+=("$nome: literal walk stopped at the ${limite} s cap")
+      fi
+    elif [ -n "$previsto" ]; then
+      lit_s="$previsto"
+      lit_txt="~$(fmt "$lit_s" %.0f) (est.)"
+      notas+=("$nome: literal time extrapolated from ${taxa_nome[$tipo]}: ${taxa_comb[$tipo]} combinations in $(fmt "${taxa_tempo[$tipo]}" %.2f) s; $comb combinations here")
+    fi
+  fi
+  local comparado_literal=0
+  [ -n "$referencia" ] && comparado_literal=1
+
+  # Fast runs: default workers, then one worker, each checked against the reference.
+  local diferentes=0 corridas=0 padrao="" um="" parado_rapido=0
+  rss_cat=0
+  rapidas padrao "$cat" "$dir" padrao
+  padrao="$r_melhor"; corridas=$((corridas + r_corridas)); diferentes=$((diferentes + r_diferentes))
+  [ -z "$padrao" ] && parado_rapido=1
+  rapidas um "$cat" "$dir" um
+  um="$r_melhor"; corridas=$((corridas + r_corridas)); diferentes=$((diferentes + r_diferentes))
+  [ -z "$um" ] && parado_rapido=1
+
+  local avisos_n="-"
+  [ -n "$referencia" ] && avisos_n="$(grep -ac 'Aviso: Incoer.ncia no hor' "$referencia.out")"
+
+  # The output floor, written where the run wrote: standard output to a file.
+  local piso_s="" piso_txt="-"
+  if [ -n "$referencia" ]; then
+    piso_de "$referencia" "$dir"
+    piso_s="$p_total"
+    [ -n "$piso_s" ] && piso_txt="$(fmt "$piso_s" %.4f)"
+  fi
+
+  # Warning-bound runs again with standard output into a pipe.
+  local padrao_t="" um_t="" piso_t=""
+  if [ "$classe" = avisos ] && [ -n "$referencia" ]; then
+    rapidas padrao "$cat" "$dir" padrao_tubo --tubo
+    padrao_t="$r_melhor"; corridas=$((corridas + r_corridas)); diferentes=$((diferentes + r_diferentes))
+    rapidas um "$cat" "$dir" um_tubo --tubo
+    um_t="$r_melhor"; corridas=$((corridas + r_corridas)); diferentes=$((diferentes + r_diferentes))
+    piso_de "$referencia" "$dir" --tubo
+    piso_t="$p_total"
+  fi
+
+  # The search's own figures, from one untimed run of each worker count.
+  est_diferentes=0
+  local est_um est_padrao
+  est_um="$(estatisticas um "$cat" "$dir")"
+  est_padrao="$(estatisticas padrao "$cat" "$dir")"
+  diferentes=$((diferentes + est_diferentes))
+  if [ -n "$est_um$est_padrao" ]; then
+    estatisticas_vistas=1
+    linhas_est+=("$(printf '%-14s 1 worker: %s\n%-14s default:  %s' "$nome" "${est_um:-(none)}" "" "${est_padrao:-(none)}")")
+  fi
+
+  local saidas
+  if [ "$parado_rapido" = 1 ]; then
+    saidas="fast run stopped at the cap"
+    falhas=$((falhas + 1))
+  elif [ "$diferentes" -gt 0 ]; then
+    saidas="DIFFERENT in $diferentes of $corridas fast runs (kept in $dir)"
+    falhas=$((falhas + 1))
+    manter=1
+    trap - EXIT
+  elif [ "$comparado_literal" = 1 ]; then
+    saidas="identical to literal ($corridas fast runs)"
+  else
+    saidas="$corridas fast runs agree (no literal)"
   fi
   if [ -n "$erros_motor" ]; then
     case "$saidas" in DIFFERENT*) ;; *) falhas=$((falhas + 1)) ;; esac
     saidas="$saidas; STDERR NOT EMPTY:$erros_motor"
     notas+=("$nome: the program wrote on standard error (it must not); first line from the $erro_amostra")
   fi
-  # The I/O floor: the same console lines written one write(2) each and the
-  # same report in 256-byte writes, to files in the same directory.
-  local piso_txt="-"
-  if [ -n "$melhor" ]; then
-    local p_total="" p_consola="" p_linhas=0 p_c p_r
-    for _ in 1 2 3; do
-      "$piso" "$referencia.out" "$referencia.rel" "$dir/piso.rel" >"$dir/piso.out" 2>"$dir/piso.tempo" || break
-      read -r p_c p_r p_linhas <"$dir/piso.tempo"
-      if [ -z "$p_total" ] || menor "$(calc "$p_c + $p_r")" "$p_total"; then p_total="$(calc "$p_c + $p_r")"; fi
-      if [ -z "$p_consola" ] || menor "$p_c" "$p_consola"; then p_consola="$p_c"; fi
-    done
-    if [ -n "$p_total" ]; then
-      piso_txt="$(awk -v v="$p_total" 'BEGIN { printf "%.4f", v }')"
-      res_piso_io[$nome]="$p_total"
-      if [ "$nome" = avisos ]; then
-        res_piso="$p_consola"
-        notas+=("avisos: $p_linhas console lines ($(grep -c '^Aviso: Incoer.ncia no hor' "$referencia.out") turma-incoherence warnings); the same lines written one write(2) each take $(awk -v v="$p_consola" 'BEGIN { printf "%.4f", v }') s (best of 3); fast run / that floor = $(awk -v a="$melhor" -v b="$p_consola" 'BEGIN { printf "%.2f", a / b }')")
-      fi
-    fi
+
+  local rp="-" ru="-" ganho="-"
+  [ -n "$padrao" ] && [ -n "$piso_s" ] && rp="$(razao "$padrao" "$piso_s")"
+  [ -n "$um" ] && [ -n "$piso_s" ] && ru="$(razao "$um" "$piso_s")"
+  if [ -n "$lit_s" ] && [ -n "$padrao" ]; then
+    ganho="$(awk -v a="$lit_s" -v b="$padrao" 'BEGIN { printf "%.0fx", a / b }')"
+    case "$lit_txt" in "~"*) ganho="~$ganho" ;; esac
   fi
-  local rss_txt
-  rss_txt="$(awk -v k="$rss" 'BEGIN { printf "%.1f MiB", k / 1024 }')"
-  linha_tabela "$nome" "$comb" "$lit_txt" "$rap_txt" "$piso_txt" "$razao" "$rss_txt" "$saidas"
+  linha_tabela "$nome" "$comb" "$avisos_n" "$lit_txt" "$( [ -n "$padrao" ] && fmt "$padrao" %.4f || echo ">cap")" \
+    "$( [ -n "$um" ] && fmt "$um" %.4f || echo ">cap")" "$piso_txt" "$rp" "$ru" "$ganho" \
+    "$(fmt "$(calc "$rss_cat / 1024")" "%.1f MiB")" "$saidas"
+  if [ "$classe" = avisos ] && [ -n "$piso_t" ]; then
+    linha_tabela "  to a pipe" "" "" "" "$( [ -n "$padrao_t" ] && fmt "$padrao_t" %.4f || echo ">cap")" \
+      "$( [ -n "$um_t" ] && fmt "$um_t" %.4f || echo ">cap")" "$(fmt "$piso_t" %.4f)" \
+      "$( [ -n "$padrao_t" ] && razao "$padrao_t" "$piso_t" || echo -)" \
+      "$( [ -n "$um_t" ] && razao "$um_t" "$piso_t" || echo -)" "" "" ""
+  fi
 
-  res_lit[$nome]="$lit_s"; res_rap[$nome]="${melhor:-}"; res_razao[$nome]="$razao"
-  res_comb[$nome]="$comb"
+  res_classe[$nome]="$classe"; res_comb[$nome]="$comb"
+  res_padrao[$nome]="$padrao"; res_um[$nome]="$um"; res_piso[$nome]="$piso_s"
+  res_padrao_t[$nome]="$padrao_t"; res_um_t[$nome]="$um_t"; res_piso_t[$nome]="$piso_t"
+  ordem+=("$nome")
 
-  # Outputs can be large (the warnings run writes ~100 MB); keep them only on a mismatch.
+  # Outputs can be large (avisos6 writes about 100 MB); keep them only on a mismatch.
   case "$saidas" in DIFFERENT*) ;; *) rm -f "$dir"/*.out "$dir"/*.rel ;; esac
 }
 
-res_piso=""
+ordem=()
 cpu="$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null)"
-echo "literal walk vs fast engine: $horarios"
-echo "machine: ${cpu:-?}, $(nproc) processors; pinned to: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "none"); fast engine threads: $([ "$nucleos" -gt 0 ] && echo "$nucleos" || echo "one per processor")"
-echo "I/O floor: the run's console lines written one write(2) each plus its report in 256-byte writes"
-echo "seed $semente; cap ${limite} s per run; wall times in seconds of the whole process, best of up to $repeticoes runs under 1 s, of 3 under 5 s"
+echo "horarios: $horarios"
+echo "machine: ${cpu:-?}, $(nproc --all 2>/dev/null || nproc) processors, $(nproc) usable here"
+echo "workers: 'default' = the program's own choice (HORARIOS_LINHAS and HORARIOS_TRABALHADORES unset);"
+echo "         '1 worker' = HORARIOS_LINHAS=1"
+echo "output floor: the run's console lines written one write(2) each plus its report in 256-byte"
+echo "         writes, to the same kind of destination (file or pipe); ratios are run / floor"
+echo "seed $semente; cap ${limite} s per run; wall times in seconds of the whole process, best of up to"
+echo "         $repeticoes runs under 1 s, of 3 under 5 s"
 echo
-linha_tabela catalogue combinations "literal s" "fast s" "I/O floor" ratio "fast RSS" outputs
-correr realista "" realista
-correr livre7 livre livre 7
-correr livre8 livre livre 8
-correr livre10 livre livre 10
-correr colisoes "" colisoes
-correr iguais7 iguais iguais 7
-correr iguais8 iguais iguais 8
-correr iguais10 iguais iguais 10
-correr avisos "" avisos 6
+linha_tabela catalogue combinations warnings "literal s" "default s" "1 worker s" "floor s" "default" "1 worker" "literal/" "peak" outputs
+linha_tabela "" "" "" "" "" "" "" "/floor" "/floor" "default" "RSS" ""
+for c in "${catalogos[@]}"; do
+  # shellcheck disable=SC2086
+  correr $c
+done
+echo "pinned to processors: ${cpus_vistos:--} $( [ ${#fixacao[@]} -eq 0 ] && echo "(no pinning)")"
 
 if [ ${#notas[@]} -gt 0 ]; then
   echo
@@ -295,59 +436,67 @@ if [ ${#notas[@]} -gt 0 ]; then
   for n in "${notas[@]}"; do echo "  $n"; done
 fi
 
-# Targets of the fast engine.
-meta() {  # description, measured text, met (1/0/"")
-  local estado="n/a"
-  [ "$3" = 1 ] && estado="met"
-  [ "$3" = 0 ] && estado="MISSED"
-  printf '  %-44s %-22s %s\n' "$1" "$2" "$estado"
-}
-ok_menor() { [ -n "$1" ] && { menor "$1" "$2" && echo 1 || echo 0; }; }
-razao_num() {  # literal/fast, or empty
-  local l="${res_lit[$1]:-}" r="${res_rap[$1]:-}"
-  [ -n "$l" ] && [ -n "$r" ] && awk -v a="$l" -v b="$r" 'BEGIN { printf "%.6g", a / b }'
+echo
+echo "search statistics (HORARIOS_ESTATISTICAS, one untimed run per worker count):"
+if [ "$estatisticas_vistas" = 1 ]; then
+  for l in "${linhas_est[@]}"; do echo "$l"; done
+else
+  echo "  none: this build of horarios writes no statistics file"
+fi
+
+# The targets, each "met" or "MISSED".
+cumpridas=0
+falhadas=0
+veredito() {  # run floor limit -> v_txt "2.01x met" / "2.01x MISSED" / "- MISSED", counted
+  if [ -z "$1" ] || [ -z "$2" ]; then
+    falhadas=$((falhadas + 1)); v_txt="- MISSED"; return
+  fi
+  if awk -v a="$1" -v b="$2" -v l="$3" 'BEGIN { exit !(a / b <= l) }'; then
+    cumpridas=$((cumpridas + 1)); v_txt="$(razao "$1" "$2") met"
+  else
+    falhadas=$((falhadas + 1)); v_txt="$(razao "$1" "$2") MISSED"
+  fi
 }
 echo
 echo "targets:"
-if [ -n "${res_comb[livre10]:-}" ]; then
-  v="${res_rap[livre10]:-}"
-  meta "livre10 whole run under 0.1 s" "$( [ -n "$v" ] && awk -v v="$v" 'BEGIN { printf "%.4f s", v }' || echo ">$limite s (cap)")" "$( [ -n "$v" ] && ok_menor "$v" 0.1 || echo 0)"
-fi
-for par in "livre8 5000" "colisoes 20" "iguais8 20"; do
-  read -r n alvo <<<"$par"
-  [ -n "${res_comb[$n]:-}" ] || continue
-  r="$(razao_num "$n")"
-  if [ -n "$r" ]; then
-    meta "$n at least ${alvo}x over the literal walk" "${res_razao[$n]}" "$(menor "$r" "$alvo" && echo 0 || echo 1)"
-  elif [ -n "${res_rap[$n]:-}" ]; then
-    # Only a lower bound (the literal walk hit the cap): met if the bound is.
-    meta "$n at least ${alvo}x over the literal walk" "${res_razao[$n]}" \
-      "$(menor "$(calc "$limite / ${res_rap[$n]}")" "$alvo" && echo "" || echo 1)"
-  else
-    meta "$n at least ${alvo}x over the literal walk" "${res_razao[$n]}" 0
-  fi
-  if [ -n "${res_lit[$n]:-}" ] && [ -n "${res_piso_io[$n]:-}" ]; then
-    echo "    (its I/O floor alone, $(awk -v v="${res_piso_io[$n]}" 'BEGIN { printf "%.4f", v }') s, caps the whole-run ratio at $(awk -v a="${res_lit[$n]}" -v b="${res_piso_io[$n]}" 'BEGIN { printf "%.0f", a / b }')x)"
-  fi
+cabeca_livre=0
+cabeca_avisos=0
+for nome in "${ordem[@]}"; do
+  case "${res_classe[$nome]}" in
+    livre)
+      if [ "$cabeca_livre" = 0 ]; then
+        echo "  warning-free, the default workers within 3x the floor and one worker within 5x:"
+        cabeca_livre=1
+      fi
+      veredito "${res_padrao[$nome]}" "${res_piso[$nome]}" 3; v1="$v_txt"
+      veredito "${res_um[$nome]}" "${res_piso[$nome]}" 5; v2="$v_txt"
+      printf '    %-14s default %-14s 1 worker %s\n' "$nome" "$v1" "$v2"
+      ;;
+  esac
 done
-if [ -n "${res_comb[iguais10]:-}" ]; then
-  v="${res_rap[iguais10]:-}"
-  meta "iguais10 (10^10 equal indices) under 1 s" "$( [ -n "$v" ] && awk -v v="$v" 'BEGIN { printf "%.4f s", v }' || echo ">$limite s (cap)")" "$( [ -n "$v" ] && ok_menor "$v" 1 || echo 0)"
-fi
-if [ -n "${res_comb[avisos]:-}" ]; then
-  if [ -n "$res_piso" ] && [ -n "${res_rap[avisos]:-}" ]; then
-    r="$(awk -v a="${res_rap[avisos]}" -v b="$res_piso" 'BEGIN { printf "%.2f", a / b }')"
-    meta "avisos within 1.25x of the one-write floor" "${r}x" "$(menor 1.25 "$r" && echo 0 || echo 1)"
-  else
-    meta "avisos within 1.25x of the one-write floor" "not measured" 0
-  fi
-fi
-meta "peak RSS of every fast run under 16 MiB" "$(awk -v k="$pior_rss" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
-  "$(menor "$pior_rss" 16384 && echo 1 || echo 0)"
-
+for nome in "${ordem[@]}"; do
+  case "${res_classe[$nome]}" in
+    avisos)
+      if [ "$cabeca_avisos" = 0 ]; then
+        echo "  warning-bound, within 1.10x the floor to a file and to a pipe, both worker counts:"
+        cabeca_avisos=1
+      fi
+      veredito "${res_padrao[$nome]}" "${res_piso[$nome]}" 1.10; v1="$v_txt"
+      veredito "${res_padrao_t[$nome]}" "${res_piso_t[$nome]}" 1.10; v2="$v_txt"
+      veredito "${res_um[$nome]}" "${res_piso[$nome]}" 1.10; v3="$v_txt"
+      veredito "${res_um_t[$nome]}" "${res_piso_t[$nome]}" 1.10; v4="$v_txt"
+      printf '    %-14s default: file %-14s pipe %-14s 1 worker: file %-14s pipe %s\n' "$nome" "$v1" "$v2" "$v3" "$v4"
+      ;;
+  esac
+done
+if menor "$pior_rss" 16384; then v="met"; cumpridas=$((cumpridas + 1)); else v="MISSED"; falhadas=$((falhadas + 1)); fi
+printf '  peak RSS of every fast run under 16 MiB: %s (%s) %s\n' "$(fmt "$(calc "$pior_rss / 1024")" "%.1f MiB")" "$pior_rss_nome" "$v"
+if [ "$falhas" = 0 ]; then v="met"; cumpridas=$((cumpridas + 1)); else v="MISSED"; falhadas=$((falhadas + 1)); fi
+printf '  outputs byte for byte the literal walk'"'"'s (or, where it cannot finish, the same in every fast run): %s\n' "$v"
+echo "  $cumpridas met, $falhadas MISSED"
 if [ "$falhas" -gt 0 ]; then
   echo
-  echo "FAILED in $falhas catalogue(s): outputs differ or the program wrote on standard error"
+  echo "FAILED in $falhas catalogue(s): outputs differ, a fast run hit the cap, or the program wrote on standard error"
   [ "$manter" = 1 ] && echo "outputs kept in $trabalho"
   exit 1
 fi

@@ -249,6 +249,144 @@ CatalogoG Avisos(int e, Aleatorio& rng) {
   return cat;
 }
 
+// Vacancies spread over two orders of magnitude (4 to 320), so that the
+// vacancy term tells timetables apart.
+int VagasEspalhadas(Aleatorio& rng) { return rng.Entre(4, 40) << rng.Entre(0, 3); }
+
+// The whole day, 08:00 to 24:00, in six windows of 160 minutes on each of the
+// seven days: 08:00-10:40, 10:40-13:20, 13:20-16:00, 16:00-18:40, 18:40-21:20,
+// 21:20-24:00. Windows only touch, so lessons kept inside different windows
+// never clash; the third and fifth straddle 14:00 and 21:00, so a lesson there
+// may count in two day-periods.
+constexpr int kJanelasPorDia = 6;
+constexpr int kJanelaCurta = 160;
+constexpr int kDiasSemana = 7;
+constexpr int kJanelasSemana = kJanelasPorDia * kDiasSemana;
+
+int DiaDaJanela(int w) { return 1 + w / kJanelasPorDia; }
+int InicioDaJanela(int w) { return kManha + (w % kJanelasPorDia) * kJanelaCurta; }
+
+// A lesson of `duracao` minutes (at most 160) at a random ten-minute offset
+// inside window w.
+AulaG AulaNaJanela(int w, int duracao, Aleatorio& rng) {
+  int folga = (kJanelaCurta - duracao) / 10;
+  return {DiaDaJanela(w), InicioDaJanela(w) + 10 * rng.Entre(0, folga), duracao};
+}
+
+// N disciplines of 10 turmas with no clash between disciplines: each owns four
+// of the week's 42 windows, and each of its turmas has two lessons in two of
+// them, drawn at random, of 50 to 150 minutes (the same weekly time in all
+// the discipline's turmas, so the reader writes no duration warning). The
+// days and day-periods a turma uses differ from its neighbours', and lessons
+// reach from 08:00 to midnight on every day, so many timetables share a
+// period count. `vagasEspalhadas` draws vacancies from 4 to 320 instead of 10
+// to 60.
+CatalogoG Espalhadas(int n, bool vagasEspalhadas, Aleatorio& rng, const char* tipo) {
+  ExigirTamanho(n, 1, 10, tipo);
+  CatalogoG cat;
+  std::vector<int> janelas(kJanelasSemana);
+  for (int w = 0; w < kJanelasSemana; ++w) janelas[w] = w;
+  Baralhar(janelas, rng);
+  std::vector<std::string> nomes = NomesBaralhados(rng);
+  for (int i = 0; i < n; ++i) {
+    DisciplinaG d;
+    d.nome = nomes[i];
+    std::vector<int> minhas(janelas.begin() + 4 * i, janelas.begin() + 4 * i + 4);
+    const int semanal = 10 * rng.Entre(12, 24);  // weekly minutes, 2 to 4 hours
+    for (int j = 0; j < 10; ++j) {
+      TurmaG t;
+      t.nome = NomeNumerado("T", j + 1);
+      t.vagas = vagasEspalhadas ? VagasEspalhadas(rng) : rng.Entre(10, 60);
+      std::vector<int> duas = minhas;
+      Baralhar(duas, rng);
+      duas.resize(2);
+      std::sort(duas.begin(), duas.end());  // lessons in week order
+      int primeira = 10 * rng.Entre(std::max(5, semanal / 10 - 15), std::min(15, semanal / 10 - 5));
+      t.aulas.push_back(AulaNaJanela(duas[0], primeira, rng));
+      t.aulas.push_back(AulaNaJanela(duas[1], semanal - primeira, rng));
+      d.turmas.push_back(std::move(t));
+    }
+    cat.disciplinas.push_back(std::move(d));
+  }
+  return cat;
+}
+
+// `livre N` with vacancies from 4 to 320: the slots keep periods and load
+// nearly alike, so the vacancy term does most of the ranking.
+CatalogoG Vagas(int n, Aleatorio& rng) {
+  CatalogoG cat = Livre(n, rng);
+  for (DisciplinaG& d : cat.disciplinas) {
+    for (TurmaG& t : d.turmas) t.vagas = VagasEspalhadas(rng);
+  }
+  return cat;
+}
+
+// N disciplines of 10 turmas, each discipline on two weekdays (each weekday
+// carries about 2N/5 disciplines), its turmas at ten different
+// times of those days, from 08:00 to 22:00: a turma's two lessons are at the
+// same hour on both days. Disciplines that share a day clash where their hours
+// overlap; names are unique, so no warning is written.
+CatalogoG MesmoDia(int n, Aleatorio& rng) {
+  ExigirTamanho(n, 1, 10, "mesmodia");
+  CatalogoG cat;
+  std::vector<std::string> nomes = NomesBaralhados(rng);
+  std::vector<int> dias;  // 2n day slots, each weekday about equally often
+  while (static_cast<int>(dias.size()) < 2 * n) {
+    std::vector<int> semana = {2, 3, 4, 5, 6};
+    Baralhar(semana, rng);
+    dias.insert(dias.end(), semana.begin(), semana.end());
+  }
+  for (int i = 0; i < n; ++i) {
+    DisciplinaG d;
+    d.nome = nomes[i];
+    int d1 = dias[2 * i], d2 = dias[2 * i + 1];
+    if (d1 == d2) d2 = d1 == 6 ? 2 : d1 + 1;
+    if (d1 > d2) std::swap(d1, d2);
+    int duracao = 30 * rng.Entre(2, 4);
+    std::vector<int> horas(29);  // half-hour starts from 08:00 to 22:00
+    for (int h = 0; h < 29; ++h) horas[h] = kManha + 30 * h;
+    Baralhar(horas, rng);
+    horas.resize(10);
+    for (int j = 0; j < 10; ++j) {
+      TurmaG t;
+      t.nome = NomeNumerado(std::string(1, static_cast<char>('A' + i)), j + 1);
+      t.vagas = VagasEspalhadas(rng);
+      t.aulas.push_back({d1, horas[j], duracao});
+      t.aulas.push_back({d2, horas[j], duracao});
+      d.turmas.push_back(std::move(t));
+    }
+    cat.disciplinas.push_back(std::move(d));
+  }
+  return cat;
+}
+
+// N disciplines of 10 turmas that differ only in their (unique) names and
+// vacancies: in each discipline one turma, at a random place, has 60
+// vacancies and the other nine 20. The index then depends only on how many
+// 60s a timetable holds, so for N = 10 the best 1000 are the one with ten, the
+// 90 with nine and the first 909, in walk order, of the 3645 tied with eight.
+CatalogoG Empates(int n, Aleatorio& rng) {
+  ExigirTamanho(n, 4, 10, "empates");
+  CatalogoG cat;
+  std::vector<int> slots = SlotsBaralhados(rng);
+  std::vector<std::string> nomes = NomesBaralhados(rng);
+  for (int i = 0; i < n; ++i) {
+    DisciplinaG d;
+    d.nome = nomes[i];
+    AulaG aula = AulaNoSlot(slots[i], 30 * rng.Entre(2, 6), rng);
+    int grande = rng.Entre(0, 9);
+    for (int j = 0; j < 10; ++j) {
+      TurmaG t;
+      t.nome = NomeNumerado(std::string(1, static_cast<char>('A' + i)), j);
+      t.vagas = j == grande ? 60 : 20;
+      t.aulas.push_back(aula);
+      d.turmas.push_back(std::move(t));
+    }
+    cat.disciplinas.push_back(std::move(d));
+  }
+  return cat;
+}
+
 int Hhmm(int minutos) { return (minutos / 60) * 100 + minutos % 60; }
 
 bool AulasColidem(const AulaG& a, const AulaG& b) {
@@ -286,6 +424,128 @@ struct Contagem {
   }
 };
 
+// Turma-incoherence warnings of the walk: for every clash-free choice of the
+// levels before l and every turma t of level l, one when t's first clash (with
+// the earliest level) is with an equally named turma. Each prefix keeps, per
+// later level, the turmas still compatible and those whose first clash was
+// with an equal name, so a prefix costs a few mask operations per level.
+struct ContagemAvisos {
+  // colide[a][t][b], igual[a][t][b]: the level-b turmas (b > a) that clash
+  // with turma t of level a, and those of them with its name.
+  std::vector<std::vector<std::vector<uint64_t>>> colide, igual;
+  std::vector<bool> avisavel;   // [l]: some level from l on can warn at all
+  int niveis = 0;
+  uint64_t total = 0;
+
+  static constexpr int kMaxNiveis = 16;
+  using Mascaras = std::array<uint64_t, kMaxNiveis>;
+
+  void Andar(int c, const Mascaras& compat, const Mascaras& aviso) {
+    if (c == niveis || !avisavel[c]) return;
+    total += static_cast<uint64_t>(std::popcount(aviso[c]));
+    if (c + 1 == niveis) return;
+    Mascaras compat2 = compat, aviso2 = aviso;
+    for (uint64_t m = compat[c]; m != 0; m &= m - 1) {
+      int t = std::countr_zero(m);
+      for (int b = c + 1; b < niveis; ++b) {
+        uint64_t novas = compat[b] & colide[c][t][b];
+        compat2[b] = compat[b] & ~novas;
+        aviso2[b] = aviso[b] | (novas & igual[c][t][b]);
+      }
+      Andar(c + 1, compat2, aviso2);
+    }
+  }
+};
+
+// One draw of the university model: 10 disciplines of 7 to 11 turmas (at
+// most 100 in all); each turma has two lessons of one to two hours on two
+// different weekdays, starting on the half hour from 08:00 to 19:00, and 15
+// to 60 vacancies; lines end with CR LF. Names are given by Nomear.
+CatalogoG UniversidadeUma(Aleatorio& rng) {
+  CatalogoG cat;
+  cat.crlf = true;
+  std::vector<std::string> nomes = NomesBaralhados(rng);
+  std::vector<int> contas(10);
+  int total = 0;
+  for (int& c : contas) total += (c = rng.Entre(7, 11));
+  for (int i = 0; total > 100; i = (i + 1) % 10) {
+    if (contas[i] > 7) {
+      --contas[i];
+      --total;
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    DisciplinaG d;
+    d.nome = nomes[i];
+    const char* prefixo = "T";
+    int du1 = 30 * rng.Entre(2, 4), du2 = 30 * rng.Entre(2, 4);
+    for (int j = 0; j < contas[i]; ++j) {
+      TurmaG t;
+      t.nome = NomeNumerado(prefixo, j + 1);
+      t.vagas = rng.Entre(15, 60);
+      std::vector<int> dias = {2, 3, 4, 5, 6};
+      Baralhar(dias, rng);
+      if (dias[0] > dias[1]) std::swap(dias[0], dias[1]);
+      t.aulas.push_back({dias[0], kManha + 30 * rng.Entre(0, 22), du1});
+      t.aulas.push_back({dias[1], kManha + 30 * rng.Entre(0, 22), du2});
+      d.turmas.push_back(std::move(t));
+    }
+    cat.disciplinas.push_back(std::move(d));
+  }
+  return cat;
+}
+
+// Names a drawn university catalogue: five disciplines number their turmas
+// T1, T2, ..., three PL1, PL2, ... and two TP1, TP2, ..., each in an order of
+// its own, so equal names meet across disciplines as in real catalogues. Names
+// change the warnings but not the clashes.
+void Nomear(CatalogoG& cat, Aleatorio& rng) {
+  std::vector<std::string> prefixos = {"T", "T", "T", "T", "T", "PL", "PL", "PL", "TP", "TP"};
+  Baralhar(prefixos, rng);
+  for (std::size_t i = 0; i < cat.disciplinas.size(); ++i) {
+    std::vector<TurmaG>& ts = cat.disciplinas[i].turmas;
+    std::vector<int> ordem(ts.size());
+    for (std::size_t j = 0; j < ts.size(); ++j) ordem[j] = static_cast<int>(j) + 1;
+    Baralhar(ordem, rng);
+    for (std::size_t j = 0; j < ts.size(); ++j) ts[j].nome = NomeNumerado(prefixos[i], ordem[j]);
+  }
+}
+
+// The realistic university catalogue: about 2.6·10^5 complete combinations
+// and 5·10^4 incoherence warnings, whatever the seed. Draws of the model are
+// taken until one has 2.2·10^5 to 3.0·10^5 combinations, then namings of it
+// until one gives 4.5·10^4 to 5.5·10^4 warnings (within a few hundred tries;
+// the closest otherwise).
+CatalogoG Universidade(Aleatorio& rng) {
+  auto distancia = [](uint64_t v, double lo, double hi) {
+    double x = static_cast<double>(v);
+    return x < lo ? lo / x : (x > hi ? x / hi : 1.0);
+  };
+  CatalogoG melhor;
+  double dMelhor = 0;
+  for (int tentativa = 0; tentativa < 400; ++tentativa) {
+    CatalogoG c = UniversidadeUma(rng);
+    double d = distancia(ContarCombinacoes(c), 2.2e5, 3.0e5);
+    if (tentativa == 0 || d < dMelhor) {
+      melhor = std::move(c);
+      dMelhor = d;
+    }
+    if (dMelhor == 1.0) break;
+  }
+  CatalogoG nomeado = melhor;
+  dMelhor = 0;
+  for (int tentativa = 0; tentativa < 400; ++tentativa) {
+    Nomear(melhor, rng);
+    double d = distancia(ContarAvisos(melhor), 4.5e4, 5.5e4);
+    if (tentativa == 0 || d < dMelhor) {
+      nomeado = melhor;
+      dMelhor = d;
+    }
+    if (dMelhor == 1.0) break;
+  }
+  return nomeado;
+}
+
 }  // namespace
 
 CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente) {
@@ -305,6 +565,18 @@ CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente) {
     cat = Iguais(tamanho == 0 ? 10 : tamanho, rng);
   } else if (tipo == "avisos") {
     cat = Avisos(tamanho == 0 ? 6 : tamanho, rng);
+  } else if (tipo == "vagas") {
+    cat = Vagas(tamanho == 0 ? 10 : tamanho, rng);
+  } else if (tipo == "espalhadas") {
+    cat = Espalhadas(tamanho == 0 ? 10 : tamanho, false, rng, "espalhadas");
+  } else if (tipo == "variado") {
+    cat = Espalhadas(tamanho == 0 ? 10 : tamanho, true, rng, "variado");
+  } else if (tipo == "mesmodia") {
+    cat = MesmoDia(tamanho == 0 ? 10 : tamanho, rng);
+  } else if (tipo == "empates") {
+    cat = Empates(tamanho == 0 ? 10 : tamanho, rng);
+  } else if (tipo == "universidade") {
+    cat = Universidade(rng);
   } else {
     throw std::invalid_argument("unknown catalogue kind: " + tipo);
   }
@@ -380,6 +652,38 @@ uint64_t ContarCombinacoes(const CatalogoG& cat) {
     }
   }
   return fator * c.Contar(0, todos);
+}
+
+uint64_t ContarAvisos(const CatalogoG& cat) {
+  const auto& ds = cat.disciplinas;
+  ContagemAvisos c;
+  const std::size_t n = ds.size();
+  c.niveis = static_cast<int>(n);
+  c.colide.resize(n);
+  c.igual.resize(n);
+  if (n > ContagemAvisos::kMaxNiveis) throw std::logic_error("counting warnings needs at most 16 disciplines");
+  ContagemAvisos::Mascaras todas{}, nenhuma{};
+  c.avisavel.assign(n + 1, false);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (ds[a].turmas.size() > 64) throw std::logic_error("counting needs at most 64 turmas per discipline");
+    todas[a] = ds[a].turmas.size() == 64 ? ~0ull : (1ull << ds[a].turmas.size()) - 1;
+    c.colide[a].assign(ds[a].turmas.size(), std::vector<uint64_t>(n, 0));
+    c.igual[a].assign(ds[a].turmas.size(), std::vector<uint64_t>(n, 0));
+    for (std::size_t t = 0; t < ds[a].turmas.size(); ++t) {
+      for (std::size_t b = a + 1; b < n; ++b) {
+        for (std::size_t u = 0; u < ds[b].turmas.size(); ++u) {
+          bool colidem = TurmasColidem(ds[a].turmas[t], ds[b].turmas[u]);
+          bool iguais = ds[a].turmas[t].nome == ds[b].turmas[u].nome;
+          if (colidem) c.colide[a][t][b] |= 1ull << u;
+          if (iguais) c.igual[a][t][b] |= 1ull << u;
+          if (colidem && iguais) c.avisavel[b] = true;
+        }
+      }
+    }
+  }
+  for (std::size_t l = n; l-- > 0;) c.avisavel[l] = c.avisavel[l] || c.avisavel[l + 1];
+  c.Andar(0, todas, nenhuma);
+  return c.total;
 }
 
 void VerificarLimites(const CatalogoG& cat) {

@@ -58,6 +58,14 @@ struct CatalogoG {
 //   colisoes L      10 x 10, L lessons per turma (default 2), heavy clashes, unique names
 //   iguais N        N x 10 turmas that all give one index: 10^N equal indices (default 10)
 //   avisos E        10^E turma-incoherence warnings, E from 2 to 9 (default 6)
+//   vagas N         livre N with vacancies from 4 to 320 (default 10)
+//   espalhadas N    N x 10, no clash between disciplines, lessons anywhere from
+//                   08:00 to 24:00 on all seven days (default 10)
+//   variado N       espalhadas N with vacancies from 4 to 320 (default 10)
+//   mesmodia N      N x 10, each discipline's turmas at ten hours of the same
+//                   two days, clashing where disciplines share a day (default 10)
+//   empates N       N x 10, N from 4, the 1000th index tied with thousands (default 10)
+//   universidade    about 2.6·10^5 combinations and 5·10^4 warnings (size unused)
 // Throws std::invalid_argument for an unknown kind or a size out of range.
 CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente);
 
@@ -67,6 +75,11 @@ std::string Texto(const CatalogoG& cat);
 // Complete clash-free combinations, with the exact lesson clash test
 // (levels that clash with no other level are counted as a factor).
 uint64_t ContarCombinacoes(const CatalogoG& cat);
+
+// Turma-incoherence warnings the walk writes, counted by walking every
+// clash-free prefix after which a warning can still arise (so it takes time
+// in proportion to those prefixes). At most 64 turmas per discipline.
+uint64_t ContarAvisos(const CatalogoG& cat);
 
 // Throws std::logic_error when the catalogue breaks the program's limits
 // (10 disciplines, 100 turmas, 200 lessons, 16-bit vacancies, name lengths).

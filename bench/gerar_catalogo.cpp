@@ -1,6 +1,8 @@
-// gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar]
+// gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar] [--avisos]
 // Writes a generated catalogue (stdout by default). With --contar it prints
-// the number of complete clash-free combinations instead.
+// the number of complete clash-free combinations instead, with --avisos the
+// number of turma-incoherence warnings the search writes (both: both, on one
+// line).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,9 @@ namespace {
 
 void Uso() {
   std::fprintf(stderr,
-               "usage: gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar]\n"
-               "  realista | livre [N] | livre8 | livre10 | colisoes [L] | iguais [N] | avisos [E]\n");
+               "usage: gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar] [--avisos]\n"
+               "  realista | livre [N] | livre8 | livre10 | colisoes [L] | iguais [N] | avisos [E]\n"
+               "  vagas [N] | espalhadas [N] | variado [N] | mesmodia [N] | empates [N] | universidade\n");
   std::exit(2);
 }
 
@@ -32,13 +35,15 @@ bool Numero(const char* s, unsigned long long* v) {
 int main(int argc, char** argv) {
   std::vector<std::string> posicionais;
   std::string saida;
-  bool contar = false;
+  bool contar = false, avisos = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) {
       saida = argv[++i];
     } else if (a == "--contar") {
       contar = true;
+    } else if (a == "--avisos") {
+      avisos = true;
     } else {
       posicionais.push_back(a);
     }
@@ -50,8 +55,15 @@ int main(int argc, char** argv) {
   try {
     horarios::bancada::CatalogoG cat =
         horarios::bancada::Gerar(posicionais[0], static_cast<int>(tamanho), semente);
-    std::string bytes = contar ? std::to_string(horarios::bancada::ContarCombinacoes(cat)) + "\n"
-                               : horarios::bancada::Texto(cat);
+    std::string bytes;
+    if (contar || avisos) {
+      if (contar) bytes += std::to_string(horarios::bancada::ContarCombinacoes(cat));
+      if (contar && avisos) bytes += ' ';
+      if (avisos) bytes += std::to_string(horarios::bancada::ContarAvisos(cat));
+      bytes += '\n';
+    } else {
+      bytes = horarios::bancada::Texto(cat);
+    }
     std::FILE* f = saida.empty() ? stdout : std::fopen(saida.c_str(), "wb");
     if (f == nullptr) {
       std::perror(saida.c_str());

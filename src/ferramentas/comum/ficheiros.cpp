@@ -40,24 +40,21 @@ int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t l
       return EISDIR;
     }
   }
-  int erro = 0;
+  int erro = LerTudoDoHandle(fd, conteudo, limite);
+  if (nomeado && close(fd) != 0 && erro == 0) erro = errno;
+  return erro;
+}
+
+int LerTudoDoHandle(int fd, std::string* conteudo, std::size_t limite) {
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      erro = errno;
-      break;
-    }
-    if (n == 0) break;
-    if (conteudo->size() + static_cast<std::size_t>(n) > limite) {
-      erro = EFBIG;
-      break;
-    }
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (conteudo->size() + static_cast<std::size_t>(n) > limite) return EFBIG;
     conteudo->append(buf, static_cast<std::size_t>(n));
   }
-  if (nomeado && close(fd) != 0 && erro == 0) erro = errno;
-  return erro;
 }
 
 bool MesmoFicheiro(const std::string& a, const std::string& b) {

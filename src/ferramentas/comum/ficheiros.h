@@ -15,6 +15,12 @@ std::string Razao(int erro);
 // the file holds more than `limite` bytes; EISDIR for a directory).
 int LerFicheiro(const std::string& caminho, std::string* conteudo, std::size_t limite = std::size_t(1) << 30);
 
+// Reads the handle `fd` from where it stands to its end, appending to
+// *conteudo, retrying interrupted reads. Returns 0, or the error number of the
+// read that failed (EFBIG when *conteudo would grow beyond `limite` bytes).
+// The handle stays open.
+int LerTudoDoHandle(int fd, std::string* conteudo, std::size_t limite = std::size_t(1) << 30);
+
 // Writes `conteudo` as the whole of `destino` ("-" is standard output) so that
 // it is never left half-written: the bytes go to a new file beside it, which
 // is flushed to disk and then renamed over the target, keeping an existing

@@ -358,13 +358,21 @@ ResultadoFiltrar Filtragem::Executar() {
   std::vector<std::optional<Regra>> regras;
   std::vector<std::string> erros(pedido_.regras.size());
   for (std::size_t i = 0; i < pedido_.regras.size(); ++i) regras.push_back(Entender(pedido_.regras[i], &erros[i]));
+  auto dizer = [&](std::size_t i) {
+    if (erros[i].empty()) return;
+    const TextoRegra& texto = pedido_.regras[i];
+    // "bloquear sexta  # sem aulas" reads the remark as part of the value.
+    if (!texto.origem.empty() &&
+        (texto.valor.find(" #") != std::string::npos || texto.valor.find("\t#") != std::string::npos)) {
+      erros[i].append("; num ficheiro de regras, só não contam as linhas inteiras que começam por #");
+    }
+    Linha(erros[i]);
+  };
   for (const std::string& e : pedido_.errosRegras) Linha(e);
   bool mas = !pedido_.errosRegras.empty();
   if (std::optional<Parada> parada = LerParaReescrever(bytes_, &lido_)) {
-    for (const std::string& e : erros) {
-      if (!e.empty()) Linha(e);
-    }
-    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, pedido_.nomeCatalogo, *parada));
+    for (std::size_t i = 0; i < erros.size(); ++i) dizer(i);
+    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, TextoDigitado(pedido_.nomeCatalogo, pedido_.cod), *parada));
     r_.estado = kEstadoEntrada;
     return std::move(r_);
   }
@@ -372,7 +380,7 @@ ResultadoFiltrar Filtragem::Executar() {
   // not found.
   if (PareceUtf8(bytes_)) {
     Texto t;
-    t << "aviso: " << DigitadoVisivel(pedido_.nomeCatalogo, pedido_.cod)
+    t << "aviso: " << TextoDigitado(pedido_.nomeCatalogo, pedido_.cod)
       << " parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com horarios-verificar --converter";
     Linha(t.str());
   }
@@ -381,7 +389,7 @@ ResultadoFiltrar Filtragem::Executar() {
       if (std::optional<std::string> e = Resolver(*regras[i], pedido_.regras[i])) erros[i] = std::move(*e);
     }
     if (!erros[i].empty()) {
-      Linha(erros[i]);
+      dizer(i);
       mas = true;
     }
   }

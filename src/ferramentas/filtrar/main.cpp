@@ -9,6 +9,7 @@
 
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/filtrar.h"
 
@@ -17,12 +18,11 @@ namespace {
 using namespace horarios::ferramentas;
 
 constexpr std::string_view kAjuda =
-    "Utilização: horarios-filtrar [REGRAS...] CATALOGO [-o SAIDA]\n"
-    "\n"
+    "Uso: horarios-filtrar [REGRAS...] CATALOGO [-o SAIDA]\n"
     "Escreve um catálogo que o horarios lê, só com o que as regras deixam, na\n"
     "saída padrão ou em SAIDA. Sem regras, o horarios dá com ele exatamente o\n"
     "mesmo que com o original. Um resumo do que cada regra retirou vai para o\n"
-    "erro padrão.\n"
+    "erro padrão. O CATALOGO '-' é a entrada padrão.\n"
     "\n"
     "Regras, aplicadas pela ordem em que são dadas:\n"
     "  --bloquear 'DIAS[ HH:MM-HH:MM]'\n"
@@ -38,15 +38,16 @@ constexpr std::string_view kAjuda =
     "  --com-vagas       retira as turmas com 0 vagas ou menos\n"
     "  --regras FICHEIRO as regras de FICHEIRO, uma por linha, sem os traços\n"
     "                    (bloquear sexta, fixar Cálculo=T1, com-vagas); as linhas\n"
-    "                    que começam por # são comentários\n"
+    "                    em branco e as que começam por # não contam; '-' é a\n"
+    "                    entrada padrão\n"
     "\n"
     "Opções:\n"
     "  -o, --saida SAIDA escreve o catálogo em SAIDA, substituído só no fim e de\n"
     "                    uma vez (- é a saída padrão)\n"
     "  --forcar          escreve mesmo quando uma regra deixa uma disciplina sem\n"
     "                    turmas (e o horarios não encontra então nenhum horário)\n"
-    "  -h, --help        mostra esta ajuda\n"
-    "  --version         mostra a versão\n"
+    "  -h, --help        mostra esta ajuda e termina\n"
+    "  -V, --version     mostra a versão e termina\n"
     "\n"
     "Os nomes escrevem-se como no catálogo; quando nenhum é igual, serve o único\n"
     "que só difere em maiúsculas e minúsculas ou nos espaços à volta.\n"
@@ -63,7 +64,6 @@ enum Opcao : int {
   kComVagas,
   kRegras,
   kForcar,
-  kVersao,
 };
 
 const option kOpcoes[] = {
@@ -76,28 +76,17 @@ const option kOpcoes[] = {
     {"forcar", no_argument, nullptr, kForcar},
     {"saida", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersao},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
-void Erro(std::string_view utf8, Codificacao cod) { EscreverTudoNoHandle(2, ParaTerminal(utf8, cod)); }
-
 int Uso(std::string_view mensagem, Codificacao cod) {
-  Erro(ErroDeUso(kProgramaFiltrar, mensagem), cod);
+  EscreverErro(ErroDeUso(kProgramaFiltrar, mensagem), cod);
   return kEstadoUso;
 }
 
-// "não foi possível ler o catálogo 'x': No such file or directory"
-int FalhaFicheiro(std::string_view oQue, const std::string& caminho, int erro, Codificacao cod) {
-  std::string m(kProgramaFiltrar);
-  m.append(": não foi possível ").append(oQue);
-  if (caminho == "-") {
-    m.append(oQue == "escrever" ? " na saída padrão" : " da entrada padrão");
-  } else {
-    m.append(" '").append(DigitadoVisivel(caminho, cod)).append("'");
-  }
-  m.append(": ").append(Razao(erro)).append("\n");
-  Erro(m, cod);
+int FalhaAoLer(const std::string& caminho, int erro, Codificacao cod) {
+  EscreverErro(FalhaDeFicheiro(kProgramaFiltrar, caminho, Acesso::Ler, erro, cod), cod);
   return kEstadoUso;
 }
 
@@ -114,7 +103,7 @@ int main(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     int indice = 0;
-    int c = getopt_long(argc, argv, ":o:h", kOpcoes, &indice);
+    int c = getopt_long(argc, argv, ":o:hV", kOpcoes, &indice);
     if (c == -1) break;
     switch (c) {
       case kBloquear:
@@ -137,7 +126,7 @@ int main(int argc, char** argv) {
         regrasDaEntrada = regrasDaEntrada || caminho == "-";
         std::string conteudo;
         if (int erro = LerFicheiro(caminho, &conteudo); erro != 0) {
-          return FalhaFicheiro("ler o ficheiro de regras", caminho, erro, cod);
+          return FalhaAoLer(caminho, erro, cod);
         }
         LerFicheiroRegras(conteudo, caminho, cod, &pedido.regras, &pedido.errosRegras);
         break;
@@ -149,27 +138,17 @@ int main(int argc, char** argv) {
         saida = optarg;
         break;
       case 'h':
-        EscreverTudoNoHandle(1, ParaTerminal(kAjuda, cod));
-        return kEstadoOk;
-      case kVersao:
-        EscreverTudoNoHandle(1, LinhaVersao(kProgramaFiltrar));
-        return kEstadoOk;
-      case ':': {
-        std::string m = "a opção '";
-        m.append(DigitadoVisivel(argv[optind - 1], cod)).append("' precisa de um valor");
-        return Uso(m, cod);
-      }
-      default: {
-        std::string m = "opção desconhecida '";
-        m.append(DigitadoVisivel(argv[optind - 1], cod)).append("'");
-        return Uso(m, cod);
-      }
+        return EscreverResultado(kProgramaFiltrar, "-", ParaTerminal(kAjuda, cod), cod);
+      case 'V':
+        return EscreverResultado(kProgramaFiltrar, "-", LinhaVersao(kProgramaFiltrar), cod);
+      default:
+        return Uso(OpcaoRecusada(c, kOpcoes, argv, cod), cod);
     }
   }
   if (optind >= argc) return Uso("falta o catálogo", cod);
   if (argc - optind > 1) {
-    std::string m = "um catálogo só; a mais: '";
-    m.append(DigitadoVisivel(argv[optind + 1], cod)).append("'");
+    std::string m = "só se lê um catálogo; argumento a mais: '";
+    m.append(TextoDigitado(argv[optind + 1], cod)).append("'");
     return Uso(m, cod);
   }
   pedido.nomeCatalogo = argv[optind];
@@ -179,13 +158,11 @@ int main(int argc, char** argv) {
 
   std::string catalogo;
   if (int erro = LerFicheiro(pedido.nomeCatalogo, &catalogo); erro != 0) {
-    return FalhaFicheiro("ler o catálogo", pedido.nomeCatalogo, erro, cod);
+    return FalhaAoLer(pedido.nomeCatalogo, erro, cod);
   }
   ResultadoFiltrar r = Filtrar(catalogo, pedido);
-  Erro(r.mensagens, cod);
+  EscreverErro(r.mensagens, cod);
   if (!r.escrever) return r.estado;
-  if (int erro = EscreverFicheiroSeguro(saida, r.catalogo); erro != 0) {
-    return FalhaFicheiro("escrever", saida, erro, cod);
-  }
+  if (int estado = EscreverResultado(kProgramaFiltrar, saida, r.catalogo, cod); estado != kEstadoOk) return estado;
   return r.estado;
 }

@@ -1,7 +1,5 @@
 #include "ferramentas/filtrar/regras.h"
 
-#include <cstdio>
-
 #include "ferramentas/comum/dias.h"
 #include "search/procura.h"
 
@@ -15,12 +13,6 @@ std::string_view SemBrancos(std::string_view s) {
   while (!s.empty() && Branco(s.front())) s.remove_prefix(1);
   while (!s.empty() && Branco(s.back())) s.remove_suffix(1);
   return s;
-}
-
-void Hex(std::string& r, unsigned char b) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "\\x%02X", b);
-  r += hex;
 }
 
 }  // namespace
@@ -54,36 +46,18 @@ std::optional<TipoRegra> TipoDeNome(std::string_view nome) {
   return std::nullopt;
 }
 
-std::string DigitadoVisivel(std::string_view texto, Codificacao cod) {
-  if (cod == Codificacao::Latin1) return NomeVisivel(texto);
-  std::string r;
-  for (std::size_t i = 0; i < texto.size();) {
-    std::size_t antes = i;
-    char32_t c;
-    if (!DecodificarUtf8(texto, i, &c)) {
-      Hex(r, static_cast<unsigned char>(texto[i]));
-      ++i;
-    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-      Hex(r, static_cast<unsigned char>(c));
-    } else {
-      r.append(texto.substr(antes, i - antes));
-    }
-  }
-  return r;
-}
-
 std::string RotuloRegra(const TextoRegra& regra, Codificacao cod) {
   std::string r;
   if (regra.origem.empty()) {
     r = "--";
   } else {
-    r = DigitadoVisivel(regra.origem, cod);
+    r = TextoDigitado(regra.origem, cod);
     r += ": ";
   }
   r += NomeRegra(regra.tipo);
   if (RegraTemValor(regra.tipo)) {
     r += " '";
-    r += DigitadoVisivel(regra.valor, cod);
+    r += TextoDigitado(regra.valor, cod);
     r += "'";
   }
   return r;
@@ -108,10 +82,10 @@ void LerFicheiroRegras(std::string_view conteudo, std::string_view nome, Codific
     while (espaco < linha.size() && !Branco(linha[espaco])) ++espaco;
     std::string_view palavra = linha.substr(0, espaco), valor = SemBrancos(linha.substr(espaco));
     std::optional<TipoRegra> tipo = TipoDeNome(palavra);
-    std::string erro = DigitadoVisivel(origem, cod);
+    std::string erro = TextoDigitado(origem, cod);
     if (!tipo) {
       erro += ": regra desconhecida '";
-      erro += DigitadoVisivel(palavra, cod);
+      erro += TextoDigitado(palavra, cod);
       erro += "' (as regras são bloquear, fixar, excluir, retirar e com-vagas)";
       erros->push_back(erro);
     } else if (RegraTemValor(*tipo) && valor.empty()) {
@@ -158,7 +132,7 @@ std::optional<Bloqueio> LerBloqueio(std::string_view utf8, std::string* erro) {
   const bool pareceHoras = horas.find(':') != std::string_view::npos || (de && ate);
   auto falha = [&](std::string_view antes, std::string_view texto, std::string_view depois) {
     erro->assign(antes);
-    erro->append(DigitadoVisivel(texto, Codificacao::Utf8));
+    erro->append(TextoDigitado(texto, Codificacao::Utf8));
     erro->append(depois);
     return std::nullopt;
   };

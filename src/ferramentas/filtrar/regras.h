@@ -30,10 +30,6 @@ bool RegraTemValor(TipoRegra tipo);
 // The kind named `nome` ("bloquear" or "--bloquear", any letter case), or nothing.
 std::optional<TipoRegra> TipoDeNome(std::string_view nome);
 
-// Text typed in `cod` as UTF-8 fit for a terminal: control characters and
-// bytes that are not valid in `cod` become \xNN.
-std::string DigitadoVisivel(std::string_view texto, Codificacao cod);
-
 // How messages name a rule (UTF-8): "--bloquear 'sexta'" from the command
 // line, "regras.txt:3: bloquear 'sexta'" from a file.
 std::string RotuloRegra(const TextoRegra& regra, Codificacao cod);

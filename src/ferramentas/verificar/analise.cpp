@@ -58,13 +58,7 @@ int Analisar(Entrada& entrada, Analise* a) {
       for (std::size_t i = 0; i < junto.size();) {
         unsigned char c = static_cast<unsigned char>(junto[i]);
         if (c < 0x80) {
-          if (c == '\n') {
-            ++p.linha;
-            p.coluna = 1;
-          } else {
-            ++p.coluna;
-          }
-          ++p.byte;
+          Avancar(p, c);
           ++i;
           continue;
         }
@@ -76,8 +70,7 @@ int Analisar(Entrada& entrada, Analise* a) {
         char32_t codigo;
         if (DecodificarUtf8(junto, j, &codigo)) {
           if (a->caracterAlto.empty() && a->primeiroAlto.byte == p.byte) a->caracterAlto = junto.substr(i, j - i);
-          p.coluna += static_cast<int64_t>(j - i);
-          p.byte += static_cast<int64_t>(j - i);
+          Avancar(p, codigo, static_cast<int64_t>(j - i));
           i = j;
           continue;
         }

@@ -3,40 +3,11 @@
 #include <cstdio>
 
 #include "ferramentas/comum/terminal.h"
+#include "ferramentas/verificar/entrada.h"
 
 namespace horarios::ferramentas::verificar {
 
 namespace {
-
-void Avancar(PosicaoTexto& p, char32_t c, int64_t bytes) {
-  if (c == '\n') {
-    ++p.linha;
-    p.coluna = 1;
-  } else {
-    p.coluna += bytes;
-  }
-  p.byte += bytes;
-}
-
-std::string Utf8De(char32_t c) {
-  std::string r;
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (c >> 18));
-    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return r;
-}
 
 // One character into the copy; anything that is not its own Latin-1 byte is listed.
 void Por(Conversao& c, char32_t codigo, PosicaoTexto pos) {
@@ -47,7 +18,7 @@ void Por(Conversao& c, char32_t codigo, PosicaoTexto pos) {
   }
   Alteracao a;
   a.pos = pos;
-  a.antes = Utf8De(codigo);
+  AcrescentarUtf8(a.antes, codigo);
   if (std::optional<std::string_view> t = Transliterar(codigo)) {
     a.depois.assign(t->data(), t->size());
   } else {
@@ -161,7 +132,13 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
     case Conversao::Origem::Utf8:
     case Conversao::Origem::Utf16:
       r.append(c.origem == Conversao::Origem::Utf8 ? "convertido de UTF-8" : "convertido de UTF-16");
-      r.append(" para Latin-1 em ").append(saida).append(" (");
+      r.append(" para Latin-1 ");
+      if (saida == "-") {
+        r.append("na saída padrão");
+      } else {
+        r.append("em ").append(saida);
+      }
+      r.append(" (");
       r.append(std::to_string(c.recodificados)).append(c.recodificados == 1 ? " carácter" : " caracteres");
       r.append(" passa").append(c.recodificados == 1 ? "" : "m").append(" a um byte, ");
       r.append(std::to_string(c.alteracoes.size())).append(c.alteracoes.size() == 1 ? " alteração" : " alterações");
@@ -179,7 +156,7 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
         r.append("já está em Latin-1: copiado");
       }
       r.append(c.alteracoes.empty() ? " sem alterações" : " sem a marca de ordem de bytes");
-      r.append(" para ").append(saida).append("\n");
+      r.append(" para ").append(saida == "-" ? std::string_view("a saída padrão") : saida).append("\n");
       break;
   }
   return r;

@@ -36,7 +36,8 @@ struct Conversao {
 Conversao ConverterParaLatin1(std::string_view entrada);
 
 // The listing for the user, UTF-8: one line per change, "NOME:L:C: antes →
-// depois", then a line saying what was written to `saida`.
+// depois", then a line saying what was written to `saida` (shown as given;
+// "-" is standard output).
 std::string TextoDaConversao(std::string_view nome, std::string_view saida, const Conversao& c);
 
 }  // namespace horarios::ferramentas::verificar

@@ -52,51 +52,36 @@ class EntradaGuardada final : public Entrada {
 }  // namespace
 
 int AbrirEntrada(const std::string& caminho, std::unique_ptr<Entrada>* entrada) {
-  if (caminho != "-") {
-    int fd;
-    do {
-      fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      int erro = errno;
-      close(fd);
-      return erro;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      close(fd);
-      return EISDIR;
-    }
-    if (S_ISREG(st.st_mode)) {
-      *entrada = std::make_unique<EntradaFicheiro>(fd);
-      return 0;
-    }
-    // A pipe or a device: read it once, whole.
-    auto guardada = std::make_unique<EntradaGuardada>();
-    int erro = 0;
-    char buf[65536];
-    for (;;) {
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        erro = errno;
-        break;
-      }
-      if (n == 0) break;
-      if (guardada->bytes.size() + static_cast<std::size_t>(n) > (std::size_t(1) << 30)) {
-        erro = EFBIG;
-        break;
-      }
-      guardada->bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (erro != 0) return erro;
+  auto guardada = std::make_unique<EntradaGuardada>();
+  if (caminho == "-") {
+    if (int erro = LerFicheiro("-", &guardada->bytes); erro != 0) return erro;
     *entrada = std::move(guardada);
     return 0;
   }
-  auto guardada = std::make_unique<EntradaGuardada>();
-  if (int erro = LerFicheiro("-", &guardada->bytes); erro != 0) return erro;
+  int fd;
+  do {
+    fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int erro = errno;
+    close(fd);
+    return erro;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    return EISDIR;
+  }
+  if (S_ISREG(st.st_mode)) {
+    *entrada = std::make_unique<EntradaFicheiro>(fd);
+    return 0;
+  }
+  // A pipe or a device: read it once, whole (opened again, a pipe would not
+  // give the same bytes).
+  int erro = LerTudoDoHandle(fd, &guardada->bytes);
+  close(fd);
+  if (erro != 0) return erro;
   *entrada = std::move(guardada);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "input/leitor.h"
+#include "model/erro.h"
 
 namespace horarios::ferramentas::verificar {
 
@@ -34,6 +35,18 @@ class EntradaMemoria final : public Entrada {
 // it cannot be read twice; a regular file is read in place). Returns 0, or the
 // error number of the open or read that failed (EISDIR for a directory).
 int AbrirEntrada(const std::string& caminho, std::unique_ptr<Entrada>* entrada);
+
+// Moves p past one character `c` of the file, `bytes` long: to the start of
+// the next line after a LF, else that many columns on.
+inline void Avancar(PosicaoTexto& p, char32_t c, int64_t bytes = 1) {
+  if (c == '\n') {
+    ++p.linha;
+    p.coluna = 1;
+  } else {
+    p.coluna += bytes;
+  }
+  p.byte += bytes;
+}
 
 // Up to n bytes at `deslocamento` (fewer at the end of the file, or on a read
 // error, which sets *erro when given).

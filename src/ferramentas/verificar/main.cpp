@@ -8,6 +8,7 @@
 
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/verificar/converter.h"
 #include "ferramentas/verificar/entrada.h"
@@ -38,12 +39,13 @@ constexpr const char* kAjuda =
     "Estado de saída: 0 nada encontrado (ou cópia escrita), 1 só avisos, 2 pelo menos um erro,\n"
     "3 uso errado ou ficheiro que não se pode ler ou escrever.\n";
 
-int Escrever(int fd, const std::string& utf8, Codificacao cod) {
-  return EscreverTudoNoHandle(fd, ParaTerminal(utf8, cod));
+int Uso(const std::string& mensagem, Codificacao cod) {
+  EscreverErro(ErroDeUso(kPrograma, mensagem), cod);
+  return kEstadoUso;
 }
 
-int Falha(const std::string& utf8, Codificacao cod) {
-  Escrever(2, utf8, cod);
+int FalhaAoLer(const std::string& caminho, int erro, Codificacao cod) {
+  EscreverErro(FalhaDeFicheiro(kPrograma, caminho, Acesso::Ler, erro, cod), cod);
   return kEstadoUso;
 }
 
@@ -51,7 +53,6 @@ int Falha(const std::string& utf8, Codificacao cod) {
 
 int main(int argc, char** argv) {
   const Codificacao cod = CodificacaoDoLocal();
-  const bool utf8 = cod == Codificacao::Utf8;
   static const option kOpcoes[] = {
       {"converter", required_argument, nullptr, 'c'},
       {"help", no_argument, nullptr, 'h'},
@@ -60,56 +61,46 @@ int main(int argc, char** argv) {
   };
   std::optional<std::string> saida;
   opterr = 0;
-  for (int o; (o = getopt_long(argc, argv, "+c:hV", kOpcoes, nullptr)) != -1;) {
+  for (int o; (o = getopt_long(argc, argv, ":c:hV", kOpcoes, nullptr)) != -1;) {
     switch (o) {
       case 'c':
         saida = optarg;
         break;
       case 'h':
-        return Escrever(1, kAjuda, cod) == 0 ? kEstadoOk : kEstadoUso;
+        return EscreverResultado(kPrograma, "-", ParaTerminal(kAjuda, cod), cod);
       case 'V':
-        return Escrever(1, LinhaVersao(kPrograma), cod) == 0 ? kEstadoOk : kEstadoUso;
-      default: {
-        // The option as typed, in the locale's encoding, made safe for the message.
-        std::string opcao = NomeDeFicheiro(optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1], utf8);
-        std::string m = optopt == 'c' ? "a opção '" : "opção desconhecida '";
-        m.append(opcao).append(optopt == 'c' ? "' precisa de um valor" : "'");
-        return Falha(ErroDeUso(kPrograma, m), cod);
-      }
+        return EscreverResultado(kPrograma, "-", LinhaVersao(kPrograma), cod);
+      default:
+        return Uso(OpcaoRecusada(o, kOpcoes, argv, cod), cod);
     }
   }
-  if (argc - optind != 1) {
-    return Falha(ErroDeUso(kPrograma, argc - optind == 0 ? "falta o CATALOGO" : "só se verifica um CATALOGO de cada vez"), cod);
+  if (optind >= argc) return Uso("falta o catálogo", cod);
+  if (argc - optind > 1) {
+    std::string m = "só se verifica um catálogo de cada vez; argumento a mais: '";
+    m.append(TextoDigitado(argv[optind + 1], cod)).append("'");
+    return Uso(m, cod);
   }
   const std::string caminho = argv[optind];
-  const std::string nome = NomeDeFicheiro(caminho, utf8);
+  const std::string nome = TextoDigitado(caminho, cod);
 
   if (saida) {
     std::string bytes;
-    if (int erro = LerFicheiro(caminho, &bytes); erro != 0) {
-      return Falha(std::string(kPrograma) + ": não é possível ler " + nome + ": " + Razao(erro) + "\n", cod);
-    }
+    if (int erro = LerFicheiro(caminho, &bytes); erro != 0) return FalhaAoLer(caminho, erro, cod);
     Conversao c = ConverterParaLatin1(bytes);
-    if (int erro = EscreverFicheiroSeguro(*saida, c.bytes); erro != 0) {
-      return Falha(std::string(kPrograma) + ": não é possível escrever " + NomeDeFicheiro(*saida, utf8) + ": " +
-                       Razao(erro) + "\n",
-                   cod);
-    }
+    if (int estado = EscreverResultado(kPrograma, *saida, c.bytes, cod); estado != kEstadoOk) return estado;
+    const std::string lista = TextoDaConversao(nome, *saida == "-" ? "-" : TextoDigitado(*saida, cod), c);
     // With the copy on standard output, the listing goes beside it on standard error.
-    Escrever(*saida == "-" ? 2 : 1, TextoDaConversao(nome, NomeDeFicheiro(*saida, utf8), c), cod);
-    return kEstadoOk;
+    if (*saida == "-") {
+      EscreverErro(lista, cod);
+      return kEstadoOk;
+    }
+    return EscreverResultado(kPrograma, "-", ParaTerminal(lista, cod), cod);
   }
 
   std::unique_ptr<Entrada> entrada;
-  if (int erro = AbrirEntrada(caminho, &entrada); erro != 0) {
-    return Falha(std::string(kPrograma) + ": não é possível ler " + nome + ": " + Razao(erro) + "\n", cod);
-  }
+  if (int erro = AbrirEntrada(caminho, &entrada); erro != 0) return FalhaAoLer(caminho, erro, cod);
   Verificacao v = Verificar(nome, *entrada);
-  if (v.estado == kEstadoUso) {
-    return Falha(std::string(kPrograma) + ": não é possível ler " + nome + ": " + Razao(v.erroLeitura) + "\n", cod);
-  }
-  if (int erro = Escrever(1, v.texto, cod); erro != 0) {
-    return Falha(std::string(kPrograma) + ": não é possível escrever na saída padrão: " + Razao(erro) + "\n", cod);
-  }
+  if (v.estado == kEstadoUso) return FalhaAoLer(caminho, v.erroLeitura, cod);
+  if (int estado = EscreverResultado(kPrograma, "-", ParaTerminal(v.texto, cod), cod); estado != kEstadoOk) return estado;
   return v.estado;
 }

@@ -203,22 +203,8 @@ class Verificador final : public ObservadorLeitura {
 };
 
 std::string Verificador::Vis(std::string_view bytes) const {
-  if (!analise_.EUtf8()) return NomeVisivel(bytes);
-  std::string r;
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t c;
-    std::size_t j = i;
-    if (DecodificarUtf8(bytes, j, &c) && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F)) {
-      r.append(bytes.substr(i, j - i));
-      i = j;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(bytes[i]));
-      r.append(hex);
-      ++i;
-    }
-  }
-  return r;
+  // The bytes in the file's own encoding, shown as typed text is.
+  return TextoDigitado(bytes, analise_.EUtf8() ? Codificacao::Utf8 : Codificacao::Latin1);
 }
 
 std::string Verificador::Descrever(const Lugar& l, int qual) const {
@@ -569,15 +555,7 @@ void Verificador::TextoDepoisDoFim() {
         if (!primeiro) primeiro = p;
         if (c != '\x1A') soCtrlZ = false;
       }
-      if (!primeiro) {
-        if (c == '\n') {
-          ++p.linha;
-          p.coluna = 1;
-        } else {
-          ++p.coluna;
-        }
-        ++p.byte;
-      }
+      if (!primeiro) Avancar(p, static_cast<unsigned char>(c));
     }
     if (primeiro && !soCtrlZ) break;
     byte += bloco.size();
@@ -920,37 +898,6 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
 Verificacao VerificarBytes(std::string_view nome, std::string_view bytes, const Opcoes& opcoes) {
   EntradaMemoria entrada(bytes);
   return Verificar(nome, entrada, opcoes);
-}
-
-std::string NomeDeFicheiro(std::string_view nome, bool localUtf8) {
-  std::string r;
-  for (std::size_t i = 0; i < nome.size();) {
-    unsigned char b = static_cast<unsigned char>(nome[i]);
-    char32_t c;
-    std::size_t j = i;
-    bool valido;
-    if (localUtf8) {
-      valido = DecodificarUtf8(nome, j, &c);
-    } else {
-      c = b;
-      j = i + 1;
-      valido = true;
-    }
-    if (valido && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F)) {
-      if (localUtf8) {
-        r.append(nome.substr(i, j - i));
-      } else {
-        r.append(Latin1ParaUtf8(nome.substr(i, 1)));
-      }
-      i = j;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      r.append(hex);
-      ++i;
-    }
-  }
-  return r;
 }
 
 }  // namespace horarios::ferramentas::verificar

@@ -36,9 +36,4 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
 // The same on bytes in memory.
 Verificacao VerificarBytes(std::string_view nome, std::string_view bytes, const Opcoes& opcoes = {});
 
-// A catalogue or file name as given on the command line, as UTF-8 for the
-// messages: taken in the locale's encoding, control bytes and bytes that are
-// not valid in it as \xNN.
-std::string NomeDeFicheiro(std::string_view nome, bool localUtf8);
-
 }  // namespace horarios::ferramentas::verificar

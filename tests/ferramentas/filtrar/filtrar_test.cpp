@@ -161,6 +161,12 @@ TEST(Filtrar, CatalogoEmQueOHorariosPara) {
   EXPECT_EQ(r.mensagens,
             Junta("horarios-filtrar: --bloquear '': dias inválidos '' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)\n",
                   ExplicarParada("horarios-filtrar", "cat.txt", *parada)));
+  // The file name as typed (Latin-1 here), its control bytes never raw.
+  PedidoFiltrar pedido;
+  pedido.nomeCatalogo = "c\x1B[2J\xE1t.txt";
+  pedido.cod = Codificacao::Latin1;
+  EXPECT_EQ(Filtrar(catalogo, pedido).mensagens,
+            ExplicarParada("horarios-filtrar", "c\\x1B[2J\xC3\xA1t.txt", *parada));
   // A limit is a stop while reading as well.
   r = Correr("11\n", {});
   EXPECT_EQ(r.estado, kEstadoEntrada);

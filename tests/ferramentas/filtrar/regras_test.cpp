@@ -177,7 +177,8 @@ TEST(Regras, ComoSeMostraOQueFoiEscrito) {
   // Typed in a Latin-1 terminal, shown as UTF-8 inside; control bytes and
   // bytes that are not UTF-8 never reach the terminal raw.
   EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "F\xEDsica", ""}, Codificacao::Latin1), "--retirar 'F\xC3\xADsica'");
-  EXPECT_EQ(DigitadoVisivel("a\x1B[31m\xC3\xA1\xFF\xC2\x9B", Codificacao::Utf8), "a\\x1B[31m\xC3\xA1\\xFF\\x9B");
+  EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "a\x1B[31m\xC3\xA1\xFF", "r\x07.txt:2"}, Codificacao::Utf8),
+            "r\\x07.txt:2: retirar 'a\\x1B[31m\xC3\xA1\\xFF'");
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ TEST(Converter, Latin1CopiadoSemAlteracoes) {
   }
 }
 
+// "-" is standard output, said in words.
+TEST(Converter, CopiaNaSaidaPadrao) {
+  EXPECT_EQ(TextoDaConversao("c", "-", ConverterParaLatin1("1\nC\xC3\xA1lculo\n")),
+            "c: convertido de UTF-8 para Latin-1 na saída padrão (1 carácter passa a um byte, 0 alterações)\n");
+  EXPECT_EQ(TextoDaConversao("c", "-", ConverterParaLatin1("0\n")),
+            "c: já está em Latin-1: copiado sem alterações para a saída padrão\n");
+}
+
 TEST(Converter, Utf16ComMarca) {
   // "1\r\nÁ€\n" in UTF-16LE and UTF-16BE, a character outside the BMP, half a pair.
   const std::string le("\xFF\xFE" "1\0\r\0\n\0\xC1\0\xAC\x20\n\0\x3D\xD8\x00\xDE\x00\xD8", 20);

@@ -356,15 +356,12 @@ TEST(Verificar, ExemploDoLeia) {
 }
 
 // Names as the messages show them: a Latin-1 catalogue's bytes decoded as
-// Latin-1, control bytes escaped; file names in the locale's encoding.
+// Latin-1, control bytes escaped.
 TEST(Verificar, NomesVisiveis) {
   Verifica({"latin-1", "1\nC\xE1lculo\n1\nT1\n0\n1\n2 800 100\n", 1,
             "cat.txt:2:1: aviso: todas as turmas de 'Cálculo' têm 0 vagas: não há nenhum horário possível\n"
             "cat.txt:5:1: aviso: a turma 'T1' de 'Cálculo' tem 0 vagas: está cheia e nunca entra num horário\n"
             "cat.txt: 2 avisos\n"});
-  EXPECT_EQ(NomeDeFicheiro("c\xE1t\n.txt", false), "cát\\x0A.txt");
-  EXPECT_EQ(NomeDeFicheiro("c\xC3\xA1t\x1B.txt", true), "cát\\x1B.txt");
-  EXPECT_EQ(NomeDeFicheiro("c\xE1t.txt", true), "c\\xE1t.txt");
 }
 
 }  // namespace
