@@ -26,12 +26,16 @@ inline constexpr int32_t kFimNoite = 1440;
 constexpr bool DiaUsado(int32_t entrada, int32_t saida) { return entrada < saida; }
 
 // Whether a used day's span [entrada, saida] reaches each window. The tests are
-// strict at the window edges (a span that only touches a window does not count
-// in it), except the night's on the entry, which is inclusive; since an entry
-// never passes 1440 it comes down to the exit being past 21:00.
+// strict at the window edges: a span that only touches a window does not count
+// in it. The night's test on the entry is inclusive (entrada <= kFimNoite), and
+// always holds, as an entry never passes kEntradaVazia: it comes down to the
+// exit being past 21:00, which is all it tests.
 constexpr bool NaManha(int32_t entrada, int32_t saida) { return entrada < kInicioTarde && saida > kInicioManha; }
 constexpr bool NaTarde(int32_t entrada, int32_t saida) { return entrada < kInicioNoite && saida > kInicioTarde; }
-constexpr bool NaNoite(int32_t entrada, int32_t saida) { return entrada <= kFimNoite && saida > kInicioNoite; }
+constexpr bool NaNoite(int32_t /*entrada*/, int32_t saida) {
+  static_assert(kEntradaVazia <= kFimNoite, "an entry that never passes kEntradaVazia is within the night's top");
+  return saida > kInicioNoite;
+}
 
 // How many of the three windows a used day's span reaches.
 constexpr int PeriodosDoDia(int32_t entrada, int32_t saida) {
