@@ -55,7 +55,7 @@ constexpr Caso kCasos[] = {
     {"iguais5", "iguais", 5},    {"avisos4", "avisos", 4},
 };
 
-void Correr(benchmark::State& state, const Caso& caso, bool literal, int linhas) {
+void Correr(benchmark::State& state, const Caso& caso, bool literal, int trabalhadores) {
   bancada::CatalogoG gerado = bancada::Gerar(caso.tipo, caso.tamanho, 1);
   const double combinacoes = static_cast<double>(bancada::ContarCombinacoes(gerado));
   auto cat = std::make_unique<Catalogo>();
@@ -73,7 +73,7 @@ void Correr(benchmark::State& state, const Caso& caso, bool literal, int linhas)
       Avaliacao aval;
       ProcurarHorariosLiteral(*cat, atual, aval, *lista, consola);
     } else {
-      ProcurarHorarios(*cat, *lista, consola, linhas);
+      ProcurarHorarios(*cat, *lista, consola, trabalhadores);
     }
     benchmark::DoNotOptimize(lista->NumHorarios);
   }
@@ -88,9 +88,10 @@ void Registar() {
                                  [&caso](benchmark::State& s) { Correr(s, caso, true, 1); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    for (int linhas : {1, 2}) {
-      benchmark::RegisterBenchmark((std::string("rapida/") + caso.nome + "/linhas:" + std::to_string(linhas)).c_str(),
-                                   [&caso, linhas](benchmark::State& s) { Correr(s, caso, false, linhas); })
+    for (int trabalhadores : {1, 2}) {
+      std::string nome = std::string("rapida/") + caso.nome + "/trabalhadores:" + std::to_string(trabalhadores);
+      benchmark::RegisterBenchmark(nome.c_str(),
+                                   [&caso, trabalhadores](benchmark::State& s) { Correr(s, caso, false, trabalhadores); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

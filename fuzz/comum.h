@@ -16,6 +16,7 @@
 #include "input/leitor.h"
 #include "model/catalogo.h"
 #include "model/texto.h"
+#include "support/gravador.h"
 #include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 
@@ -118,14 +119,6 @@ inline uint64_t Hash(std::string_view s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
   return h;
 }
-
-// Records every byte written; the write-operation ends are not observable.
-class Registo final : public SaidaTexto {
- public:
-  std::string bytes;
-  void Escrever(std::string_view b) override { bytes.append(b); }
-  void FimOperacao() override {}
-};
 
 // Catalogue bytes from memory. With a seed, each request is served in a short
 // piece of pseudo-random length (1 to 17 bytes), to cross every refill point.
@@ -254,12 +247,12 @@ struct Leitura {
 inline Leitura LerEmMemoria(std::string_view bytes, uint64_t semente) {
   Leitura r;
   FonteMemoria fonte(bytes, semente);
-  Registo consola;
+  teste::Gravador consola;
   if (std::optional<Parada> p = teste::ParadaDe([&] { LerCatalogo(fonte, *r.cat, consola); })) {
     r.estado = p->estado;
     r.saida = teste::TextoDaParada(*p);
   }
-  r.consola = std::move(consola.bytes);
+  r.consola = std::move(consola.texto);
   return r;
 }
 

@@ -169,7 +169,7 @@ Corrida Correr(std::string_view catalogo, const Configuracao& cfg) {
   Corrida r;
   {
     Opcoes opcoes;
-    opcoes.linhas = 1;
+    opcoes.trabalhadores = 1;
     try {
       r.estado = Executar(argc, argv.data(), p, opcoes);
     } catch (const teste::ParadaProcesso& parada) {
@@ -442,14 +442,14 @@ Configuracao EscolheFalta(uint64_t h, const Corrida& a) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   using namespace horarios::fuzz;
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
-  static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 3e3);
+  static const double kLimite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 3e3);
   Leitura previa = LerEmMemoria(bytes, 0);
-  if (previa.estado == kNormal && Combinacoes(*previa.cat) > limite) return 0;
+  if (previa.estado == kNormal && Combinacoes(*previa.cat) > kLimite) return 0;
   std::string resumo;
   if (previa.estado == kNormal) {
-    Registo r;
+    horarios::teste::Gravador r;
     horarios::EscreverCabecalho(r, *previa.cat);
-    resumo = std::move(r.bytes);
+    resumo = std::move(r.texto);
   }
 
   Configuracao cfg;

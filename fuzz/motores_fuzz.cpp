@@ -23,24 +23,24 @@ struct Busca {
   std::unique_ptr<ListaHorarios> lista = std::make_unique<ListaHorarios>();
 };
 
-// linhas < 0: the literal walk; otherwise the fast search with that many workers.
-Busca Procurar(const Catalogo& cat, int linhas) {
+// trabalhadores < 0: the literal walk; otherwise the fast search with that many workers.
+Busca Procurar(const Catalogo& cat, int trabalhadores) {
   Busca r;
-  Registo consola;
+  teste::Gravador consola;
   std::optional<Parada> p = teste::ParadaDe([&] {
-    if (linhas < 0) {
+    if (trabalhadores < 0) {
       auto atual = std::make_unique<Horario>();
       auto aval = std::make_unique<Avaliacao>();
       ProcurarHorariosLiteral(cat, *atual, *aval, *r.lista, consola);
     } else {
-      ProcurarHorarios(cat, *r.lista, consola, linhas);
+      ProcurarHorarios(cat, *r.lista, consola, trabalhadores);
     }
   });
   if (p) {
     r.estado = p->estado;
     r.saida = teste::TextoDaParada(*p);
   }
-  r.consola = std::move(consola.bytes);
+  r.consola = std::move(consola.texto);
   return r;
 }
 
@@ -54,15 +54,16 @@ std::string Lista(const Catalogo& cat, const ListaHorarios& l) {
   return r;
 }
 
-void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int linhas) {
+void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int trabalhadores) {
   if (literal.estado != rapida.estado) {
-    Falha("literal walk ends with %d, fast search (%d workers) with %d", literal.estado, linhas, rapida.estado);
+    Falha("literal walk ends with %d, fast search (%d workers) with %d", literal.estado, trabalhadores, rapida.estado);
   }
-  Iguais(linhas == 1 ? "console, literal / fast with 1 worker" : "console, literal / fast with several workers",
+  Iguais(trabalhadores == 1 ? "console, literal / fast with 1 worker"
+                            : "console, literal / fast with several workers",
          literal.consola, rapida.consola);
   Iguais("stop report, literal / fast", SemLocalizacao(literal.saida), SemLocalizacao(rapida.saida));
   if (literal.estado == kNormal) {
-    Iguais(linhas == 1 ? "list, literal / fast with 1 worker" : "list, literal / fast with several workers",
+    Iguais(trabalhadores == 1 ? "list, literal / fast with 1 worker" : "list, literal / fast with several workers",
            Lista(cat, *literal.lista), Lista(cat, *rapida.lista));
   }
 }
@@ -73,13 +74,15 @@ void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   using namespace horarios::fuzz;
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
-  static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e5);
-  static const int varias = static_cast<int>(LimiteAmbiente("HORARIOS_FUZZ_LINHAS", 4));
+  static const double kLimite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e5);
+  // HORARIOS_FUZZ_LINHAS is the former name of the worker count.
+  static const int kVarias =
+      static_cast<int>(LimiteAmbiente("HORARIOS_FUZZ_TRABALHADORES", LimiteAmbiente("HORARIOS_FUZZ_LINHAS", 4)));
   Leitura leitura = LerEmMemoria(bytes, 0);
-  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > limite) return 0;
+  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > kLimite) return 0;
   const horarios::Catalogo& cat = *leitura.cat;
   Busca literal = Procurar(cat, -1);
   Compara(cat, literal, Procurar(cat, 1), 1);
-  Compara(cat, literal, Procurar(cat, varias), varias);
+  Compara(cat, literal, Procurar(cat, kVarias), kVarias);
   return 0;
 }

@@ -82,7 +82,7 @@ int ExecutarFases(int argc, const char* const* argv, Plataforma& plataforma, con
   if (opcoes.motor == Motor::Literal) {
     ProcurarHorariosLiteral(estado->cat, estado->atual, estado->aval, estado->lista, consola);
   } else {
-    ProcurarHorarios(estado->cat, estado->lista, consola, opcoes.linhas);
+    ProcurarHorarios(estado->cat, estado->lista, consola, opcoes.trabalhadores, plataforma.FiosDaBusca());
   }
   EscreverRelatorio(resultado, estado->cat, estado->lista, estado->atual, estado->aval);
   resultado.Fechar(nomeado);

@@ -12,7 +12,9 @@ enum class Motor {
 
 struct Opcoes {
   Motor motor = Motor::Rapido;
-  int linhas = 0;  // worker threads for the fast search; 0 = one per core
+  // Threads of the fast search, the main one included; 0 = one per processor
+  // the process may run on.
+  int trabalhadores = 0;
 };
 
 // Runs the whole program on `plataforma` and returns the exit status of a

@@ -9,7 +9,11 @@ int main(int argc, char** argv) {
   if (const char* m = std::getenv("HORARIOS_MOTOR"); m != nullptr && std::strcmp(m, "literal") == 0) {
     opcoes.motor = horarios::Motor::Literal;
   }
-  if (const char* l = std::getenv("HORARIOS_LINHAS"); l != nullptr) opcoes.linhas = std::atoi(l);
+  // HORARIOS_TRABALHADORES=N: threads of the fast search (HORARIOS_LINHAS is
+  // its former name, still read when the new one is not set).
+  const char* t = std::getenv("HORARIOS_TRABALHADORES");
+  if (t == nullptr) t = std::getenv("HORARIOS_LINHAS");
+  if (t != nullptr) opcoes.trabalhadores = std::atoi(t);
   horarios::PlataformaPosix plataforma;
   return horarios::Executar(argc, argv, plataforma, opcoes);
 }

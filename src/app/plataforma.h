@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "search/fios.h"
+
 namespace horarios {
 
 class Plataforma {
@@ -32,6 +34,8 @@ class Plataforma {
   virtual bool Diretorio(int fd) = 0;
   // Ends the process with this exit status, flushing nothing. Never returns.
   [[noreturn]] virtual void Terminar(int estado) = 0;
+  // The threads the fast search may start, and the processors it may use.
+  virtual Fios& FiosDaBusca() { return FiosDoSistema(); }
 };
 
 // The real host (POSIX). Its constructor makes a write to a closed pipe or

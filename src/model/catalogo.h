@@ -8,6 +8,9 @@
 
 namespace horarios {
 
+// Named constants are kCamelCase throughout the code. The table limits and the
+// day count are the one exception: they belong to the catalogue's vocabulary
+// and are named like the fields they bound (NumDisciplinas, NumTurmas...).
 inline constexpr int MaxDisciplinas = 10;
 inline constexpr int MaxTurmas = 100;
 inline constexpr int MaxAulas = 200;

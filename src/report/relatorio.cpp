@@ -2,6 +2,7 @@
 
 #include "model/latin1.h"
 #include "search/avaliar.h"
+#include "search/dia.h"
 
 namespace horarios {
 
@@ -85,7 +86,7 @@ void EscreverRelatorio(SaidaTexto& saida, const Catalogo& cat, const ListaHorari
     saida.Escrever(kEntradasSaidas);
     saida.FimLinha();
     for (int d = 1; d <= NumDias; ++d) {
-      if (!(aval.Entrada[d] < aval.Saida[d])) continue;
+      if (!DiaUsado(aval.Entrada[d], aval.Saida[d])) continue;
       saida.Escrever("\t");
       saida.Alinhado(DiasSemana(d), 7);
       saida.Escrever(":\t");

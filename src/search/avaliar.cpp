@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/erro.h"
+#include "search/dia.h"
 
 namespace horarios {
 
@@ -23,17 +24,22 @@ long double ArredondarPar(long double v) {
   return v > -k263 ? (v - k263) + k263 : v;
 }
 
+// An integral value within the int32 range as an int32. Through double, which
+// holds every such value exactly: a direct conversion from the 80-bit format
+// switches the x87 control word twice, which costs more than the whole index.
+int32_t ParaInt32(long double r) { return static_cast<int32_t>(static_cast<double>(r)); }
+
 int32_t Arredondar32(long double v) {
   long double r = ArredondarPar(v);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) ErroFatal(kErroIntervalo);
-  return static_cast<int32_t>(r);
+  return ParaInt32(r);
 }
 
 }  // namespace
 
 const Pesos& PesosIndice() {
-  static const Pesos pesos{PesoDe(100000000.0L), PesoDe(1000000.0L), PesoDe(10000.0L), PesoDe(100.0L)};
-  return pesos;
+  static const Pesos kPesos{PesoDe(100000000.0L), PesoDe(1000000.0L), PesoDe(10000.0L), PesoDe(100.0L)};
+  return kPesos;
 }
 
 namespace {
@@ -48,7 +54,7 @@ int32_t MediaVagasDe(double sv, int n) { return Arredondar32(InversoMedia(sv, n)
 bool MediaVagasSe(double sv, int n, int32_t* mediaVagas) {
   long double r = ArredondarPar(InversoMedia(sv, n));
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return false;
-  *mediaVagas = static_cast<int32_t>(r);
+  *mediaVagas = ParaInt32(r);
   return true;
 }
 
@@ -72,14 +78,14 @@ struct TermosFixos {
   TermosFixos() {
     for (int p = 0; p <= 3 * NumDias; ++p) periodos[p] = TermoPeriodos(p);
     for (int n = 1; n <= MaxDisciplinas; ++n) {
-      for (int m = 0; m < n; ++m) comuns[n][m] = TermoComuns(1 + 7 * m, n);
+      for (int m = 0; m < n; ++m) comuns[n][m] = TermoComuns(TurmasComunsDe(m), n);
     }
   }
 };
 
 const TermosFixos& Fixos() {
-  static const TermosFixos fixos;
-  return fixos;
+  static const TermosFixos kFixos;
+  return kFixos;
 }
 
 }  // namespace
@@ -89,10 +95,9 @@ int32_t IndiceDeTermos(long double a, int32_t carga, int periodos, int turmasCom
   const TermosFixos& fixos = Fixos();
   long double b = 1.0L - (static_cast<long double>(carga) / 10080.0L);
   long double cW4 = periodos >= 0 && periodos <= 3 * NumDias ? fixos.periodos[periodos] : TermoPeriodos(periodos);
-  int m = (turmasComuns - 1) / 7;
-  long double dW2 = n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n && turmasComuns == 1 + 7 * m
-                        ? fixos.comuns[n][m]
-                        : TermoComuns(turmasComuns, n);
+  int m = RepetidasDe(turmasComuns);
+  long double dW2 =
+      n >= 1 && n <= MaxDisciplinas && m >= 0 && m < n ? fixos.comuns[n][m] : TermoComuns(turmasComuns, n);
   long double v = ((a * p.W3 + b * p.W1) + cW4) + dW2;
   return Arredondar32(v);
 }
@@ -107,8 +112,7 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
   }
   a.CargaSemanal = 0;
   a.Manhas = a.Tardes = a.Noites = 0;
-  // Each discipline whose turma repeats an earlier discipline's turma name adds
-  // one per day pass, seven in all.
+  // The disciplines whose turma repeats an earlier discipline's turma name.
   int repetidas = 0;
   for (int i = 2; i <= n; ++i) {
     for (int i2 = 1; i2 < i; ++i2) {
@@ -118,9 +122,9 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
       }
     }
   }
-  a.TurmasComuns = static_cast<int16_t>(1 + 7 * repetidas);
+  a.TurmasComuns = static_cast<int16_t>(TurmasComunsDe(repetidas));
   for (int d = 1; d <= NumDias; ++d) {
-    int32_t entrada = 1440, saida = 0;
+    int32_t entrada = kEntradaVazia, saida = kSaidaVazia;
     for (int i = 1; i <= n; ++i) {
       const Turma& t = cat.Turmas[turmas[i]];
       for (int k = 1; k <= cat.AulasDe(turmas[i]); ++k) {
@@ -134,10 +138,10 @@ void Avaliar(const Catalogo& cat, Horario& h, Avaliacao& a) {
     }
     a.Entrada[d] = entrada;
     a.Saida[d] = saida;
-    if (entrada < saida) {
-      if (entrada < 840 && saida > 480) ++a.Manhas;
-      if (entrada < 1260 && saida > 840) ++a.Tardes;
-      if (entrada <= 1440 && saida > 1260) ++a.Noites;
+    if (DiaUsado(entrada, saida)) {
+      if (NaManha(entrada, saida)) ++a.Manhas;
+      if (NaTarde(entrada, saida)) ++a.Tardes;
+      if (NaNoite(entrada, saida)) ++a.Noites;
       a.CargaSemanal = Subtrai32(Soma32(saida, a.CargaSemanal), entrada);
     }
   }

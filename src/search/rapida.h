@@ -4,13 +4,19 @@
 
 #include "model/catalogo.h"
 #include "model/texto.h"
+#include "search/fios.h"
 
 namespace horarios {
 
 // ProcurarHorarios: fills `lista` and writes on `consola` exactly what the
 // literal walk would, in the same order, stopping with the same fatal error.
-// `linhas` worker threads (0 = one per core) search regions that can write
-// nothing.
-void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int linhas = 0);
+// `trabalhadores` threads search, the calling one included (0: one per
+// processor the process may run on, as `fios` tells); once the list is full,
+// the others, started through `fios`, take regions that can write nothing.
+// When `fios` refuses a thread, the ones started (or the calling thread alone)
+// do the work, with the same result. A failure inside a worker reaches the
+// caller, rethrown on the calling thread once every worker has ended.
+void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores = 0,
+                      Fios& fios = FiosDoSistema());
 
 }  // namespace horarios

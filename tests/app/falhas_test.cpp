@@ -154,6 +154,102 @@ TEST(FalhasDeEscrita, CadaPedidoQueFalhaPara101SemPerderOEscrito) {
   }
 }
 
+// Four disciplines whose search, once the list is full, hands silent subtrees
+// to workers while the main thread writes incoherence warnings: each later
+// level-1 turma W is better than the one before, and under each, after eight
+// silent level-2 subtrees, the level-2 turma W clashes with it.
+std::string CatalogoComTrabalhadores() {
+  std::string s = "4\nD1\n5\n";
+  for (int i = 0; i < 5; ++i) s.append("W\n").append(std::to_string(20 + 10 * i)).append("\n1\n2 800 100\n");
+  s.append("D2\n9\n");
+  for (int i = 0; i < 8; ++i) {
+    s.append("B").append(std::to_string(i)).append("\n").append(std::to_string(30 + i)).append("\n1\n3 800 100\n");
+  }
+  s.append("W\n40\n1\n2 830 100\n");
+  for (const char* d : {"D3", "D4"}) {
+    s.append(d).append("\n8\n");
+    for (int i = 0; i < 8; ++i) {
+      s.append("C").append(std::to_string(i)).append("\n").append(std::to_string(25 + 3 * i)).append("\n1\n");
+      s.append(d[1] == '3' ? "4 800 100\n" : "5 800 100\n");
+    }
+  }
+  return s;
+}
+
+TEST(FalhasDeEscrita, ComTrabalhadoresOcupados) {
+  // Every write request of a run whose workers are busy when the fault comes
+  // fails in turn, at once or after taking half: the fast search with three
+  // threads must end as the literal walk does under the same fault, with the
+  // same bytes kept on standard output and in the report file. Workers start
+  // each subtree late, so they are still at it when the main thread writes
+  // the warnings that follow.
+  const std::string catalogo = CatalogoComTrabalhadores();
+  struct Fim {
+    int estado;
+    std::string saida, relatorio;
+    int tarefas;  // subtrees workers had taken when a console write failed
+  };
+  auto correr = [&](bool literal, std::size_t k, bool metade) {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = catalogo;
+    p.fios.antesDeCadaTarefa = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    int tarefas = -1;
+    p.falhaEscrita = [&](int fd, std::size_t n, int chamada, int* erro) -> long {
+      std::size_t c = static_cast<std::size_t>(chamada);
+      if (c == k && tarefas < 0) {
+        // Once workers exist, a warning comes after the search queued
+        // subtrees for them: let one take its subtree before the fault.
+        auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (fd == 1 && p.fios.iniciados > 0 && p.fios.tarefas == 0 && std::chrono::steady_clock::now() < limite) {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        tarefas = fd == 1 ? p.fios.tarefas.load() : 0;
+      }
+      if (c == k && metade && n > 1) return static_cast<long>(n / 2);
+      if (c == k || (metade && c == k + 1)) {
+        *erro = EIO;
+        return -1;
+      }
+      return static_cast<long>(n);
+    };
+    int estado = ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, literal ? 1 : 3);
+    return Fim{estado, p.saida, p.ficheiros["out.txt"], tarefas};
+  };
+  // The requests to fail: every one on standard output (the echo, then the
+  // warnings of the search) and the first pieces of the report, which come
+  // after the search; the report's later pieces are the first sweep's.
+  std::vector<std::size_t> pedidos;
+  {
+    PlataformaFalsa p;
+    p.ficheiros["cat.txt"] = catalogo;
+    int noRelatorio = 0;
+    p.falhaEscrita = [&](int fd, std::size_t n, int chamada, int*) -> long {
+      if (fd == 1 || noRelatorio++ < 3) pedidos.push_back(static_cast<std::size_t>(chamada));
+      return static_cast<long>(n);
+    };
+    ASSERT_EQ(ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, true), 0);
+    std::size_t avisos = 0;
+    const std::string aviso = "Aviso: Incoer";
+    for (std::size_t i = p.saida.find(aviso); i != std::string::npos; i = p.saida.find(aviso, i + 1)) ++avisos;
+    ASSERT_EQ(avisos, 5u) << "premise: the search writes one warning under each level-1 turma";
+  }
+  int comTrabalhadores = 0;
+  for (std::size_t k : pedidos) {
+    for (bool metade : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "write request " << k << (metade ? ", half taken first" : ""));
+      Fim esperado = correr(true, k, metade);
+      Fim obtido = correr(false, k, metade);
+      EXPECT_EQ(esperado.estado, 101);
+      EXPECT_EQ(obtido.estado, esperado.estado);
+      EXPECT_EQ(SemLocais(obtido.saida), SemLocais(esperado.saida));
+      EXPECT_EQ(obtido.relatorio, esperado.relatorio);
+      if (obtido.tarefas > 0) ++comTrabalhadores;
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GE(comTrabalhadores, 4) << "premise: warnings fail while workers hold subtrees";
+}
+
 // One discipline calling for 101 turmas, of which 100 are in the file.
 std::string CemTurmasEMais() {
   std::string r = "1\nD\n101\n";

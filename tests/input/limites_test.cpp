@@ -18,6 +18,7 @@
 #include "input/leitor.h"
 #include "model/catalogo.h"
 #include "model/latin1.h"
+#include "support/gravador.h"
 #include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 
@@ -75,13 +76,6 @@ class FonteTexto final : public FonteBytes {
   std::size_t pos_ = 0;
 };
 
-class Registo final : public SaidaTexto {
- public:
-  std::string bytes;
-  void Escrever(std::string_view b) override { bytes.append(b); }
-  void FimOperacao() override {}
-};
-
 struct Leitura {
   int estado = kNormal;
   std::string eco;
@@ -91,12 +85,12 @@ struct Leitura {
 
 Leitura Ler(FonteBytes& fonte) {
   Leitura r;
-  Registo consola;
+  teste::Gravador consola;
   if (std::optional<Parada> parada = teste::ParadaDe([&] { LerCatalogo(fonte, *r.cat, consola); })) {
     r.estado = parada->estado;
     r.paragem = teste::TextoDaParada(*parada);
   }
-  r.eco = std::move(consola.bytes);
+  r.eco = std::move(consola.texto);
   return r;
 }
 

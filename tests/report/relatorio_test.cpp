@@ -9,20 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/gravador.h"
 #include "support/montador.h"
 
 namespace horarios {
 namespace {
 
+using teste::Gravador;
 using teste::Montador;
-
-class Gravador final : public SaidaTexto {
- public:
-  void Escrever(std::string_view b) override { texto.append(b); }
-  void FimOperacao() override { ++operacoes; }
-  std::string texto;
-  int operacoes = 0;
-};
 
 TEST(EscreverTempo, HorasEMinutos) {
   struct Caso {

@@ -10,17 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/gravador.h"
+
 namespace horarios {
 namespace {
 
-const std::string kAviso = "Aviso: N\xFAmero m\xE1ximo de hor\xE1rios (1000) atingido\r\n";
+using teste::Gravador;
 
-class Gravador final : public SaidaTexto {
- public:
-  void Escrever(std::string_view b) override { texto.append(b); }
-  void FimOperacao() override {}
-  std::string texto;
-};
+const std::string kAviso = "Aviso: N\xFAmero m\xE1ximo de hor\xE1rios (1000) atingido\r\n";
 
 // A candidate whose choices carry its offer number, so entries can be traced
 // back to their offer; the first and last choice both carry it, as the list

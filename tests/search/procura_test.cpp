@@ -12,25 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/gravador.h"
 #include "support/montador.h"
 #include "support/parada_teste.h"
 
 namespace horarios {
 namespace {
 
+using teste::Gravador;
 using teste::Montador;
-
-// The console as the bytes written to it, appended to a caller's string so a
-// fatal report written through the host lands in the same order.
-class Gravador final : public SaidaTexto {
- public:
-  explicit Gravador(std::string& destino) : destino_(destino) {}
-  void Escrever(std::string_view b) override { destino_.append(b); }
-  void FimOperacao() override {}
-
- private:
-  std::string& destino_;
-};
 
 struct Busca {
   std::unique_ptr<ListaHorarios> lista = std::make_unique<ListaHorarios>();
@@ -51,9 +41,10 @@ struct Busca {
 
 Busca Procurar(const Catalogo& cat) {
   Busca b;
-  Gravador consola(b.consola);
+  Gravador consola;
   Avaliacao aval;
   ProcurarHorariosLiteral(cat, b.atual, aval, *b.lista, consola);
+  b.consola = consola.texto;
   for (int i = 1; i <= MaxDisciplinas; ++i) EXPECT_EQ(b.atual.Escolha[i], 0) << "level " << i << " left set";
   return b;
 }
@@ -339,14 +330,13 @@ TEST(ProcurarHorariosLiteral, TransbordoDepoisDosAvisos) {
   auto lista = std::make_unique<ListaHorarios>();
   Horario atual;
   Avaliacao aval;
-  std::string saida;
-  Gravador consola(saida);
+  Gravador consola;
   std::optional<Parada> parada =
       teste::ParadaDe([&] { ProcurarHorariosLiteral(cat, atual, aval, *lista, consola); });
   ASSERT_TRUE(parada.has_value());
   EXPECT_EQ(parada->estado, 215);
   EXPECT_TRUE(parada->fatal);
-  EXPECT_EQ(saida, Aviso("T1", "B", "A"));
+  EXPECT_EQ(consola.texto, Aviso("T1", "B", "A"));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/erro.h"
 #include "support/plataforma_falsa.h"
+#include "support/texto_teste.h"
 
 namespace horarios {
 namespace {
@@ -88,10 +91,10 @@ struct Saida {
   std::string consola, relatorio;
 };
 
-Saida Correr(const std::string& catalogo, bool literal, int linhas) {
+Saida Correr(const std::string& catalogo, bool literal, int trabalhadores) {
   teste::PlataformaFalsa p;
   p.ficheiros["cat.txt"] = catalogo;
-  int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, linhas);
+  int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
   return {estado, p.saida, p.ficheiros["out.txt"]};
 }
 
@@ -102,11 +105,12 @@ TEST_P(Diferencial, IgualAoPercursoLiteral) {
   for (uint32_t semente = 1; semente <= 16; ++semente) {
     std::string cat = Gerar(perfil, semente * 7919u + 13u);
     Saida esperada = Correr(cat, true, 1);
-    for (int linhas : {1, 2, 5}) {
-      Saida obtida = Correr(cat, false, linhas);
-      ASSERT_EQ(obtida.estado, esperada.estado) << perfil.nome << " semente " << semente << " linhas " << linhas;
-      ASSERT_EQ(obtida.consola, esperada.consola) << perfil.nome << " semente " << semente << " linhas " << linhas;
-      ASSERT_EQ(obtida.relatorio, esperada.relatorio) << perfil.nome << " semente " << semente << " linhas " << linhas;
+    for (int trabalhadores : {1, 2, 5}) {
+      Saida obtida = Correr(cat, false, trabalhadores);
+      SCOPED_TRACE(testing::Message() << perfil.nome << " seed " << semente << ", " << trabalhadores << " workers");
+      ASSERT_EQ(obtida.estado, esperada.estado);
+      ASSERT_EQ(obtida.consola, esperada.consola);
+      ASSERT_EQ(obtida.relatorio, esperada.relatorio);
     }
   }
 }
@@ -146,11 +150,11 @@ std::string Catalogo(const std::vector<std::vector<TurmaTeste>>& disciplinas) {
 
 void EsperarIgual(const std::string& cat) {
   Saida esperada = Correr(cat, true, 1);
-  for (int linhas : {1, 3}) {
-    Saida obtida = Correr(cat, false, linhas);
-    EXPECT_EQ(obtida.estado, esperada.estado) << "linhas " << linhas;
-    EXPECT_EQ(obtida.consola, esperada.consola) << "linhas " << linhas;
-    EXPECT_EQ(obtida.relatorio, esperada.relatorio) << "linhas " << linhas;
+  for (int trabalhadores : {1, 3}) {
+    Saida obtida = Correr(cat, false, trabalhadores);
+    EXPECT_EQ(obtida.estado, esperada.estado) << trabalhadores << " workers";
+    EXPECT_EQ(obtida.consola, esperada.consola) << trabalhadores << " workers";
+    EXPECT_EQ(obtida.relatorio, esperada.relatorio) << trabalhadores << " workers";
   }
 }
 
@@ -225,6 +229,85 @@ TEST(PodaRapida, VagasPotenciasDeDoisDeAmbosOsSinaisNuncaParam) {
   std::string cat = Catalogo(d);
   EsperarIgual(cat);
   EXPECT_EQ(Correr(cat, false, 2).estado, 0);
+}
+
+// Four disciplines of eight clash-free turmas with varied vacancies: 4096
+// timetables, so the list fills early and the subtrees that still hold some
+// of the best 1000 are handed to workers.
+std::string CatalogoParaTrabalhadores() {
+  std::vector<std::vector<TurmaTeste>> d(4);
+  for (int i = 0; i < 4; ++i) {
+    for (int t = 0; t < 8; ++t) d[i].push_back({Juntos("T", t), 20 + 7 * t + i, {Juntos(i + 2, " 800 100")}});
+  }
+  return Catalogo(d);
+}
+
+Saida CorrerEm(teste::PlataformaFalsa& p, const std::string& catalogo, int trabalhadores) {
+  p.ficheiros["cat.txt"] = catalogo;
+  int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, false, trabalhadores);
+  return {estado, p.saida, p.ficheiros["out.txt"]};
+}
+
+TEST(Trabalhadores, HostQueRecusaFiosDaOMesmoResultado) {
+  // The host gives no thread, or one of the three asked for: the threads
+  // started, or the main one alone, search everything.
+  std::string cat = CatalogoParaTrabalhadores();
+  Saida esperada = Correr(cat, true, 1);
+  for (int permitidos : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << permitidos << " threads allowed");
+    teste::PlataformaFalsa p;
+    p.fios.permitidos = permitidos;
+    Saida obtida = CorrerEm(p, cat, 4);
+    EXPECT_EQ(obtida.estado, esperada.estado);
+    EXPECT_EQ(obtida.consola, esperada.consola);
+    EXPECT_EQ(obtida.relatorio, esperada.relatorio);
+    EXPECT_GT(p.fios.pedidos, p.fios.iniciados) << "premise: the search asked for threads the host refused";
+    EXPECT_EQ(p.fios.iniciados, permitidos);
+  }
+}
+
+TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
+  // Whatever a worker throws ends the search on the calling thread, after
+  // every worker has ended: a stop as the stop it is (its report and status
+  // through the driver), anything else as itself. Never an abort.
+  std::string cat = CatalogoParaTrabalhadores();
+  {
+    teste::PlataformaFalsa p;
+    p.fios.antesDeCadaTarefa = [] { ErroFatal(kErroTransbordo); };
+    Saida obtida = CorrerEm(p, cat, 3);
+    ASSERT_GT(p.fios.tarefas, 0) << "premise: workers take subtrees";
+    EXPECT_EQ(obtida.estado, 215) << "a stop raised in a worker must end the run with its status";
+    // The worker took its subtree once the list was full: the capacity
+    // warning, then the stop report.
+    const std::string fim = "Aviso: N\xFAmero m\xE1ximo de hor\xE1rios (1000) atingido\r\nRuntime error 215\r\n";
+    std::string consola = teste::SemLocais(obtida.consola);
+    ASSERT_GE(consola.size(), fim.size());
+    EXPECT_EQ(consola.substr(consola.size() - fim.size()), fim) << "the stop report must end the console text";
+  }
+  {
+    teste::PlataformaFalsa p;
+    p.fios.antesDeCadaTarefa = [] { throw std::runtime_error("worker fault"); };
+    p.ficheiros["cat.txt"] = cat;
+    EXPECT_THROW(teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, false, 3), std::runtime_error)
+        << "a worker's fault must reach the caller as itself";
+    EXPECT_GT(p.fios.tarefas, 0) << "premise: workers take subtrees";
+  }
+}
+
+TEST(Trabalhadores, PorOmissaoUmPorProcessador) {
+  // With no count given, the search uses as many threads as the host says
+  // the process may run on: the main one and the rest as workers.
+  std::string cat = CatalogoParaTrabalhadores();
+  Saida esperada = Correr(cat, true, 1);
+  for (int processadores : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << processadores << " processors");
+    teste::PlataformaFalsa p;
+    p.fios.processadores = processadores;
+    Saida obtida = CorrerEm(p, cat, 0);
+    EXPECT_EQ(obtida.consola, esperada.consola);
+    EXPECT_EQ(obtida.relatorio, esperada.relatorio);
+    EXPECT_EQ(p.fios.pedidos, processadores - 1);
+  }
 }
 
 }  // namespace

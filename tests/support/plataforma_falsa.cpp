@@ -106,13 +106,13 @@ bool PlataformaFalsa::Diretorio(int fd) {
 
 void PlataformaFalsa::Terminar(int estado) { throw ParadaProcesso{estado}; }
 
-int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, bool literal, int linhas) {
+int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, bool literal, int trabalhadores) {
   std::vector<const char*> argv;
   for (const std::string& a : argumentos) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   Opcoes opcoes;
   opcoes.motor = literal ? Motor::Literal : Motor::Rapido;
-  opcoes.linhas = linhas;
+  opcoes.trabalhadores = trabalhadores;
   int estado;
   try {
     estado = Executar(static_cast<int>(argumentos.size()), argv.data(), p, opcoes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/plataforma.h"
+#include "support/fios_teste.h"
 
 namespace horarios::teste {
 
@@ -34,6 +35,8 @@ class PlataformaFalsa final : public Plataforma {
   // For reads: the same, on the bytes still to be read.
   std::function<long(int fd, std::size_t n, int chamada, int* erro)> falhaLeitura;
   int erroFechar = 0;  // Fechar of a named handle fails with this error number
+  // The fast search's threads: refusals, worker faults and counts (fios_teste.h).
+  FiosDeTeste fios;
 
   // What was written: standard output, and each named file created.
   std::string saida;
@@ -48,6 +51,7 @@ class PlataformaFalsa final : public Plataforma {
   bool DispositivoCaracteres(int fd) override;
   bool Diretorio(int fd) override;
   [[noreturn]] void Terminar(int estado) override;
+  Fios& FiosDaBusca() override { return fios; }
 
  private:
   struct Handle {
@@ -66,6 +70,6 @@ class PlataformaFalsa final : public Plataforma {
 // Runs the whole program in-process with these arguments (argument 0 included)
 // and returns the exit status; output stays in the platform.
 int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, bool literal = false,
-                  int linhas = 1);
+                  int trabalhadores = 1);
 
 }  // namespace horarios::teste

@@ -1,0 +1,269 @@
+#include "search/preparacao.h"
+
+#include <limits>
+
+#include "search/procura.h"
+
+namespace horarios::rapida {
+
+// The term falls as the sum grows, on both sides of 0 (a negative sum gives a
+// term above 1, a positive one below 1), so sv's own term bounds them all;
+// where that cannot be formed, 2 does, since |MediaVagas| >= 1.
+long double TermoVagasMaximo(double sv, int n) {
+  int32_t mv;
+  if (sv == 0.0 || !MediaVagasSe(sv, n, &mv)) return 2.0L;
+  return TermoVagas(mv);
+}
+
+// Every partial value of a real evaluation is at most the one formed from the
+// extremes (spans are positive, and an exit never below kSaidaVazia and an
+// entry never above kEntradaVazia keep every value above -1440), so when these
+// fit, every real one does.
+bool CargaPodeTransbordar(const Dias& menorEntrada, const Dias& maiorSaida) {
+  int64_t carga = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    if (!DiaUsado(menorEntrada[d], maiorSaida[d])) continue;  // the day cannot be used
+    int64_t soma = maiorSaida[d] + carga;
+    carga = soma - menorEntrada[d];
+    if (soma > std::numeric_limits<int32_t>::max() || carga > std::numeric_limits<int32_t>::max()) return true;
+  }
+  return false;
+}
+
+Preparacao::Agregado Agregar(const Preparacao& pp, Mascara turmas) {
+  Preparacao::Agregado a;
+  a.maxEntrada.fill(std::numeric_limits<int32_t>::min());
+  a.minSaida.fill(std::numeric_limits<int32_t>::max());
+  turmas.ParaCada([&](int t) {
+    for (int d = 1; d <= NumDias; ++d) {
+      a.maxEntrada[d] = std::max(a.maxEntrada[d], pp.entrada[t][d]);
+      a.minSaida[d] = std::min(a.minSaida[d], pp.saida[t][d]);
+    }
+    int v = pp.vagas[t];
+    if (v != 0) {
+      long double inverso = pp.inverso[t];
+      if (a.vagasMenorInverso == 0 || inverso < a.menorInverso) a.vagasMenorInverso = v;
+      a.menorInverso = std::min(a.menorInverso, inverso);
+      a.maiorInverso = std::max(a.maiorInverso, inverso);
+    }
+    a.nomes.Por(pp.nomeId[t]);
+  });
+  return a;
+}
+
+void Preparar(const Catalogo& cat, Preparacao& pp) {
+  pp.n = cat.NumDisciplinas;
+  for (int l = pp.n; l >= 1; --l) {
+    pp.primeira[l] = cat.Disciplinas[l].PrimeiraTurma;
+    pp.conta[l] = cat.TurmasDe(l);
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      int t = pp.primeira[l] + k;
+      pp.nivel[l].Por(t);
+      pp.nivelDe[t] = l;
+    }
+    pp.posteriores[l - 1] = pp.posteriores[l] | pp.nivel[l];
+  }
+  Dias menorEntrada, maiorSaida;
+  menorEntrada.fill(kEntradaVazia);
+  maiorSaida.fill(kSaidaVazia);
+  bool negativas = false, naoDiadicas = false;
+  for (int l = 1; l <= pp.n; ++l) {
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      int t = pp.primeira[l] + k;
+      const Turma& turma = cat.Turmas[t];
+      pp.vagas[t] = turma.Vagas;
+      if (turma.Vagas != 0) pp.inverso[t] = Inverso(turma.Vagas);
+      if (turma.Vagas < 0) negativas = true;
+      int magnitude = turma.Vagas < 0 ? -turma.Vagas : turma.Vagas;
+      if ((magnitude & (magnitude - 1)) != 0) naoDiadicas = true;
+      pp.nomeId[t] = t;
+      for (int u = 1; u < t; ++u) {
+        if (pp.nivelDe[u] != 0 && cat.Turmas[u].Nome == turma.Nome) {
+          pp.nomeId[t] = pp.nomeId[u];
+          break;
+        }
+      }
+      for (int d = 1; d <= NumDias; ++d) {
+        pp.entrada[t][d] = kEntradaVazia;
+        pp.saida[t][d] = kSaidaVazia;
+      }
+      for (int a = 0; a < cat.AulasDe(t); ++a) {
+        const Aula& aula = cat.Aulas[turma.PrimeiraAula + a];
+        if (aula.Dia < 1 || aula.Dia > NumDias) continue;
+        pp.entrada[t][aula.Dia] = std::min(pp.entrada[t][aula.Dia], aula.Inicio);
+        pp.saida[t][aula.Dia] = std::max(pp.saida[t][aula.Dia], aula.Fim);
+        menorEntrada[aula.Dia] = std::min(menorEntrada[aula.Dia], aula.Inicio);
+        maiorSaida[aula.Dia] = std::max(maiorSaida[aula.Dia], aula.Fim);
+      }
+    }
+  }
+  pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
+  pp.risco201 = negativas && naoDiadicas;
+  for (int l = 1; l <= pp.n; ++l) {
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      int t = pp.primeira[l] + k;
+      for (int l2 = 1; l2 <= pp.n; ++l2) {
+        if (l2 == l) continue;
+        for (int k2 = 0; k2 < pp.conta[l2]; ++k2) {
+          int u = pp.primeira[l2] + k2;
+          if (TurmasColidem(cat, t, u)) pp.colide[t].Por(u);
+          if (cat.Turmas[u].Nome == cat.Turmas[t].Nome) pp.mesmoNome[t].Por(u);
+        }
+      }
+      pp.avisoInterno[t] = pp.colide[t] & pp.mesmoNome[t] & ~pp.posteriores[l - 1];
+      if (!pp.avisoInterno[t].Vazia()) pp.comAvisoInterno.Por(t);
+    }
+  }
+  bool soZeros = false;
+  double sv = 0.0;
+  for (int l = 1; l <= pp.n; ++l) {
+    pp.agregado[l] = Agregar(pp, pp.nivel[l]);
+    if (pp.agregado[l].SoZeros()) soZeros = true;
+    if (!soZeros) sv = SomaInverso(sv, pp.agregado[l].menorInverso);
+  }
+  if (!soZeros) {  // else every index is 0 and the table stays 0
+    long double a = TermoVagasMaximo(sv, pp.n);
+    for (int p = 0; p <= 3 * NumDias; ++p) {
+      for (int m = 0; m < pp.n; ++m) pp.melhorIndice[p][m] = IndiceDeTermos(a, 0, p, TurmasComunsDe(m), pp.n);
+    }
+  }
+}
+
+No Raiz(const Preparacao& pp) {
+  No r;
+  r.compat = pp.posteriores[0];
+  r.entrada.fill(kEntradaVazia);
+  r.saida.fill(kSaidaVazia);
+  return r;
+}
+
+No Estender(const Preparacao& pp, const No& pai, int l, int t, int k) {
+  No f;
+  f.compat = pai.compat & ~pp.colide[t] & pp.posteriores[l];
+  f.aviso1 = (pai.aviso1 | (pai.compat & pp.colide[t] & pp.mesmoNome[t])) & pp.posteriores[l];
+  f.nomes = pai.nomes;
+  f.repetidas = pai.repetidas + (pai.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
+  f.nomes.Por(pp.nomeId[t]);
+  for (int d = 1; d <= NumDias; ++d) {
+    f.entrada[d] = std::min(pai.entrada[d], pp.entrada[t][d]);
+    f.saida[d] = std::max(pai.saida[d], pp.saida[t][d]);
+  }
+  int v = pp.vagas[t];
+  f.zerado = pai.zerado || v == 0;
+  f.sv = f.zerado ? 0.0 : SomaInverso(pai.sv, pp.inverso[t]);
+  f.escolha = pai.escolha;
+  f.escolha[l] = static_cast<int16_t>(k);
+  f.turma = pai.turma;
+  f.turma[l] = static_cast<int16_t>(t);
+  return f;
+}
+
+bool PodeAvisar(const Preparacao& pp, const No& no, int l) {
+  if (!no.aviso1.Vazia()) return true;
+  bool pode = false;
+  Mascara candidatos = no.compat & pp.comAvisoInterno;
+  candidatos.ParaCada([&](int t) {
+    if (!pode && !(pp.avisoInterno[t] & no.compat & pp.Entre(l, pp.nivelDe[t])).Vazia()) pode = true;
+  });
+  return pode;
+}
+
+bool Arriscado215(const Preparacao& pp, const No& no) {
+  Dias menorEntrada = no.entrada, maiorSaida = no.saida;
+  no.compat.ParaCada([&](int t) {
+    for (int d = 1; d <= NumDias; ++d) {
+      menorEntrada[d] = std::min(menorEntrada[d], pp.entrada[t][d]);
+      maiorSaida[d] = std::max(maiorSaida[d], pp.saida[t][d]);
+    }
+  });
+  return CargaPodeTransbordar(menorEntrada, maiorSaida);
+}
+
+bool Arriscado201(const Preparacao& pp, const No& no, int l) {
+  if (no.zerado) return false;  // every index below is 0, formed before MediaVagas
+  // The running sum of every combination below lies in [lo, hi], up to the
+  // rounding of the evaluation's double sum, which each of up to n steps may
+  // move by 2^-53 of a partial sum of at most n. MediaVagas overflows only
+  // when the sum is within n / 2147483647.5 of 0; the margin beyond that,
+  // 0.1% and 1e-12 (each alone far above n * n * 2^-53), covers the rounding.
+  long double lo = no.sv, hi = no.sv;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    Preparacao::Agregado parcial;
+    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial);
+    if (ag.SoZeros()) return false;  // every combination below has a full turma
+    lo += ag.menorInverso;
+    hi += ag.maiorInverso;
+  }
+  long double perigo = static_cast<long double>(pp.n) / 2147483647.0L * 1.001L + 1e-12L;
+  return !(lo > perigo || hi < -perigo);
+}
+
+int32_t Limite(const Preparacao& pp, const No& no, int l) {
+  if (no.zerado) return 0;
+  // Each day's span below contains [e, s]: every level adds a turma whose
+  // span reaches at least as far as its least-reaching compatible turma.
+  Dias e = no.entrada, s = no.saida;
+  double sv = no.sv;
+  Mascara nomesAntes = no.nomes;
+  int repetidas = no.repetidas;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    Preparacao::Agregado parcial;
+    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial);
+    if (ag.SoZeros()) return 0;  // every combination below has a full turma
+    for (int d = 1; d <= NumDias; ++d) {
+      e[d] = std::min(e[d], ag.maxEntrada[d]);
+      s[d] = std::max(s[d], ag.minSaida[d]);
+    }
+    sv = SomaInverso(sv, ag.menorInverso);
+    if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+    nomesAntes = nomesAntes | ag.nomes;
+  }
+  int periodos = 0;
+  int64_t carga = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    if (!DiaUsado(e[d], s[d])) continue;
+    periodos += PeriodosDoDia(e[d], s[d]);
+    carga += static_cast<int64_t>(s[d]) - e[d];
+  }
+  carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
+  return IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas),
+                        pp.n);
+}
+
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice) {
+  int periodos = 0;
+  int32_t carga = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    int32_t e = std::min(no.entrada[d], pp.entrada[t][d]);
+    int32_t s = std::max(no.saida[d], pp.saida[t][d]);
+    if (!DiaUsado(e, s)) continue;
+    periodos += PeriodosDoDia(e, s);
+    if (pp.risco215) {
+      int32_t soma;
+      if (__builtin_add_overflow(s, carga, &soma) || __builtin_sub_overflow(soma, e, &carga)) return false;
+    } else {
+      carga = (s + carga) - e;
+    }
+  }
+  int v = pp.vagas[t];
+  if (no.zerado || v == 0) {
+    *indice = 0;
+    return true;
+  }
+  double sv = SomaInverso(no.sv, pp.inverso[t]);
+  if (sv == 0.0) {
+    *indice = 0;
+    return true;
+  }
+  int32_t mediaVagas;
+  if (!MediaVagasSe(sv, pp.n, &mediaVagas)) return false;
+  int repetidas = no.repetidas + (no.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
+  if (pp.melhorIndice[periodos][repetidas] <= limiar) {
+    *indice = 0;
+    return true;
+  }
+  *indice = IndiceDe(mediaVagas, carga, periodos, TurmasComunsDe(repetidas), pp.n);
+  return true;
+}
+
+}  // namespace horarios::rapida

@@ -1,0 +1,176 @@
+// What the fast search knows of a catalogue before it walks, and what it can
+// tell of a subtree without walking it, as pure functions:
+// - the preparation: clash and name sets per turma, each turma's day spans
+//   and vacancy reciprocal, each level's aggregates, the best index reachable
+//   by period count and repeated names, and whether the catalogue can stop a
+//   run at all with a 201 (vacancy mean) or a 215 (weekly load);
+// - the state after choosing the first levels (`No`), and the judgements on
+//   it: no way forward (`Morto`), a warning inside (`PodeAvisar`), a stop
+//   inside (`Arriscado`), an upper bound of every index inside (`Limite`), and
+//   the index of one leaf (`IndiceFolha`).
+// The walk (rapida.cpp) decides with these what to evaluate, skip or hand to a
+// worker; everything here reads the catalogue and never writes.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "model/catalogo.h"
+#include "search/avaliar.h"
+#include "search/dia.h"
+
+namespace horarios::rapida {
+
+// A set of turma table indices (1..MaxTurmas) or of name numbers.
+struct Mascara {
+  uint64_t p[2] = {0, 0};
+
+  void Por(int b) { p[b >> 6] |= uint64_t{1} << (b & 63); }
+  bool Tem(int b) const { return ((p[b >> 6] >> (b & 63)) & 1) != 0; }
+  bool Vazia() const { return (p[0] | p[1]) == 0; }
+  friend Mascara operator&(Mascara a, Mascara b) { return {{a.p[0] & b.p[0], a.p[1] & b.p[1]}}; }
+  friend Mascara operator|(Mascara a, Mascara b) { return {{a.p[0] | b.p[0], a.p[1] | b.p[1]}}; }
+  Mascara operator~() const { return {{~p[0], ~p[1]}}; }
+  friend bool operator==(Mascara a, Mascara b) { return a.p[0] == b.p[0] && a.p[1] == b.p[1]; }
+
+  // Calls f(b) for every member, in increasing order.
+  template <typename F>
+  void ParaCada(F f) const {
+    for (int w = 0; w < 2; ++w) {
+      for (uint64_t r = p[w]; r != 0; r &= r - 1) f(w * 64 + __builtin_ctzll(r));
+    }
+  }
+};
+
+using Escolhas = std::array<int16_t, MaxDisciplinas + 1>;
+using Dias = std::array<int32_t, NumDias + 1>;
+
+// What the search needs of the catalogue, computed once by Preparar.
+struct Preparacao {
+  int n = 0;
+  std::array<int, MaxDisciplinas + 2> primeira{};  // first turma of each level
+  std::array<int, MaxDisciplinas + 2> conta{};     // turmas of each level
+  std::array<Mascara, MaxDisciplinas + 2> nivel{};       // turmas of each level
+  std::array<Mascara, MaxDisciplinas + 2> posteriores{};  // turmas of the levels after each
+  std::array<int, MaxTurmas + 1> nivelDe{};
+  std::array<Mascara, MaxTurmas + 1> colide{};     // turmas of other levels whose lessons clash with t's
+  std::array<Mascara, MaxTurmas + 1> mesmoNome{};  // turmas of other levels named as t
+  // Earlier-level turmas that clash with t and share its name.
+  std::array<Mascara, MaxTurmas + 1> avisoInterno{};
+  Mascara comAvisoInterno;  // turmas whose avisoInterno is not empty
+  std::array<int, MaxTurmas + 1> nomeId{};  // the first turma of the catalogue with t's name
+  std::array<int, MaxTurmas + 1> vagas{};
+  std::array<long double, MaxTurmas + 1> inverso{};  // 1/vagas, for the non-zero ones
+  // Per turma and day: the earliest start and the latest end, starting from a
+  // day without lessons (kEntradaVazia, kSaidaVazia).
+  std::array<Dias, MaxTurmas + 1> entrada{};
+  std::array<Dias, MaxTurmas + 1> saida{};
+  // Over a set of turmas: the latest earliest start and the earliest latest
+  // end of each day, the vacancy with the least reciprocal, the least and
+  // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
+  struct Agregado {
+    Dias maxEntrada, minSaida;
+    int vagasMenorInverso = 0;
+    long double menorInverso = 2, maiorInverso = -2;
+    bool SoZeros() const { return vagasMenorInverso == 0; }
+    Mascara nomes;
+  };
+  std::array<Agregado, MaxDisciplinas + 2> agregado{};  // of each level's turmas
+  // The best index any combination with p periods and m repeated names can
+  // reach (load 0, every level's vacancy the one with the least reciprocal).
+  std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
+  // Vacancies of both signs can make the running sum nearly 0, and MediaVagas
+  // then does not fit (201). Not when every vacancy is a power of two in
+  // magnitude: the reciprocals and all their sums are then exact in double
+  // precision, so the sum is 0 exactly (index 0) or at least 2^-15 away.
+  bool risco201 = false;
+  bool risco215 = false;  // lesson times wide enough for the weekly load to overflow
+
+  // Turmas of the levels strictly between a and b.
+  Mascara Entre(int a, int b) const { return posteriores[a] & ~posteriores[b - 1]; }
+};
+
+// Fills `pp` from the catalogue (NumDisciplinas >= 1).
+void Preparar(const Catalogo& cat, Preparacao& pp);
+
+// Aggregates the turmas of `turmas` as Preparacao::Agregado describes.
+Preparacao::Agregado Agregar(const Preparacao& pp, Mascara turmas);
+
+// Whether the weekly load, accumulated as (Saida + load) - Entrada day by day,
+// can overflow when each day's Entrada is at least menorEntrada and its Saida
+// at most maiorSaida.
+bool CargaPodeTransbordar(const Dias& menorEntrada, const Dias& maiorSaida);
+
+// The largest vacancy term of any combination whose running vacancy sum is sv
+// or more.
+long double TermoVagasMaximo(double sv, int n);
+
+// The state after choosing turmas for levels 1..c.
+struct No {
+  Mascara compat;  // later turmas compatible with every choice
+  Mascara aviso1;  // later turmas whose first clash is with an equally named choice
+  Mascara nomes;   // names chosen
+  Dias entrada;
+  Dias saida;
+  int repetidas = 0;  // choices whose name repeats an earlier choice's
+  double sv = 0.0;    // running vacancy sum, in the evaluation's order
+  bool zerado = false;  // a chosen turma has no vacancies: every index below is 0
+  Escolhas escolha{};
+  std::array<int16_t, MaxDisciplinas + 1> turma{};
+};
+
+// Nothing chosen yet.
+No Raiz(const Preparacao& pp);
+
+// `pai` (levels 1..l-1 chosen) with turma t, the k-th of level l, chosen.
+No Estender(const Preparacao& pp, const No& pai, int l, int t, int k);
+
+// Judgements on the subtree below `no`, whose levels 1..l are chosen.
+
+// Some later level has no turma compatible with the choices: no combination below.
+inline bool Morto(const Preparacao& pp, const No& no, int l) {
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    if ((no.compat & pp.nivel[l2]).Vazia()) return true;
+  }
+  return false;
+}
+
+// An incoherence warning may be written below: a later turma whose first clash
+// is with an equally named choice, or two compatible later turmas that clash
+// and share a name (the earlier level's choice compatible with the later one).
+bool PodeAvisar(const Preparacao& pp, const No& no, int l);
+
+// The evaluation of some combination below may stop the run with 215: the
+// load formed from each day's earliest start and latest end among the choices
+// and every compatible later turma may overflow.
+bool Arriscado215(const Preparacao& pp, const No& no);
+// ... or with 201: the running vacancy sums below may come near 0, where
+// MediaVagas does not fit 32 bits.
+bool Arriscado201(const Preparacao& pp, const No& no, int l);
+// Either of the two, for the catalogues that can stop at all.
+inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
+  return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));
+}
+
+// An upper bound of the index of every combination below (0 when every one
+// has a turma without vacancies).
+int32_t Limite(const Preparacao& pp, const No& no, int l);
+
+// The aggregate of level l2's turmas compatible with `no`: the level's own
+// when all are, else one formed into `parcial`.
+inline const Preparacao::Agregado& AgregadoCompativel(const Preparacao& pp, const No& no, int l2,
+                                                      Preparacao::Agregado& parcial) {
+  Mascara turmas = no.compat & pp.nivel[l2];
+  if (turmas == pp.nivel[l2]) return pp.agregado[l2];
+  parcial = Agregar(pp, turmas);
+  return parcial;
+}
+
+// The index of the leaf `no` + turma t (of the last level) into *indice, or 0
+// when it cannot exceed `limiar`; false, storing nothing, when its evaluation
+// would stop the run (the caller then evaluates it with Avaliar to stop as
+// the literal walk does). The load is checked only where it can overflow.
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice);
+
+}  // namespace horarios::rapida

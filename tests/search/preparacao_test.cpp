@@ -1,0 +1,358 @@
+// The fast search's preparation and its judgements on a subtree, checked on
+// their own: clash and name sets, level aggregates, whether a catalogue can
+// stop a run at all, the load-overflow test at its edges, and, against the
+// evaluation itself on every node of small random catalogues, that a bound
+// bounds, a leaf index is the index, a dead node has no leaf and a node with
+// a stop below is judged risky.
+#include "search/preparacao.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/avaliar.h"
+#include "search/procura.h"
+#include "support/montador.h"
+#include "support/parada_teste.h"
+
+namespace horarios::rapida {
+namespace {
+
+using teste::Montador;
+
+std::unique_ptr<Preparacao> Preparado(const Catalogo& cat) {
+  auto pp = std::make_unique<Preparacao>();
+  Preparar(cat, *pp);
+  return pp;
+}
+
+std::string Membros(Mascara m) {
+  std::string s = "{";
+  m.ParaCada([&](int b) {
+    if (s.size() > 1) s += ' ';
+    s += std::to_string(b);
+  });
+  return s += '}';
+}
+
+std::string Numerado(char letra, std::size_t i) {
+  std::string s(1, letra);
+  s.append(std::to_string(i));
+  return s;
+}
+
+Mascara De(std::initializer_list<int> bits) {
+  Mascara m;
+  for (int b : bits) m.Por(b);
+  return m;
+}
+
+TEST(Preparar, ColisoesNomesEAvisosInternos) {
+  // Turma table: 1 A (D1), 2 B (D1), 3 A (D2), 4 C (D2), 5 A (D3).
+  // A(1) clashes with A(3) and C(4); A(3) with A(5); B clashes with nothing.
+  Catalogo cat = Montador()
+                     .Disciplina("D1")
+                     .Turma("A")
+                     .Aula(2, 800, 1000)
+                     .Turma("B")
+                     .Aula(3, 800, 900)
+                     .Disciplina("D2")
+                     .Turma("A")
+                     .Aula(2, 900, 1100)
+                     .Aula(4, 800, 900)
+                     .Turma("C")
+                     .Aula(2, 930, 945)
+                     .Disciplina("D3")
+                     .Turma("A")
+                     .Aula(4, 830, 930)
+                     .Pronto();
+  auto pp = Preparado(cat);
+  EXPECT_EQ(Membros(pp->colide[1]), Membros(De({3, 4})));
+  EXPECT_EQ(Membros(pp->colide[2]), Membros(De({})));
+  EXPECT_EQ(Membros(pp->colide[3]), Membros(De({1, 5})));
+  EXPECT_EQ(Membros(pp->colide[5]), Membros(De({3})));
+  // Same name in another level only: B and C have no namesake.
+  EXPECT_EQ(Membros(pp->mesmoNome[1]), Membros(De({3, 5})));
+  EXPECT_EQ(Membros(pp->mesmoNome[4]), Membros(De({})));
+  // A later turma that clashes with an equally named turma of an earlier level.
+  EXPECT_EQ(Membros(pp->avisoInterno[1]), Membros(De({})));
+  EXPECT_EQ(Membros(pp->avisoInterno[3]), Membros(De({1})));
+  EXPECT_EQ(Membros(pp->avisoInterno[5]), Membros(De({3})));
+  EXPECT_EQ(Membros(pp->comAvisoInterno), Membros(De({3, 5})));
+  // Names are numbered by their first turma.
+  EXPECT_EQ(pp->nomeId[3], 1);
+  EXPECT_EQ(pp->nomeId[5], 1);
+  EXPECT_EQ(pp->nomeId[4], 4);
+  EXPECT_EQ(Membros(pp->nivel[2]), Membros(De({3, 4})));
+  EXPECT_EQ(Membros(pp->posteriores[1]), Membros(De({3, 4, 5})));
+  EXPECT_EQ(Membros(pp->Entre(1, 3)), Membros(De({3, 4})));
+}
+
+TEST(Preparar, AgregadosDeNivel) {
+  // One level of three turmas: day 2 spans 08:00-10:00, 09:00-12:00 and none;
+  // vacancies 30, -3 and 0 (the 0 has no reciprocal).
+  Catalogo cat = Montador()
+                     .Disciplina("D")
+                     .Turma("X", 30)
+                     .Aula(2, 800, 1000)
+                     .Turma("Y", -3)
+                     .Aula(2, 900, 1200)
+                     .Turma("Z", 0)
+                     .Pronto();
+  auto pp = Preparado(cat);
+  const Preparacao::Agregado& a = pp->agregado[1];
+  EXPECT_EQ(a.maxEntrada[2], kEntradaVazia) << "the turma without lessons on day 2 reaches least far";
+  EXPECT_EQ(a.minSaida[2], kSaidaVazia);
+  EXPECT_EQ(pp->entrada[2][2], 540);
+  EXPECT_EQ(pp->saida[2][2], 720);
+  EXPECT_EQ(a.vagasMenorInverso, -3);
+  EXPECT_EQ(a.menorInverso, Inverso(-3));
+  EXPECT_EQ(a.maiorInverso, Inverso(30));
+  EXPECT_FALSE(a.SoZeros());
+  EXPECT_EQ(Membros(a.nomes), Membros(De({1, 2, 3})));
+
+  Preparacao::Agregado dois = Agregar(*pp, De({1, 2}));
+  EXPECT_EQ(dois.maxEntrada[2], 540);
+  EXPECT_EQ(dois.minSaida[2], 600);
+  EXPECT_TRUE(Agregar(*pp, De({3})).SoZeros());
+}
+
+TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
+  // risco201: vacancies of both signs, one of them not a power of two in
+  // magnitude. risco215: lesson times from which the weekly load can overflow.
+  struct Caso {
+    const char* nome;
+    std::vector<int> vagas;          // one discipline per vacancy, one turma each
+    std::vector<int32_t> inicioDia;  // per discipline: the start (minutes) of a lesson on day 2
+    std::vector<int32_t> fimDia;     // and its end
+    bool risco201, risco215;
+  } casos[] = {
+      {"positive vacancies", {5, 7, 30}, {480, 600, 700}, {540, 660, 760}, false, false},
+      {"both signs", {5, -7, 30}, {480, 600, 700}, {540, 660, 760}, true, false},
+      {"both signs, powers of two", {4, -8, 1, -32768}, {480, 600, 700, 800}, {540, 660, 760, 860}, false, false},
+      {"both signs, powers of two, with a zero", {0, -2, 4}, {480, 600, 700}, {540, 660, 760}, false, false},
+      {"a load that just fits", {5, 7}, {-2147483647, 0}, {0, 0}, false, false},
+      {"a load one minute over", {5, 7}, {-2147483647, 0}, {0, 1}, false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Montador m;
+    for (std::size_t i = 0; i < c.vagas.size(); ++i) {
+      m.Disciplina(Numerado('D', i)).Turma(Numerado('T', i), c.vagas[i]);
+      m.AulaMinutos(2, c.inicioDia[i], c.fimDia[i]);
+    }
+    auto pp = Preparado(m.Pronto());
+    EXPECT_EQ(pp->risco201, c.risco201) << "whether the vacancies can take the vacancy mean out of 32 bits";
+    EXPECT_EQ(pp->risco215, c.risco215) << "whether the lesson times can overflow the weekly load";
+  }
+}
+
+TEST(CargaPodeTransbordar, NasBordasDoInt32) {
+  // The load is formed as the evaluation forms it: (Saida + load) - Entrada,
+  // day by day, and either step may overflow.
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<int32_t, int32_t>> dias;  // (Entrada, Saida) of days 1, 2, ...
+    bool transborda;
+  } casos[] = {
+      {"one day of exactly the maximum", {{-kMax, 0}}, false},
+      {"two days of exactly the maximum", {{-1073741823, 0}, {-1073741824, 0}}, false},
+      {"two days one minute over", {{-1073741824, 0}, {-1073741824, 0}}, true},
+      // The sum of the second day's exit and the first day's load passes the
+      // maximum, though the second day's span brings the load back under it.
+      {"an intermediate sum over", {{-2147482987, 0}, {481, 661}}, true},
+      {"the same sum at the maximum", {{-2147482986, 0}, {481, 661}}, false},
+      {"days that cannot be used are left out", {{-kMax, 0}, {100, 100}, {kMax, -5}}, false},
+  };
+  for (const Caso& c : casos) {
+    Dias e, s;
+    e.fill(kEntradaVazia);
+    s.fill(kSaidaVazia);
+    for (std::size_t d = 0; d < c.dias.size(); ++d) {
+      e[d + 1] = c.dias[d].first;
+      s[d + 1] = c.dias[d].second;
+    }
+    EXPECT_EQ(CargaPodeTransbordar(e, s), c.transborda) << c.nome;
+  }
+}
+
+TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
+  // The interval of a subtree's vacancy sums is formed in extended precision,
+  // while the evaluation rounds its running sum to double at every step: each
+  // of up to n steps may move it by 2^-53 of a partial sum of magnitude up to
+  // n. A subtree whose interval lies within that reach beyond the stop
+  // threshold (where MediaVagas stops fitting 32 bits) may still stop, and
+  // must be judged risky; one twice as far out is safe.
+  for (int n : {2, 4, 10}) {
+    SCOPED_TRACE(testing::Message() << n << " disciplines");
+    Montador m;
+    for (int i = 0; i < n; ++i) {
+      m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
+    }
+    auto pp = Preparado(m.Pronto());
+    ASSERT_TRUE(pp->risco201);
+    No no = Raiz(*pp);
+    for (int l = 1; l < n; ++l) no = Estender(*pp, no, l, pp->primeira[l], 1);
+    const long double limiar = static_cast<long double>(n) / 2147483647.5L;
+    const long double alcance = static_cast<long double>(n) * n * 0x1p-53L;
+    // The last level's one reciprocal, 1/7, brings the chosen sum to the target.
+    auto comSoma = [&](long double alvo) {
+      No r = no;
+      r.sv = static_cast<double>(alvo - Inverso(7));
+      return r;
+    };
+    EXPECT_TRUE(Arriscado201(*pp, comSoma(limiar + alcance / 2), n - 1))
+        << "sums within rounding reach above the threshold judged safe";
+    EXPECT_TRUE(Arriscado201(*pp, comSoma(-limiar - alcance / 2), n - 1))
+        << "sums within rounding reach below minus the threshold judged safe";
+    EXPECT_FALSE(Arriscado201(*pp, comSoma(2 * limiar), n - 1)) << "sums twice the threshold away judged risky";
+  }
+}
+
+// Random catalogues small enough to evaluate every leaf, with the things that
+// make the judgements hard: clashes, equal names, empty and negative
+// vacancies, opposite vacancies that nearly cancel, and lessons far outside
+// the day that overflow the load.
+Catalogo Aleatorio(uint32_t semente) {
+  std::mt19937 rng(semente);
+  auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  static const int kVagas[] = {1, 3, 5, -5, 7, -7, 30, 0, -3, 23170, -23171, 2, -2};
+  static const char* kNomes[] = {"T1", "T2", "T1", "P"};
+  Montador m;
+  int n = ate(2, 4);
+  for (int d = 0; d < n; ++d) {
+    m.Disciplina(Numerado('D', static_cast<std::size_t>(d)));
+    int turmas = ate(1, 4);
+    for (int t = 0; t < turmas; ++t) {
+      m.Turma(kNomes[ate(0, 3)], kVagas[ate(0, 12)]);
+      int aulas = ate(0, 2);
+      for (int a = 0; a < aulas; ++a) {
+        int dia = ate(1, 7);
+        if (ate(0, 5) == 0) {
+          // Lesson times far outside the day: two of these can overflow the load.
+          m.AulaMinutos(dia, -ate(900000000, 1200000000), ate(0, 1) == 0 ? 0 : ate(0, 1100000000));
+        } else {
+          int inicio = 420 + 30 * ate(0, 30);
+          m.AulaMinutos(dia, inicio, inicio + 30 * ate(1, 6));
+        }
+      }
+    }
+  }
+  return m.Pronto();
+}
+
+// What one leaf's evaluation gives: its index, or the status it stops with.
+struct Folha {
+  Escolhas escolha{};
+  int32_t indice = 0;
+  std::optional<int> paragem;
+};
+
+Folha Avaliada(const Catalogo& cat, const Escolhas& escolha) {
+  Folha f;
+  f.escolha = escolha;
+  Horario h;
+  h.Escolha = escolha;
+  Avaliacao a;
+  if (std::optional<Parada> p = teste::ParadaDe([&] { Avaliar(cat, h, a); })) {
+    f.paragem = p->estado;
+  } else {
+    f.indice = h.Indice;
+  }
+  return f;
+}
+
+std::string Texto(const Escolhas& e, int ate) {
+  std::string s = "<";
+  for (int i = 1; i <= ate; ++i) {
+    if (i > 1) s += ' ';
+    s.append(std::to_string(e[i]));
+  }
+  return s += '>';
+}
+
+// Checks every node below `no` (levels 1..l chosen) and returns the leaves
+// below it that are clash-free.
+std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l) {
+  std::vector<Folha> folhas;
+  const int seguinte = l + 1;
+  for (int k = 1; k <= pp.conta[seguinte]; ++k) {
+    int t = pp.primeira[seguinte] + k - 1;
+    if (!no.compat.Tem(t)) continue;
+    if (seguinte == pp.n) {
+      Escolhas e = no.escolha;
+      e[seguinte] = static_cast<int16_t>(k);
+      Folha f = Avaliada(cat, e);
+      int32_t indice = -1;
+      bool cabe = IndiceFolha(pp, no, t, std::numeric_limits<int32_t>::min(), &indice);
+      if (f.paragem) {
+        EXPECT_FALSE(cabe) << "leaf " << Texto(e, pp.n) << " stops with " << *f.paragem
+                           << " but IndiceFolha gives it the index " << indice;
+      } else {
+        EXPECT_TRUE(cabe) << "leaf " << Texto(e, pp.n) << " would stop by IndiceFolha, not by Avaliar";
+        EXPECT_EQ(indice, f.indice) << "leaf " << Texto(e, pp.n) << ": IndiceFolha differs from Avaliar";
+        // Below the best index its periods and names allow, the leaf keeps its index.
+        if (f.indice > std::numeric_limits<int32_t>::min()) {
+          int32_t acima = -1;
+          EXPECT_TRUE(IndiceFolha(pp, no, t, f.indice - 1, &acima));
+          EXPECT_EQ(acima, f.indice) << "leaf " << Texto(e, pp.n) << ": the best-index table is below its index";
+        }
+      }
+      folhas.push_back(f);
+      continue;
+    }
+    No filho = Estender(pp, no, seguinte, t, k);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte);
+    std::string onde = Texto(filho.escolha, seguinte);
+    if (Morto(pp, filho, seguinte)) {
+      EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
+    }
+    int32_t limite = Limite(pp, filho, seguinte);
+    bool para = false;
+    for (const Folha& f : abaixo) {
+      if (f.paragem) {
+        para = true;
+      } else {
+        EXPECT_GE(limite, f.indice) << "node " << onde << ": the bound is below the index of leaf "
+                                    << Texto(f.escolha, pp.n);
+      }
+    }
+    if (para) {
+      EXPECT_TRUE(Arriscado(pp, filho, seguinte)) << "node " << onde << " holds a leaf that stops, judged safe";
+    }
+    folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
+  }
+  return folhas;
+}
+
+TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
+  int folhas = 0, paragens201 = 0, paragens215 = 0;
+  for (uint32_t semente = 1; semente <= 300; ++semente) {
+    SCOPED_TRACE(testing::Message() << "seed " << semente);
+    Catalogo cat = Aleatorio(semente);
+    auto pp = Preparado(cat);
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0);
+    folhas += static_cast<int>(todas.size());
+    for (const Folha& f : todas) {
+      paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
+      paragens215 += f.paragem == kErroTransbordo ? 1 : 0;
+    }
+    if (testing::Test::HasFailure()) break;
+  }
+  if (testing::Test::HasFailure()) return;
+  // The catalogues must reach what the judgements are about.
+  EXPECT_GT(folhas, 1000);
+  EXPECT_GT(paragens201, 10);
+  EXPECT_GT(paragens215, 10);
+}
+
+}  // namespace
+}  // namespace horarios::rapida
