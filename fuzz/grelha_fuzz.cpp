@@ -64,9 +64,8 @@ bool AtributoConhecido(std::string_view a) {
 
 bool Letra(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
-// Checks the page's markup; returns the text between tags, entities kept.
-std::string VerificaMarcacao(std::string_view s) {
-  std::string texto;
+// Checks the page's markup.
+void VerificaMarcacao(std::string_view s) {
   std::string_view doctype = "<!DOCTYPE html>\n";
   if (s.substr(0, doctype.size()) != doctype) Falha("the page does not start with its doctype");
   std::size_t i = doctype.size();
@@ -80,7 +79,6 @@ std::string VerificaMarcacao(std::string_view s) {
         for (std::string_view e : kEntidades) conhecida = conhecida || Em(s, i, e);
         if (!conhecida) Falha("a bare & in the page's text at byte %zu: %s", i, Escapado(s.substr(i, 40)).c_str());
       }
-      texto += c;
       ++i;
       continue;
     }
@@ -116,7 +114,6 @@ std::string VerificaMarcacao(std::string_view s) {
       i = fim;
     }
   }
-  return texto;
 }
 
 void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo) {
@@ -135,10 +132,11 @@ void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHor
   for (std::size_t p = Procura(pagina, "<section "); p != std::string_view::npos; p = Procura(pagina, "<section ", p + 1)) ++secoes;
   const int esperadas = ultimo >= primeiro ? ultimo - primeiro + 1 : 0;
   if (secoes != esperadas) Falha("%d timetables on the page, expected %d", secoes, esperadas);
+  std::size_t fim = 0;
   for (int k = primeiro; k <= ultimo; ++k) {
-    const std::size_t sec = Procura(pagina, Junta("<section class=\"horario\" id=\"h", k, "\">"));
-    if (sec == std::string_view::npos) Falha("no section for timetable %d", k);
-    const std::size_t fim = Procura(pagina, "</section>", sec);
+    const std::size_t sec = Procura(pagina, Junta("<section class=\"horario\" id=\"h", k, "\">"), fim);
+    if (sec == std::string_view::npos) Falha("no section for timetable %d, in order", k);
+    fim = Procura(pagina, "</section>", sec);
     std::string_view s = pagina.substr(sec, fim - sec);
     const Horario& h = lista.Horarios[static_cast<std::size_t>(k)];
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
