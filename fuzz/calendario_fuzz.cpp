@@ -138,8 +138,9 @@ void VerificaCalendario(const cal::ResultadoCalendario& r, const cal::OpcoesCale
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
     aulas += cat.AulasDe(t);
-    sumarios.insert(Junta(ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista()), " (",
-                          ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()), ")"));
+    // "Disciplina (Turma)", or "(Turma)" for a discipline without a name.
+    const std::string nome = ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista());
+    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()), ")"));
   }
   if (static_cast<std::size_t>(r.eventos) + avisosDeAula != static_cast<std::size_t>(aulas)) {
     Falha("%d events and %zu lessons warned about, of %d lessons", r.eventos, avisosDeAula, aulas);
