@@ -6,14 +6,16 @@
 // same in every mode. The text is clean in its encoding. The JSON is one
 // strict JSON object (ASCII only outside a UTF-8 locale) with its required
 // members, and on small catalogues (at most 5000 combinations, product of
-// turma counts) its counts are those of trying every combination: the
+// turma counts, a discipline without turmas counted as one) its counts are those of trying every combination: the
 // clash-free ones, those of positive index, the report's size, the
 // disciplines without vacancies, the minimal sets of disciplines that cannot
 // be taken together (over all turmas and over those with vacancies), and the
 // removals that would leave timetables; a count cut short by its time limit
 // is a lower bound of the exact one. Timetable K's terms add up to its index.
 // The search is exponential in the worst case, so catalogues of more than
-// HORARIOS_FUZZ_COMBINACOES combinations (20000 by default) are only read.
+// HORARIOS_FUZZ_COMBINACOES combinations (20000 by default, counted the same
+// way, since the counts without each discipline are bounded only so) are
+// only read.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +91,16 @@ bool CadaEscolha(const Catalogo& cat, unsigned ds, const std::function<bool(int)
     return true;
   };
   return nivel(1);
+}
+
+// The combinations counted without each discipline in turn are up to the
+// product of the other disciplines' turma counts: a discipline without
+// turmas makes no combination, but its removal may leave them all. So
+// sizes are the product of the turma counts with each 0 taken as 1.
+double SemVazias(const Catalogo& cat) {
+  double p = 1;
+  for (int i = 1; i <= cat.NumDisciplinas && i <= MaxDisciplinas; ++i) p *= cat.TurmasDe(i) > 0 ? cat.TurmasDe(i) : 1;
+  return p;
 }
 
 unsigned Todas(const Catalogo& cat) { return cat.NumDisciplinas > 0 ? (1u << cat.NumDisciplinas) - 1 : 0; }
@@ -309,10 +321,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   auto lista = std::make_unique<ListaHorarios>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
   if (!parada) {
-    if (Combinacoes(*cat) > limite) return 0;
+    if (SemVazias(*cat) > limite) return 0;
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
-  const bool pequeno = !parada && Combinacoes(*cat) <= kForcaBruta;
+  const bool pequeno = !parada && SemVazias(*cat) <= kForcaBruta;
 
   ex::OpcoesExplicar op;
   op.catalogo = tira(3) == 0 ? "x\x01\xff\"\\.txt" : "cat.txt";
@@ -344,6 +356,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
         VerificaTexto(r.saida, cod, "the text");
         const std::string_view inicio = cod == Codificacao::Utf8 ? "Catálogo com " : "Cat\xe1logo com ";
         if (r.saida.substr(0, inicio.size()) != inicio) Falha("the text does not start with '%s'", inicio.data());
+        if (cod == Codificacao::Utf8 && pequeno && consultas < 0 && cat->NumDisciplinas > 0) {
+          // The text's count, its digits grouped by blanks, is the JSON's.
+          const std::string_view rotulo = "\nCombinações sem colisões: ";
+          const std::size_t i = Procura(r.saida, rotulo);
+          if (i == std::string_view::npos) Falha("the text gives no count of clash-free combinations");
+          uint64_t contado = 0;
+          for (std::size_t j = i + rotulo.size(); j < r.saida.size() && r.saida[j] != '\n' && r.saida[j] != '(' ; ++j) {
+            if (r.saida[j] >= '0' && r.saida[j] <= '9') contado = contado * 10 + static_cast<uint64_t>(r.saida[j] - '0');
+            else if (r.saida[j] != ' ') Falha("the text's count holds '%c'", r.saida[j]);
+          }
+          if (contado != SemColisao(*cat)) Falha("the text counts %llu clash-free combinations, trying every one gives %llu",
+                                                static_cast<unsigned long long>(contado), static_cast<unsigned long long>(SemColisao(*cat)));
+        }
         continue;
       }
       if (cod == Codificacao::Latin1) {
