@@ -15,7 +15,8 @@
 # Environment: FUZZ_EXTRA_SEEDS, folders whose files are added to the seeds;
 # HORARIOS_FUZZ_COMBINACOES, the largest product of turma counts searched.
 # A target's own seeds, besides the shared ones, are the files in
-# fuzz/sementes/TARGET/ (importar: CSV sheets, with the end-to-end cases' ones).
+# fuzz/sementes/TARGET/ (importar: CSV sheets, with the end-to-end cases' ones),
+# and its dictionary entries, besides fuzz/catalogo.dict, those of fuzz/TARGET.dict.
 #
 # Everything a run makes goes to fuzz/corpus-run/ (ignored by git): the growing
 # corpus of each target, logs, and artifacts (crash-*, timeout-*, leak-*).
@@ -44,7 +45,7 @@ while [ $# -gt 0 ]; do
     --targets) alvos="$2"; shift ;;
     --build) build="$2"; shift ;;
     --no-build) construir=0 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *)
       if [[ "$1" =~ ^[0-9]+$ ]]; then segundos="$1"; else echo "run.sh: unknown argument $1" >&2; exit 2; fi ;;
   esac
@@ -126,9 +127,15 @@ done
 
 fuzzar() {
   local alvo="$1" corpus="$trabalho/corpus-$1" artefactos="$trabalho/artifacts/$1" opcoes=() proprias=()
+  local dicionario="$aqui/catalogo.dict"
   mkdir -p "$corpus" "$artefactos"
+  # A target's own dictionary (fuzz/TARGET.dict) comes on top of the shared one.
+  if [ -f "$aqui/$alvo.dict" ]; then
+    dicionario="$trabalho/$alvo.dict"
+    cat "$aqui/catalogo.dict" "$aqui/$alvo.dict" > "$dicionario"
+  fi
   opcoes=(-max_total_time="$segundos" -timeout=20 -rss_limit_mb=2048 -max_len=8192
-          -dict="$aqui/catalogo.dict" -artifact_prefix="$artefactos/")
+          -dict="$dicionario" -artifact_prefix="$artefactos/")
   if [ "$workers" -gt 0 ]; then opcoes+=(-fork="$workers"); fi
   if [ "$jobs" -gt 0 ]; then opcoes+=(-jobs="$jobs" -workers="$jobs"); fi
   if [ -d "$trabalho/sementes-$alvo" ]; then proprias=("$trabalho/sementes-$alvo"); fi
