@@ -1,5 +1,5 @@
 // horarios-explicar on any catalogue bytes, as text and as --json, in a UTF-8
-// and a Latin-1 locale, with --horario K drawn from the input's hash. The
+// or a Latin-1 locale, with --horario K drawn from the input's hash. The
 // status is 2 with nothing on standard output where horarios stops on the
 // catalogue (with the line that explains the stop) or K is not in the
 // report; else 0 when the report has timetables and 1 when it has none, the
@@ -338,7 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   const bool foraDoRelatorio = lista->NumHorarios > 0 && (op.horario < 1 || op.horario > lista->NumHorarios);
   const int esperado = parada || foraDoRelatorio ? 2 : lista->NumHorarios > 0 ? 0 : 1;
 
-  for (Codificacao cod : {Codificacao::Utf8, Codificacao::Latin1}) {
+  // One locale's encoding a run: each run searches again, which is most of its time.
+  {
+    const Codificacao cod = tira(2) == 0 ? Codificacao::Utf8 : Codificacao::Latin1;
     op.codificacao = cod;
     const std::string nome = ex::NomeDeFicheiro(op.catalogo, cod);
     for (bool emJson : {true, false}) {
@@ -356,9 +358,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
         VerificaTexto(r.saida, cod, "the text");
         const std::string_view inicio = cod == Codificacao::Utf8 ? "Catálogo com " : "Cat\xe1logo com ";
         if (r.saida.substr(0, inicio.size()) != inicio) Falha("the text does not start with '%s'", inicio.data());
-        if (cod == Codificacao::Utf8 && pequeno && consultas < 0 && cat->NumDisciplinas > 0) {
+        if (pequeno && consultas < 0 && cat->NumDisciplinas > 0) {
           // The text's count, its digits grouped by blanks, is the JSON's.
-          const std::string_view rotulo = "\nCombinações sem colisões: ";
+          const std::string rotulo = ferramentas::ParaTerminal("\nCombinações sem colisões: ", cod);
           const std::size_t i = Procura(r.saida, rotulo);
           if (i == std::string_view::npos) Falha("the text gives no count of clash-free combinations");
           uint64_t contado = 0;
