@@ -10,9 +10,9 @@
 // and turma of timetable K; each lesson of K is an event or has a warning;
 // and a second run gives the same bytes.
 // The search is exponential in the worst case, so catalogues of more than
-// HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts; 20000 by
-// default) are only read, not exported. FUZZ_MOSTRAR=1 prints each run's
-// options and status.
+// HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts, a
+// discipline without turmas counted as one; 20000 by default) are only
+// read, not exported. FUZZ_MOSTRAR=1 prints each run's options and status.
 #include <libical/ical.h>
 
 #include <cstdint>
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   auto lista = std::make_unique<ListaHorarios>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
   if (!parada) {
-    if (Combinacoes(*cat) > limite) return 0;
+    if (CombinacoesSemVazias(*cat) > limite) return 0;
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
 

@@ -93,16 +93,6 @@ bool CadaEscolha(const Catalogo& cat, unsigned ds, const std::function<bool(int)
   return nivel(1);
 }
 
-// The combinations counted without each discipline in turn are up to the
-// product of the other disciplines' turma counts: a discipline without
-// turmas makes no combination, but its removal may leave them all. So
-// sizes are the product of the turma counts with each 0 taken as 1.
-double SemVazias(const Catalogo& cat) {
-  double p = 1;
-  for (int i = 1; i <= cat.NumDisciplinas && i <= MaxDisciplinas; ++i) p *= cat.TurmasDe(i) > 0 ? cat.TurmasDe(i) : 1;
-  return p;
-}
-
 unsigned Todas(const Catalogo& cat) { return cat.NumDisciplinas > 0 ? (1u << cat.NumDisciplinas) - 1 : 0; }
 
 uint64_t SemColisao(const Catalogo& cat) {
@@ -321,10 +311,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   auto lista = std::make_unique<ListaHorarios>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
   if (!parada) {
-    if (SemVazias(*cat) > limite) return 0;
+    if (CombinacoesSemVazias(*cat) > limite) return 0;
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
-  const bool pequeno = !parada && SemVazias(*cat) <= kForcaBruta;
+  const bool pequeno = !parada && CombinacoesSemVazias(*cat) <= kForcaBruta;
 
   ex::OpcoesExplicar op;
   op.catalogo = tira(3) == 0 ? "x\x01\xff\"\\.txt" : "cat.txt";

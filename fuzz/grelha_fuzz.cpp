@@ -14,8 +14,9 @@
 // - the text: each line at most 100 columns (characters), no raw control
 //   characters, valid UTF-8 in a UTF-8 locale, one heading a timetable.
 // The search is exponential in the worst case, so catalogues of more than
-// HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts; 20000 by
-// default) are only read, not drawn.
+// HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts, a
+// discipline without turmas counted as one; 20000 by default) are only
+// read, not drawn.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -208,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   auto lista = std::make_unique<ListaHorarios>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
   if (!parada) {
-    if (Combinacoes(*cat) > limite) return 0;
+    if (CombinacoesSemVazias(*cat) > limite) return 0;
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
   if (umSo) op.horario = tira(3) == 0 ? escolhido : 1 + tira(static_cast<uint64_t>(lista->NumHorarios) + 2);
