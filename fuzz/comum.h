@@ -264,6 +264,15 @@ inline double Combinacoes(const Catalogo& cat) {
   return cat.NumDisciplinas > 0 ? p : 0;
 }
 
+// The same product with a discipline without turmas counted as one: what a
+// search may walk before it meets the empty discipline, and what counting
+// without each discipline in turn may reach.
+inline double CombinacoesSemVazias(const Catalogo& cat) {
+  double p = 1;
+  for (int i = 1; i <= cat.NumDisciplinas && i <= MaxDisciplinas; ++i) p *= cat.TurmasDe(i) > 0 ? cat.TurmasDe(i) : 1;
+  return p;
+}
+
 // A limit from the environment, or the default.
 inline double LimiteAmbiente(const char* nome, double padrao) {
   const char* v = std::getenv(nome);

@@ -8,11 +8,15 @@
 #   --parallel        run the targets at the same time instead of one by one
 #   --workers N       N fuzzing processes per target (libFuzzer -fork=N)
 #   --jobs N          N sequential jobs per target over N workers (-jobs/-workers)
-#   --targets "a b"   only these targets (leitor, execucao, motores, filtrar, verificar)
+#   --targets "a b"   only these targets (leitor, execucao, motores, filtrar, verificar,
+#                     importar, grelha, calendario, explicar)
 #   --build DIR       build directory (default: the fuzz preset's)
 #   --no-build        use the targets already built in the build directory
 # Environment: FUZZ_EXTRA_SEEDS, folders whose files are added to the seeds;
 # HORARIOS_FUZZ_COMBINACOES, the largest product of turma counts searched.
+# A target's own seeds, besides the shared ones, are the files in
+# fuzz/sementes/TARGET/ (importar: CSV sheets, with the end-to-end cases' ones),
+# and its dictionary entries, besides fuzz/catalogo.dict, those of fuzz/TARGET.dict.
 #
 # Everything a run makes goes to fuzz/corpus-run/ (ignored by git): the growing
 # corpus of each target, logs, and artifacts (crash-*, timeout-*, leak-*).
@@ -28,7 +32,7 @@ replay=0
 paralelo=0
 workers=0
 jobs=0
-alvos="leitor execucao motores filtrar verificar"
+alvos="leitor execucao motores filtrar verificar importar grelha calendario explicar"
 build=""
 construir=1
 
@@ -57,7 +61,8 @@ if [ -z "$build" ]; then build="$raiz/build-fuzz"; fi
 case "$build" in /*) ;; *) build="$raiz/$build" ;; esac
 if [ "$construir" = 1 ]; then
   cmake --preset fuzz -B "$build" > /dev/null
-  cmake --build "$build" -j4 --target fuzz_leitor fuzz_execucao fuzz_motores fuzz_filtrar fuzz_verificar
+  cmake --build "$build" -j4 --target fuzz_leitor fuzz_execucao fuzz_motores fuzz_filtrar fuzz_verificar \
+    fuzz_importar fuzz_grelha fuzz_calendario fuzz_explicar
 fi
 
 trabalho="$aqui/corpus-run"
@@ -97,10 +102,10 @@ repetir || { echo "regression inputs fail: fix them before fuzzing"; exit 1; }
 rm -rf "$trabalho/sementes"
 mkdir -p "$trabalho/sementes"
 semear() {
-  local f="$1" h
+  local f="$1" destino="${2:-$trabalho/sementes}" h
   [ -f "$f" ] || return 0
   h="$(sha1sum "$f" | cut -c1-16)"
-  cp "$f" "$trabalho/sementes/$h"
+  cp "$f" "$destino/$h"
 }
 shopt -s nullglob
 for f in "$raiz"/tests/e2e/cases/*/cat.txt "$raiz"/examples/*.txt "$aqui"/sementes/* "$aqui"/regressions/*/*; do
@@ -110,15 +115,31 @@ for d in ${FUZZ_EXTRA_SEEDS:-}; do
   for f in "$d"/*; do semear "$f"; done
 done
 echo "seeds: $(ls "$trabalho/sementes" | wc -l) files"
+for alvo in $alvos; do
+  rm -rf "$trabalho/sementes-$alvo"
+  proprias=("$aqui/sementes/$alvo"/*)
+  if [ "$alvo" = importar ]; then proprias+=("$raiz"/tests/e2e/cases/importar-*/tabela.csv); fi
+  [ ${#proprias[@]} -gt 0 ] || continue
+  mkdir -p "$trabalho/sementes-$alvo"
+  for f in "${proprias[@]}"; do semear "$f" "$trabalho/sementes-$alvo"; done
+  echo "seeds of $alvo: $(ls "$trabalho/sementes-$alvo" | wc -l) more files"
+done
 
 fuzzar() {
-  local alvo="$1" corpus="$trabalho/corpus-$1" artefactos="$trabalho/artifacts/$1" opcoes=()
+  local alvo="$1" corpus="$trabalho/corpus-$1" artefactos="$trabalho/artifacts/$1" opcoes=() proprias=()
+  local dicionario="$aqui/catalogo.dict"
   mkdir -p "$corpus" "$artefactos"
+  # A target's own dictionary (fuzz/TARGET.dict) comes on top of the shared one.
+  if [ -f "$aqui/$alvo.dict" ]; then
+    dicionario="$trabalho/$alvo.dict"
+    cat "$aqui/catalogo.dict" "$aqui/$alvo.dict" > "$dicionario"
+  fi
   opcoes=(-max_total_time="$segundos" -timeout=20 -rss_limit_mb=2048 -max_len=8192
-          -dict="$aqui/catalogo.dict" -artifact_prefix="$artefactos/")
+          -dict="$dicionario" -artifact_prefix="$artefactos/")
   if [ "$workers" -gt 0 ]; then opcoes+=(-fork="$workers"); fi
   if [ "$jobs" -gt 0 ]; then opcoes+=(-jobs="$jobs" -workers="$jobs"); fi
-  ( cd "$artefactos" && "$build/fuzz/fuzz_$alvo" "${opcoes[@]}" "$corpus" "$trabalho/sementes" ) \
+  if [ -d "$trabalho/sementes-$alvo" ]; then proprias=("$trabalho/sementes-$alvo"); fi
+  ( cd "$artefactos" && "$build/fuzz/fuzz_$alvo" "${opcoes[@]}" "$corpus" "$trabalho/sementes" "${proprias[@]}" ) \
     > "$trabalho/logs/$alvo.log" 2>&1
 }
 

@@ -107,6 +107,15 @@ TEST(Calendario, NomesLatin1EscapadosPeloLibical) {
   EXPECT_EQ(Valores(r.ics, "SUMMARY"), std::vector<std::string>{"Ação\\, já\\; \\\\ (T\\\\x01\\;)"});
 }
 
+TEST(Calendario, NomeVazioSemBrancoAntesDaTurma) {
+  // horarios takes a blank line as an empty discipline name. A SUMMARY that
+  // starts with a blank is read back without it by libical and with it by
+  // other readers, so the title is then the turma alone.
+  ResultadoCalendario r = GerarCalendario("2\n\n1\nT1\n5\n1\n2 800 100\nB\n1\n\n5\n1\n3 800 100\n", Opcoes());
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(Valores(r.ics, "SUMMARY"), (std::vector<std::string>{"(T1)", "B ()"}));
+}
+
 TEST(Calendario, AulasQuePassamAMeiaNoite) {
   // Saturday 23:30 for 2 h; Thursday at 25:00 (Friday 01:00) for 1 h; a
   // Wednesday lesson of no length.
