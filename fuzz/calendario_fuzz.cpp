@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     if (!r.ics.empty()) Falha("status 2 with a file");
     if (Linhas(r.mensagens, "", nullptr) != 1) Falha("status 2 without exactly one line: %s", Escapado(r.mensagens).c_str());
     if (opcoesValidas && parada) {
-      Iguais("the stop's line", ferramentas::ExplicarParada(cal::kPrograma, cal::Mostrar(op.catalogo), *parada), r.mensagens);
+      Iguais("the stop's line", ferramentas::ExplicarParada(cal::kPrograma, ferramentas::TextoDigitado(op.catalogo, op.codificacao), *parada), r.mensagens);
     } else if (opcoesValidas && op.horario <= lista->NumHorarios) {
       Falha("valid options, a catalogue horarios reads and searches, timetable %lld of %d, and status 2: %s",
             static_cast<long long>(op.horario), lista->NumHorarios, r.mensagens.c_str());

@@ -332,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   {
     const Codificacao cod = tira(2) == 0 ? Codificacao::Utf8 : Codificacao::Latin1;
     op.codificacao = cod;
-    const std::string nome = ex::NomeDeFicheiro(op.catalogo, cod);
+    const std::string nome = ferramentas::TextoDigitado(op.catalogo, cod);
     for (bool emJson : {true, false}) {
       op.json = emJson;
       auto p = prazo();

@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   const bool umSo = tira(3) == 0;
   const int64_t escolhido = tira(4) == 0 ? 1 + tira(1000) : 1 + tira(12);
   if (!umSo) op.primeiros = tira(3) == 0 ? grelha::kPrimeirosPorOmissao : escolhido;
-  const std::string nome = op.catalogo == "-" ? "(entrada padrão)" : grelha::TextoDoArgumento(op.catalogo);
+  const std::string nome = ferramentas::TextoDigitado(op.catalogo, cod);
 
   auto cat = std::make_unique<Catalogo>();
   auto lista = std::make_unique<ListaHorarios>();
