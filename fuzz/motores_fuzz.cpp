@@ -3,7 +3,8 @@
 // order), write the same console bytes, and stop with the same status and
 // report (location digits aside: the engines may detect a stop in different
 // code). Catalogues that do not read completely have nothing to search, and
-// those whose walk could be long are skipped.
+// those whose walk could be long are skipped: the literal walk goes through
+// every prefix before an empty discipline, so the measure counts those too.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   static const int kVarias =
       static_cast<int>(LimiteAmbiente("HORARIOS_FUZZ_TRABALHADORES", LimiteAmbiente("HORARIOS_FUZZ_LINHAS", 4)));
   Leitura leitura = LerEmMemoria(bytes, 0);
-  if (leitura.estado != kNormal || Combinacoes(*leitura.cat) > kLimite) return 0;
+  if (leitura.estado != kNormal || CombinacoesSemVazias(*leitura.cat) > kLimite) return 0;
   const horarios::Catalogo& cat = *leitura.cat;
   Busca literal = Procurar(cat, -1);
   Compara(cat, literal, Procurar(cat, 1), 1);
