@@ -256,17 +256,11 @@ inline Leitura LerEmMemoria(std::string_view bytes, uint64_t semente) {
   return r;
 }
 
-// The number of leaves the literal walk can reach: the product of the turma
-// counts, saturated.
-inline double Combinacoes(const Catalogo& cat) {
-  double p = 1;
-  for (int i = 1; i <= cat.NumDisciplinas && i <= MaxDisciplinas; ++i) p *= cat.TurmasDe(i);
-  return cat.NumDisciplinas > 0 ? p : 0;
-}
-
-// The same product with a discipline without turmas counted as one: what a
-// search may walk before it meets the empty discipline, and what counting
-// without each discipline in turn may reach.
+// The product of turma counts with a discipline without turmas counted as
+// one: what a search may walk before it meets the empty discipline (horarios
+// warns all the way there), and what counting without each discipline in
+// turn may reach. The plain product is no measure: one count of -1 makes it
+// negative however long the walk.
 inline double CombinacoesSemVazias(const Catalogo& cat) {
   double p = 1;
   for (int i = 1; i <= cat.NumDisciplinas && i <= MaxDisciplinas; ++i) p *= cat.TurmasDe(i) > 0 ? cat.TurmasDe(i) : 1;

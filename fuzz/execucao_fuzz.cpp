@@ -444,7 +444,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
   static const double kLimite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 3e3);
   Leitura previa = LerEmMemoria(bytes, 0);
-  if (previa.estado == kNormal && Combinacoes(*previa.cat) > kLimite) return 0;
+  if (previa.estado == kNormal && CombinacoesSemVazias(*previa.cat) > kLimite) return 0;
   std::string resumo;
   if (previa.estado == kNormal) {
     horarios::teste::Gravador r;

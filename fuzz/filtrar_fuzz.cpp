@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   for (int t = 1; t <= cat->TotalTurmas; ++t) MesmaTurma(*cat, t, *relido, t);
   Iguais("the rewrite of the rewrite", r.catalogo, Filtrar(r.catalogo, {}).catalogo);
 
-  if (Combinacoes(*cat) <= limite) {
+  if (CombinacoesSemVazias(*cat) <= limite) {
     for (int modo = 0; modo < 3; ++modo) {
       teste::PlataformaFalsa antes, depois;
       Iguais(modo == 0 ? "horarios, report on standard output" : modo == 1 ? "horarios, report file" : "horarios, report to \"\"",

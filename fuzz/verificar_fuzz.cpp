@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   auto cat = std::make_unique<Catalogo>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
   Opcoes opcoes;
-  opcoes.procura = !parada && Combinacoes(*cat) <= kMaxCombinacoes;
+  opcoes.procura = !parada && CombinacoesSemVazias(*cat) <= kMaxCombinacoes;
   opcoes.orcamentoTestemunha = 100000;
   Verificacao v = VerificarBytes("c", bytes, opcoes);
   VerificaTexto(v);
