@@ -10,6 +10,8 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   trabalhadores += o.trabalhadores;
   sondaNos += o.sondaNos;
   reduzidas += o.reduzidas;
+  limitesInteiros += o.limitesInteiros;
+  folhasInteiras += o.folhasInteiras;
   return *this;
 }
 
@@ -26,6 +28,8 @@ std::string EstatisticasBusca::Texto() const {
   linha("trabalhadores", trabalhadores);
   linha("sonda_nos", sondaNos);
   linha("reduzidas", reduzidas);
+  linha("limites_inteiros", limitesInteiros);
+  linha("folhas_inteiras", folhasInteiras);
   return s;
 }
 

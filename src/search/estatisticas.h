@@ -17,6 +17,8 @@ struct EstatisticasBusca {
   uint64_t trabalhadores = 0;  // threads that searched, the calling one included
   uint64_t sondaNos = 0;       // nodes of the first look for good candidates
   uint64_t reduzidas = 0;      // skipped subtrees still walked for their warnings or stops
+  uint64_t limitesInteiros = 0;  // bounds settled by periods and names alone
+  uint64_t folhasInteiras = 0;   // leaves dropped by periods and names alone
 
   EstatisticasBusca& operator+=(const EstatisticasBusca& o);
 

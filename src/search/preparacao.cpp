@@ -198,14 +198,21 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l) {
   return !(lo > perigo || hi < -perigo);
 }
 
-int32_t Limite(const Preparacao& pp, const No& no, int l) {
+namespace {
+inline void Marcar(Etapa* etapa, Etapa e) {
+  if (etapa != nullptr) *etapa = e;
+}
+}  // namespace
+
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa) {
+  Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
   // span reaches at least as far as its least-reaching compatible turma.
   Dias e = no.entrada, s = no.saida;
-  double sv = no.sv;
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
+  std::array<long double, MaxDisciplinas + 2> menores;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     Preparacao::Agregado parcial;
     const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial);
@@ -214,7 +221,7 @@ int32_t Limite(const Preparacao& pp, const No& no, int l) {
       e[d] = std::min(e[d], ag.maxEntrada[d]);
       s[d] = std::max(s[d], ag.minSaida[d]);
     }
-    sv = SomaInverso(sv, ag.menorInverso);
+    menores[l2] = ag.menorInverso;
     if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
     nomesAntes = nomesAntes | ag.nomes;
   }
@@ -225,12 +232,21 @@ int32_t Limite(const Preparacao& pp, const No& no, int l) {
     periodos += PeriodosDoDia(e[d], s[d]);
     carga += static_cast<int64_t>(s[d]) - e[d];
   }
+  // The best index of these periods and names with no load and the levels'
+  // least reciprocals bounds every index below too (each term is monotone and
+  // the sums below are no smaller): when it cannot beat `corte`, it settles.
+  const int32_t melhor = pp.melhorIndice[periodos][repetidas];
+  if (melhor <= corte) return melhor;
+  Marcar(etapa, Etapa::Exata);
+  double sv = no.sv;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) sv = SomaInverso(sv, menores[l2]);
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
   return IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas),
                         pp.n);
 }
 
-bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice) {
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice, Etapa* etapa) {
+  Marcar(etapa, Etapa::Inteira);
   int periodos = 0;
   int32_t carga = 0;
   for (int d = 1; d <= NumDias; ++d) {
@@ -250,6 +266,15 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
     *indice = 0;
     return true;
   }
+  int repetidas = no.repetidas + (no.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
+  // Without a possible 201 the vacancy mean always fits, so the best index of
+  // these periods and names may settle the leaf before any real arithmetic.
+  const bool semRisco = !pp.risco201;
+  if (semRisco && pp.melhorIndice[periodos][repetidas] <= limiar) {
+    *indice = 0;
+    return true;
+  }
+  Marcar(etapa, Etapa::Exata);
   double sv = SomaInverso(no.sv, pp.inverso[t]);
   if (sv == 0.0) {
     *indice = 0;
@@ -257,8 +282,7 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
   }
   int32_t mediaVagas;
   if (!MediaVagasSe(sv, pp.n, &mediaVagas)) return false;
-  int repetidas = no.repetidas + (no.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
-  if (pp.melhorIndice[periodos][repetidas] <= limiar) {
+  if (!semRisco && pp.melhorIndice[periodos][repetidas] <= limiar) {
     *indice = 0;
     return true;
   }

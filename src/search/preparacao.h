@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "model/catalogo.h"
 #include "search/avaliar.h"
@@ -153,9 +154,17 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
   return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));
 }
 
+// Which test settled a bound or a leaf: periods and names alone (integers),
+// or the index formula in extended precision.
+enum class Etapa : uint8_t { Inteira, Exata };
+
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies).
-int32_t Limite(const Preparacao& pp, const No& no, int l);
+// has a turma without vacancies). Integer tests come first and settle it when
+// their bound is at or under `corte`; above `corte` it is the index formula's
+// own bound on the statistics below (always, without a cut). *etapa, when
+// given, tells which settled.
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
+               Etapa* etapa = nullptr);
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
 // when all are, else one formed into `parcial`.
@@ -171,6 +180,8 @@ inline const Preparacao::Agregado& AgregadoCompativel(const Preparacao& pp, cons
 // when it cannot exceed `limiar`; false, storing nothing, when its evaluation
 // would stop the run (the caller then evaluates it with Avaliar to stop as
 // the literal walk does). The load is checked only where it can overflow.
-bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice);
+// *etapa, when given, tells which test settled it.
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice,
+                 Etapa* etapa = nullptr);
 
 }  // namespace horarios::rapida

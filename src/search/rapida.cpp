@@ -56,6 +56,19 @@ struct Contagem {
   void Mais(uint64_t EstatisticasBusca::*campo) {
     if constexpr (kContar) ++(e.*campo);
   }
+  // Where the judgements should say which test settled them: nowhere when
+  // nothing is counted.
+  Etapa* Onde() {
+    if constexpr (kContar) return &etapa;
+    return nullptr;
+  }
+  // Counts into `campo` when the last judgement was settled by integers.
+  void SeInteira(uint64_t EstatisticasBusca::*campo) {
+    if constexpr (kContar) {
+      if (etapa == Etapa::Inteira) ++(e.*campo);
+    }
+  }
+  Etapa etapa = Etapa::Exata;
 };
 
 // A kept candidate, ranked by index and then by offer order, which is the
@@ -223,7 +236,9 @@ void Busca<kContar>::Folha(const No& no, int t, int k) {
   int32_t indice;
   const int32_t limiar = LimiarPoda();
   conta_.Mais(&EstatisticasBusca::folhas);
-  if (!IndiceFolha(pp_, no, t, limiar, &indice)) {
+  const bool cabe = IndiceFolha(pp_, no, t, limiar, &indice, conta_.Onde());
+  conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+  if (!cabe) {
     // This evaluation stops the run: make it exactly as the literal walk does.
     Horario h;
     h.Escolha = no.escolha;
@@ -249,7 +264,10 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   }
   bool arriscado = Arriscado(pp_, f, l);
   conta_.Mais(&EstatisticasBusca::limites);
-  if (Limite(pp_, f, l) <= LimiarPoda()) {
+  const int32_t corte = LimiarPoda();
+  const int32_t limite = Limite(pp_, f, l, corte, conta_.Onde());
+  conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+  if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
     conta_.Mais(&EstatisticasBusca::podas);
@@ -345,7 +363,9 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
       int32_t indice;
       conta_.Mais(&EstatisticasBusca::folhas);
       // A leaf whose evaluation would stop is left to the ordered walk.
-      if (IndiceFolha(pp_, no, t, Atual(), &indice) && indice > Atual()) Oferecer(indice);
+      const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
+      conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+      if (cabe && indice > Atual()) Oferecer(indice);
     });
     return;
   }
@@ -360,7 +380,10 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
     if (Morto(pp_, f, l)) return;
     conta_.Mais(&EstatisticasBusca::limites);
-    int32_t b = Limite(pp_, f, l);
+    // Only the order of the children above the threshold matters, and their
+    // bounds above it are the exact ones.
+    int32_t b = Limite(pp_, f, l, Atual(), conta_.Onde());
+    conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};
     } else {

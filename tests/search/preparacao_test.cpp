@@ -328,6 +328,26 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
     if (para) {
       EXPECT_TRUE(Arriscado(pp, filho, seguinte)) << "node " << onde << " holds a leaf that stops, judged safe";
     }
+    // With a cut, the integer tests may settle the bound at or under it, but
+    // it must stay a bound, and above the cut it must be the exact one.
+    int32_t maior = std::numeric_limits<int32_t>::min();
+    for (const Folha& f : abaixo) {
+      if (!f.paragem) maior = std::max(maior, f.indice);
+    }
+    const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, maior, maior == kMin ? kMin : maior - 1,
+                          0, kMax}) {
+      Etapa etapa = Etapa::Exata;
+      int32_t cortado = Limite(pp, filho, seguinte, corte, &etapa);
+      if (cortado > corte) {
+        EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": above the cut, not the exact bound";
+      } else {
+        EXPECT_GE(cortado, maior) << "node " << onde << ", cut " << corte << ": the cut bound is below a leaf";
+      }
+      if (etapa == Etapa::Exata) {
+        EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
+      }
+    }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
   }
   return folhas;
