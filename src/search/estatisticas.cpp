@@ -12,6 +12,7 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   reduzidas += o.reduzidas;
   limitesInteiros += o.limitesInteiros;
   folhasInteiras += o.folhasInteiras;
+  limitesPeriodos += o.limitesPeriodos;
   return *this;
 }
 
@@ -30,6 +31,7 @@ std::string EstatisticasBusca::Texto() const {
   linha("reduzidas", reduzidas);
   linha("limites_inteiros", limitesInteiros);
   linha("folhas_inteiras", folhasInteiras);
+  linha("limites_periodos", limitesPeriodos);
   return s;
 }
 

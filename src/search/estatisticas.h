@@ -19,6 +19,7 @@ struct EstatisticasBusca {
   uint64_t reduzidas = 0;      // skipped subtrees still walked for their warnings or stops
   uint64_t limitesInteiros = 0;  // bounds settled by periods and names alone
   uint64_t folhasInteiras = 0;   // leaves dropped by periods and names alone
+  uint64_t limitesPeriodos = 0;  // bounds settled by the per-level period bound
 
   EstatisticasBusca& operator+=(const EstatisticasBusca& o);
 

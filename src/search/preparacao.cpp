@@ -95,6 +95,13 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
         menorEntrada[aula.Dia] = std::min(menorEntrada[aula.Dia], aula.Inicio);
         maiorSaida[aula.Dia] = std::max(maiorSaida[aula.Dia], aula.Fim);
       }
+      // Every day a lesson is on, also one whose own span is not a used day:
+      // with other lessons' spans it can still widen that day.
+      for (int d = 1; d <= NumDias; ++d) {
+        if (pp.entrada[t][d] != kEntradaVazia || pp.saida[t][d] != kSaidaVazia) {
+          pp.diasDe[t][static_cast<std::size_t>(pp.numDias[t]++)] = static_cast<int8_t>(d);
+        }
+      }
     }
   }
   pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
@@ -204,7 +211,41 @@ inline void Marcar(Etapa* etapa, Etapa e) {
 }
 }  // namespace
 
-int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa) {
+namespace {
+
+// The least periods of any combination below whose days contain the spans
+// [e, s] (pd: their periods per day, `periodos` in all): each one holds a
+// compatible turma of every later level, and its days contain [e, s] widened
+// by that turma's spans, so the least over a level's turmas of the periods so
+// widened is a lower bound, and so is the largest of these over the levels.
+// Widening a span only adds windows, so no day counts less than in pd.
+int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e, const Dias& s,
+                       const std::array<int, NumDias + 1>& pd, int periodos) {
+  int acrescimo = 0;  // the largest least increase so far
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    const Mascara turmas = no.compat & pp.nivel[l2];
+    int menor = std::numeric_limits<int>::max();
+    for (int w = 0; w < 2 && menor > acrescimo; ++w) {
+      for (uint64_t r = turmas.p[w]; r != 0 && menor > acrescimo; r &= r - 1) {
+        const int t = w * 64 + __builtin_ctzll(r);
+        int mais = 0;
+        for (int k = 0; k < pp.numDias[t]; ++k) {
+          const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
+          const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
+          if (DiaUsado(e2, s2)) mais += PeriodosDoDia(e2, s2) - pd[d];
+        }
+        menor = std::min(menor, mais);
+      }
+    }
+    // A level that cannot raise the largest increase stops its loop early.
+    if (menor != std::numeric_limits<int>::max()) acrescimo = std::max(acrescimo, menor);
+  }
+  return periodos + acrescimo;
+}
+
+}  // namespace
+
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa) {
   Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
@@ -227,16 +268,29 @@ int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* 
   }
   int periodos = 0;
   int64_t carga = 0;
+  std::array<int, NumDias + 1> pd{};
   for (int d = 1; d <= NumDias; ++d) {
     if (!DiaUsado(e[d], s[d])) continue;
-    periodos += PeriodosDoDia(e[d], s[d]);
+    pd[d] = PeriodosDoDia(e[d], s[d]);
+    periodos += pd[d];
     carga += static_cast<int64_t>(s[d]) - e[d];
   }
   // The best index of these periods and names with no load and the levels'
   // least reciprocals bounds every index below too (each term is monotone and
   // the sums below are no smaller): when it cannot beat `corte`, it settles.
-  const int32_t melhor = pp.melhorIndice[periodos][repetidas];
+  int32_t melhor = pp.melhorIndice[periodos][repetidas];
   if (melhor <= corte) return melhor;
+  if (fortes) {
+    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos);
+    if (mais > periodos) {
+      periodos = mais;
+      melhor = pp.melhorIndice[periodos][repetidas];
+      if (melhor <= corte) {
+        Marcar(etapa, Etapa::Periodos);
+        return melhor;
+      }
+    }
+  }
   Marcar(etapa, Etapa::Exata);
   double sv = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) sv = SomaInverso(sv, menores[l2]);

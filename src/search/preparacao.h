@@ -67,6 +67,9 @@ struct Preparacao {
   // day without lessons (kEntradaVazia, kSaidaVazia).
   std::array<Dias, MaxTurmas + 1> entrada{};
   std::array<Dias, MaxTurmas + 1> saida{};
+  // Per turma: the days it has a lesson on, in increasing order.
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> diasDe{};
+  std::array<int8_t, MaxTurmas + 1> numDias{};
   // Over a set of turmas: the latest earliest start and the earliest latest
   // end of each day, the vacancy with the least reciprocal, the least and
   // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
@@ -155,16 +158,19 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 }
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
-// or the index formula in extended precision.
-enum class Etapa : uint8_t { Inteira, Exata };
+// the same with the periods of each later level's least-reaching turma added
+// (`Periodos`), or the index formula in extended precision.
+enum class Etapa : uint8_t { Inteira, Periodos, Exata };
 
 // An upper bound of the index of every combination below (0 when every one
 // has a turma without vacancies). Integer tests come first and settle it when
 // their bound is at or under `corte`; above `corte` it is the index formula's
-// own bound on the statistics below (always, without a cut). *etapa, when
-// given, tells which settled.
+// own bound on the statistics below (always, without a cut). With `fortes`
+// the periods also count, for each later level, what its least-reaching
+// compatible turma adds: a tighter bound, at a cost worth it only where
+// levels spread over different days. *etapa, when given, tells which settled.
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
-               Etapa* etapa = nullptr);
+               bool fortes = false, Etapa* etapa = nullptr);
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
 // when all are, else one formed into `parcial`.

@@ -66,6 +66,7 @@ struct Contagem {
   void SeInteira(uint64_t EstatisticasBusca::*campo) {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
+      if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
     }
   }
   Etapa etapa = Etapa::Exata;
@@ -176,6 +177,12 @@ class Busca {
   void Folha(const No& no, int t, int k);
   void Oferecer(const No& no, int k, int32_t indice);
   int32_t LimiarPoda() const;
+  // Counts one use of the per-level period bound, and turns it off for the
+  // rest of this walk when its first uses settled nothing.
+  void ProvarPeriodos(bool podou) {
+    podasPeriodos_ += podou ? 1 : 0;
+    if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
+  }
   void Aviso(const No& no, int t, int l);
 
   const Catalogo& cat_;
@@ -185,6 +192,12 @@ class Busca {
   bool cheia_ = false;
   Melhores melhores_;
   Contagem<kContar> conta_;
+  // On catalogues whose levels keep to the same days the per-level period
+  // bound never prunes more than the aggregates do, and only costs.
+  static constexpr int kProvasPeriodos = 4096;
+  bool periodosFortes_ = true;
+  int provasPeriodos_ = 0;
+  int podasPeriodos_ = 0;
 };
 
 template <bool kContar>
@@ -265,8 +278,14 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   bool arriscado = Arriscado(pp_, f, l);
   conta_.Mais(&EstatisticasBusca::limites);
   const int32_t corte = LimiarPoda();
-  const int32_t limite = Limite(pp_, f, l, corte, conta_.Onde());
+  // The per-level period bound is tried only once the list is full, where a
+  // real threshold can make it prune.
+  const bool fortes = periodosFortes_ && cheia_;
+  Etapa etapa = Etapa::Exata;
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa);
+  conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+  if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
@@ -382,7 +401,7 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     conta_.Mais(&EstatisticasBusca::limites);
     // Only the order of the children above the threshold matters, and their
     // bounds above it are the exact ones.
-    int32_t b = Limite(pp_, f, l, Atual(), conta_.Onde());
+    int32_t b = Limite(pp_, f, l, Atual(), false, conta_.Onde());
     conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};

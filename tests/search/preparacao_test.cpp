@@ -281,7 +281,8 @@ std::string Texto(const Escolhas& e, int ate) {
 
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
-std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l) {
+// *maisFortes counts the bounds the per-level period bound made tighter.
+std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -310,7 +311,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -338,7 +339,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
     for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, maior, maior == kMin ? kMin : maior - 1,
                           0, kMax}) {
       Etapa etapa = Etapa::Exata;
-      int32_t cortado = Limite(pp, filho, seguinte, corte, &etapa);
+      int32_t cortado = Limite(pp, filho, seguinte, corte, false, &etapa);
       if (cortado > corte) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": above the cut, not the exact bound";
       } else {
@@ -347,6 +348,13 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       if (etapa == Etapa::Exata) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
       }
+      // The per-level period bound is tighter, and still a bound.
+      int32_t forte = Limite(pp, filho, seguinte, corte, true, &etapa);
+      EXPECT_GE(forte, maior) << "node " << onde << ", cut " << corte << ": the period bound is below a leaf";
+      if (cortado > corte) {
+        EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
+        if (corte == kMin && forte < cortado) ++*maisFortes;
+      }
     }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
   }
@@ -354,12 +362,12 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0);
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -372,6 +380,7 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
   EXPECT_GT(folhas, 1000);
   EXPECT_GT(paragens201, 10);
   EXPECT_GT(paragens215, 10);
+  EXPECT_GT(maisFortes, 10);
 }
 
 }  // namespace
