@@ -245,7 +245,8 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
 
 }  // namespace
 
-int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa) {
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
+               MemoriaAgregados* memoria) {
   Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
@@ -256,7 +257,7 @@ int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fo
   std::array<long double, MaxDisciplinas + 2> menores;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     Preparacao::Agregado parcial;
-    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial);
+    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, memoria);
     if (ag.SoZeros()) return 0;  // every combination below has a full turma
     for (int d = 1; d <= NumDias; ++d) {
       e[d] = std::min(e[d], ag.maxEntrada[d]);

@@ -169,15 +169,46 @@ enum class Etapa : uint8_t { Inteira, Periodos, Exata };
 // the periods also count, for each later level, what its least-reaching
 // compatible turma adds: a tighter bound, at a cost worth it only where
 // levels spread over different days. *etapa, when given, tells which settled.
+// `memoria`, when given, keeps the partial aggregates for later calls.
+class MemoriaAgregados;
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
-               bool fortes = false, Etapa* etapa = nullptr);
+               bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr);
+
+// The aggregates of partial sets of a level's turmas formed lately, per level
+// and keyed by the set: sibling nodes mostly leave a level the same turmas.
+// One per thread.
+class MemoriaAgregados {
+ public:
+  // Agregar(pp, turmas), turmas being some of level l2's.
+  const Preparacao::Agregado& De(const Preparacao& pp, int l2, Mascara turmas) {
+    const uint64_t h = (turmas.p[0] ^ (turmas.p[1] * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+    Entrada& en = e_[static_cast<std::size_t>(l2)][static_cast<std::size_t>(h >> (64 - kBits))];
+    if (!(en.turmas == turmas) || !en.cheia) {
+      en.ag = Agregar(pp, turmas);
+      en.turmas = turmas;
+      en.cheia = true;
+    }
+    return en.ag;
+  }
+
+ private:
+  static constexpr int kBits = 5;
+  struct Entrada {
+    Mascara turmas;
+    bool cheia = false;
+    Preparacao::Agregado ag;
+  };
+  std::array<std::array<Entrada, std::size_t{1} << kBits>, MaxDisciplinas + 2> e_;
+};
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
-// when all are, else one formed into `parcial`.
+// when all are, else one from `memoria` or, without it, formed into `parcial`.
 inline const Preparacao::Agregado& AgregadoCompativel(const Preparacao& pp, const No& no, int l2,
-                                                      Preparacao::Agregado& parcial) {
+                                                      Preparacao::Agregado& parcial,
+                                                      MemoriaAgregados* memoria = nullptr) {
   Mascara turmas = no.compat & pp.nivel[l2];
   if (turmas == pp.nivel[l2]) return pp.agregado[l2];
+  if (memoria != nullptr) return memoria->De(pp, l2, turmas);
   parcial = Agregar(pp, turmas);
   return parcial;
 }

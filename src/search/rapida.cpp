@@ -198,6 +198,7 @@ class Busca {
   bool periodosFortes_ = true;
   int provasPeriodos_ = 0;
   int podasPeriodos_ = 0;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
 template <bool kContar>
@@ -282,7 +283,7 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   // real threshold can make it prune.
   const bool fortes = periodosFortes_ && cheia_;
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa);
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get());
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
   if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
@@ -369,6 +370,7 @@ class Sonda {
   int orcamento_;
   std::vector<int32_t> indices_;
   Contagem<kContar> conta_;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
 template <bool kContar>
@@ -401,7 +403,7 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     conta_.Mais(&EstatisticasBusca::limites);
     // Only the order of the children above the threshold matters, and their
     // bounds above it are the exact ones.
-    int32_t b = Limite(pp_, f, l, Atual(), false, conta_.Onde());
+    int32_t b = Limite(pp_, f, l, Atual(), false, conta_.Onde(), memoria_.get());
     conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};

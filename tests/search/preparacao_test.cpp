@@ -3,7 +3,7 @@
 // stop a run at all, the load-overflow test at its edges, and, against the
 // evaluation itself on every node of small random catalogues, that a bound
 // bounds, a leaf index is the index, a dead node has no leaf and a node with
-// a stop below is judged risky.
+// a stop below is judged risky; and the memory of partial aggregates.
 #include "search/preparacao.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,45 @@ TEST(Preparar, AgregadosDeNivel) {
   EXPECT_EQ(dois.maxEntrada[2], 540);
   EXPECT_EQ(dois.minSaida[2], 600);
   EXPECT_TRUE(Agregar(*pp, De({3})).SoZeros());
+}
+
+TEST(MemoriaAgregados, DaOMesmoQueAgregarParaCadaConjunto) {
+  // Two levels of 8 turmas with their own days, hours, vacancies and names;
+  // every subset of each, twice over in two orders, through one small memory
+  // (many sets share a slot, and an entry is reused only for its own set).
+  Montador m;
+  for (int l = 0; l < 2; ++l) {
+    m.Disciplina(Numerado('D', static_cast<std::size_t>(l)));
+    for (int k = 0; k < 8; ++k) {
+      m.Turma(Numerado('T', static_cast<std::size_t>(k % 5)), k == 3 ? 0 : 5 + 7 * k - 40 * l);
+      m.Aula(1 + (k + l) % 7, 800 + 100 * k, 1000 + 130 * k);
+      if (k % 3 == 0) m.Aula(1 + (k * 2) % 7, 1400, 1500 + 50 * k);
+    }
+  }
+  Catalogo cat = m.Pronto();
+  auto pp = Preparado(cat);
+  auto memoria = std::make_unique<MemoriaAgregados>();
+  for (int volta = 0; volta < 2; ++volta) {
+    for (int l = 1; l <= 2; ++l) {
+      for (int i = 1; i < 256; ++i) {
+        const int bits = volta == 0 ? i : 256 - i;
+        Mascara turmas;
+        for (int k = 0; k < 8; ++k) {
+          if ((bits >> k) & 1) turmas.Por(pp->primeira[l] + k);
+        }
+        const Preparacao::Agregado esperado = Agregar(*pp, turmas);
+        const Preparacao::Agregado& visto = memoria->De(*pp, l, turmas);
+        SCOPED_TRACE(testing::Message() << "level " << l << ", turmas " << Membros(turmas));
+        EXPECT_EQ(visto.maxEntrada, esperado.maxEntrada);
+        EXPECT_EQ(visto.minSaida, esperado.minSaida);
+        EXPECT_EQ(visto.vagasMenorInverso, esperado.vagasMenorInverso);
+        EXPECT_EQ(visto.menorInverso, esperado.menorInverso);
+        EXPECT_EQ(visto.maiorInverso, esperado.maiorInverso);
+        EXPECT_EQ(Membros(visto.nomes), Membros(esperado.nomes));
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
 }
 
 TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
