@@ -503,8 +503,21 @@ class Trabalhadores {
 };
 
 // Nodes the first look for good combinations may visit: enough to find the
-// 1000th best index on most catalogues, little next to a full search.
+// 1000th best index on most catalogues, little next to a full search. Where
+// some levels clash, the look meets dead ends in bound order and finds the
+// final threshold within a few thousand nodes, so more only costs; where none
+// do, its tree is the best part of the whole search and it needs the budget.
 constexpr int kOrcamentoSonda = 20000;
+constexpr int kOrcamentoSondaColisoes = 2000;
+
+int OrcamentoSonda(const Preparacao& pp) {
+  for (int l = 1; l <= pp.n; ++l) {
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return kOrcamentoSondaColisoes;
+    }
+  }
+  return kOrcamentoSonda;
+}
 
 // The best MaxHorarios of all candidates kept anywhere, each once, into `lista`.
 template <bool kContar>
@@ -535,7 +548,7 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     ligacoes.entregar = [&](const Tarefa& tarefa) { return equipa.Entregar(tarefa); };
   }
   Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
-  Sonda<kContar> sonda(pp, kOrcamentoSonda);
+  Sonda<kContar> sonda(pp, OrcamentoSonda(pp));
   auto contar = [&] {
     if constexpr (kContar) {
       EstatisticasBusca e = sonda.Contadores();
