@@ -97,9 +97,14 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       }
       // Every day a lesson is on, also one whose own span is not a used day:
       // with other lessons' spans it can still widen that day.
+      pp.diasUsados[t] = true;
       for (int d = 1; d <= NumDias; ++d) {
         if (pp.entrada[t][d] != kEntradaVazia || pp.saida[t][d] != kSaidaVazia) {
-          pp.diasDe[t][static_cast<std::size_t>(pp.numDias[t]++)] = static_cast<int8_t>(d);
+          const auto k = static_cast<std::size_t>(pp.numDias[t]++);
+          pp.diasDe[t][k] = static_cast<int8_t>(d);
+          pp.primeiraJanela[t][k] = static_cast<int8_t>(PrimeiraJanela(pp.entrada[t][d]));
+          pp.ultimaJanela[t][k] = static_cast<int8_t>(UltimaJanela(pp.saida[t][d]));
+          if (!DiaUsado(pp.entrada[t][d], pp.saida[t][d])) pp.diasUsados[t] = false;
         }
       }
     }
@@ -219,9 +224,16 @@ namespace {
 // by that turma's spans, so the least over a level's turmas of the periods so
 // widened is a lower bound, and so is the largest of these over the levels.
 // Widening a span only adds windows, so no day counts less than in pd.
+// Returns as soon as the bound reaches `bastam`, where the caller's decision
+// is made: a lower bound still, perhaps not the largest.
 int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e, const Dias& s,
-                       const std::array<int, NumDias + 1>& pd, int periodos) {
+                       const std::array<int, NumDias + 1>& pd, int periodos, int bastam) {
   int acrescimo = 0;  // the largest least increase so far
+  std::array<int, NumDias + 1> primeira, ultima;
+  for (int d = 1; d <= NumDias; ++d) {
+    primeira[d] = PrimeiraJanela(e[d]);
+    ultima[d] = UltimaJanela(s[d]);
+  }
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     const Mascara turmas = no.compat & pp.nivel[l2];
     int menor = std::numeric_limits<int>::max();
@@ -229,16 +241,28 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
       for (uint64_t r = turmas.p[w]; r != 0 && menor > acrescimo; r &= r - 1) {
         const int t = w * 64 + __builtin_ctzll(r);
         int mais = 0;
-        for (int k = 0; k < pp.numDias[t]; ++k) {
-          const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
-          const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
-          if (DiaUsado(e2, s2)) mais += PeriodosDoDia(e2, s2) - pd[d];
+        if (pp.diasUsados[t]) {
+          // Each of t's days is used, and so is its span with [e, s].
+          for (int k = 0; k < pp.numDias[t]; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const int d = pp.diasDe[t][i];
+            mais += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
+                                       std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
+                    pd[d];
+          }
+        } else {
+          for (int k = 0; k < pp.numDias[t]; ++k) {
+            const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
+            const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
+            if (DiaUsado(e2, s2)) mais += PeriodosDoDia(e2, s2) - pd[d];
+          }
         }
         menor = std::min(menor, mais);
       }
     }
     // A level that cannot raise the largest increase stops its loop early.
     if (menor != std::numeric_limits<int>::max()) acrescimo = std::max(acrescimo, menor);
+    if (periodos + acrescimo >= bastam) break;
   }
   return periodos + acrescimo;
 }
@@ -282,7 +306,11 @@ int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fo
   int32_t melhor = pp.melhorIndice[periodos][repetidas];
   if (melhor <= corte) return melhor;
   if (fortes) {
-    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos);
+    // The fewest periods whose best index no longer beats `corte`, if any:
+    // the per-level bound need not go further.
+    int bastam = periodos + 1;
+    while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
+    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam);
     if (mais > periodos) {
       periodos = mais;
       melhor = pp.melhorIndice[periodos][repetidas];

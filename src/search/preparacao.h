@@ -67,9 +67,14 @@ struct Preparacao {
   // day without lessons (kEntradaVazia, kSaidaVazia).
   std::array<Dias, MaxTurmas + 1> entrada{};
   std::array<Dias, MaxTurmas + 1> saida{};
-  // Per turma: the days it has a lesson on, in increasing order.
+  // Per turma: the days it has a lesson on, in increasing order, with the
+  // first and last window its span reaches there, and whether each of those
+  // days is used on its own (no lesson that ends before it starts).
   std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> diasDe{};
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> primeiraJanela{};
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> ultimaJanela{};
   std::array<int8_t, MaxTurmas + 1> numDias{};
+  std::array<bool, MaxTurmas + 1> diasUsados{};
   // Over a set of turmas: the latest earliest start and the earliest latest
   // end of each day, the vacancy with the least reciprocal, the least and
   // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.

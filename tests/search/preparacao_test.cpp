@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -122,6 +123,28 @@ TEST(Preparar, AgregadosDeNivel) {
   EXPECT_EQ(dois.maxEntrada[2], 540);
   EXPECT_EQ(dois.minSaida[2], 600);
   EXPECT_TRUE(Agregar(*pp, De({3})).SoZeros());
+}
+
+TEST(Janelas, ContamComoOsTestesDoDia) {
+  // Every used span on a 10-minute grid from before midnight to past 24:00,
+  // alone and widened by another span.
+  for (int32_t e = -20; e <= 1460; e += 10) {
+    for (int32_t s = e + 10; s <= 1470; s += 10) {
+      ASSERT_EQ(PeriodosDasJanelas(PrimeiraJanela(e), UltimaJanela(s)), PeriodosDoDia(e, s)) << e << "-" << s;
+    }
+  }
+  for (int32_t e1 : {0, 479, 480, 839, 840, 1259, 1260, 1440}) {
+    for (int32_t s1 : {0, 480, 481, 840, 841, 1260, 1261, 1440}) {
+      for (int32_t e2 : {100, 800, 850, 1300}) {
+        const int32_t s2 = e2 + 30;
+        const int32_t e = std::min(e1, e2), s = std::max(s1, s2);
+        EXPECT_EQ(PeriodosDasJanelas(std::min(PrimeiraJanela(e1), PrimeiraJanela(e2)),
+                                     std::max(UltimaJanela(s1), UltimaJanela(s2))),
+                  PeriodosDoDia(e, s))
+            << "[" << e1 << ", " << s1 << "] widened by [" << e2 << ", " << s2 << "]";
+      }
+    }
+  }
 }
 
 TEST(MemoriaAgregados, DaOMesmoQueAgregarParaCadaConjunto) {
