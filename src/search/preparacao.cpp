@@ -1,5 +1,6 @@
 #include "search/preparacao.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "search/procura.h"
@@ -267,10 +268,20 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
   return periodos + acrescimo;
 }
 
-}  // namespace
+// The index formula in double precision, for a vacancy mean mv >= 1 rounded
+// as MediaVagas is: within a few units of IndiceDeTermos on the same
+// statistics (the mean may differ by one at a tie), and far cheaper than its
+// extended arithmetic.
+int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, int n) {
+  const double a = 1.0 - 1.0 / mv;
+  const double v = ((a * 1e6 + (1.0 - static_cast<double>(carga) / 10080.0) * 100.0) + (1.0 - periodos / 21.0) * 1e8) +
+                   static_cast<double>(TurmasComunsDe(repetidas)) / n * 1e4;
+  return static_cast<int32_t>(std::clamp(v + 0.5, -2147483648.0, 2147483647.0));
+}
 
-int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-               MemoriaAgregados* memoria) {
+template <bool kEstimar>
+int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
+                 MemoriaAgregados* memoria) {
   Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
@@ -321,11 +332,33 @@ int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fo
     }
   }
   Marcar(etapa, Etapa::Exata);
+  carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
+  if constexpr (kEstimar) {
+    double svd = no.sv;
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
+    // Adding and taking away 2^52 rounds to nearest, ties to even, as the mean
+    // is; near 0 or below, where its sign and range matter, the exact one.
+    const double r = pp.n / svd;
+    if (svd > 0 && r >= 1 && r < 2147483647.0) {
+      return IndiceAproximado((r + 0x1p52) - 0x1p52, carga, periodos, repetidas, pp.n);
+    }
+  }
   double sv = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) sv = SomaInverso(sv, menores[l2]);
-  carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
   return IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas),
                         pp.n);
+}
+
+}  // namespace
+
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
+               MemoriaAgregados* memoria) {
+  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria);
+}
+
+int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa,
+                       MemoriaAgregados* memoria) {
+  return LimiteDe<true>(pp, no, l, corte, false, etapa, memoria);
 }
 
 bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice, Etapa* etapa) {

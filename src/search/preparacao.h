@@ -179,6 +179,14 @@ class MemoriaAgregados;
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
                bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr);
 
+// For ordering the first look, which needs no valid bound (its threshold comes
+// from real leaves whatever it visits): Limite without the per-level period
+// bound and, where Limite would use the index formula, that formula in double
+// precision on the unrounded mean (within a few units of it). Never for
+// skipping anything in the walk.
+int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa = nullptr,
+                       MemoriaAgregados* memoria = nullptr);
+
 // The aggregates of partial sets of a level's turmas formed lately, per level
 // and keyed by the set: sibling nodes mostly leave a level the same turmas.
 // One per thread.

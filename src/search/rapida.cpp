@@ -401,9 +401,8 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
     if (Morto(pp_, f, l)) return;
     conta_.Mais(&EstatisticasBusca::limites);
-    // Only the order of the children above the threshold matters, and their
-    // bounds above it are the exact ones.
-    int32_t b = Limite(pp_, f, l, Atual(), false, conta_.Onde(), memoria_.get());
+    // The look only orders and chooses what to visit: an estimate will do.
+    int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
     conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};

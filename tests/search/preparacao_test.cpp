@@ -391,6 +391,11 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
     if (para) {
       EXPECT_TRUE(Arriscado(pp, filho, seguinte)) << "node " << onde << " holds a leaf that stops, judged safe";
     }
+    // The first look's estimate stays near the bound: the same periods, load
+    // and names, and a vacancy mean that a near-tie may move by one step,
+    // which moves the index by less than half the vacancy term's weight.
+    int32_t estimado = LimiteEstimado(pp, filho, seguinte, std::numeric_limits<int32_t>::min());
+    EXPECT_NEAR(static_cast<double>(estimado), static_cast<double>(limite), 5e5) << "node " << onde << ": estimate";
     // With a cut, the integer tests may settle the bound at or under it, but
     // it must stay a bound, and above the cut it must be the exact one.
     int32_t maior = std::numeric_limits<int32_t>::min();
