@@ -137,8 +137,9 @@ struct Partilha {
 //   list in offer order until it is full and then keeps the best in its own
 //   heap; through its caller's links it may start workers and hand them
 //   subtrees;
-// - a worker starts from a copy of the full list, takes only subtrees that can
-//   write nothing and cannot stop, and keeps its own best.
+// - a worker starts from a copy of the main search's best once the list is
+//   full, takes only subtrees that can write nothing and cannot stop, and
+//   keeps its own best.
 template <bool kContar>
 class Busca {
  public:
@@ -146,8 +147,8 @@ class Busca {
   struct Ligacoes {
     ListaHorarios& lista;
     SaidaTexto& consola;
-    // Called once, when the list has just filled, with its contents: the
-    // caller may start its workers from them. May be empty.
+    // Called once, when the list has just filled, with the main search's
+    // best, which stay at that address and go on changing. May be empty.
     std::function<void(const Melhores&)> aoEncher;
     // Offers a subtree that can write nothing and cannot stop to a worker;
     // false when none takes it, and the main search then walks it itself.
@@ -159,7 +160,7 @@ class Busca {
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Ligacoes ligacoes)
       : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)) {}
 
-  // A worker, from the list as it was when it filled.
+  // A worker, from the main search's best as they were when it started.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, const Melhores& inicio)
       : cat_(cat), pp_(pp), partilha_(partilha), cheia_(true), melhores_(inicio) {}
 
@@ -542,9 +543,20 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
   Partilha partilha;
   Trabalhadores<kContar> equipa(cat, pp, partilha, fios);
   typename Busca<kContar>::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
+  // The workers start only when there is a subtree to hand over, from the
+  // main search's best as they are then: a search whose subtrees near the
+  // root are all pruned starts no thread at all.
+  const Melhores* melhores = nullptr;
+  bool iniciada = false;
   if (quantos > 1) {
-    ligacoes.aoEncher = [&](const Melhores& inicio) { equipa.Iniciar(quantos - 1, inicio); };
-    ligacoes.entregar = [&](const Tarefa& tarefa) { return equipa.Entregar(tarefa); };
+    ligacoes.aoEncher = [&](const Melhores& inicio) { melhores = &inicio; };
+    ligacoes.entregar = [&](const Tarefa& tarefa) {
+      if (!iniciada) {
+        iniciada = true;
+        equipa.Iniciar(quantos - 1, *melhores);
+      }
+      return equipa.Entregar(tarefa);
+    };
   }
   Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
   Sonda<kContar> sonda(pp, OrcamentoSonda(pp));
