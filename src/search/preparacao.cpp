@@ -134,6 +134,16 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     if (pp.agregado[l].SoZeros()) soZeros = true;
     if (!soZeros) sv = SomaInverso(sv, pp.agregado[l].menorInverso);
   }
+  pp.sufixoEntrada[pp.n].fill(std::numeric_limits<int32_t>::max());
+  pp.sufixoSaida[pp.n].fill(std::numeric_limits<int32_t>::min());
+  for (int l = pp.n - 1; l >= 0; --l) {
+    const Preparacao::Agregado& ag = pp.agregado[l + 1];
+    for (int d = 0; d <= NumDias; ++d) {
+      pp.sufixoEntrada[l][d] = std::min(pp.sufixoEntrada[l + 1][d], ag.maxEntrada[d]);
+      pp.sufixoSaida[l][d] = std::max(pp.sufixoSaida[l + 1][d], ag.minSaida[d]);
+    }
+    pp.sufixoZeros[l] = pp.sufixoZeros[l + 1] || ag.SoZeros();
+  }
   if (!soZeros) {  // else every index is 0 and the table stays 0
     long double a = TermoVagasMaximo(sv, pp.n);
     for (int p = 0; p <= 3 * NumDias; ++p) {
@@ -290,17 +300,33 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
   std::array<long double, MaxDisciplinas + 2> menores;
-  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
-    Preparacao::Agregado parcial;
-    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, memoria);
-    if (ag.SoZeros()) return 0;  // every combination below has a full turma
+  if (no.compat == pp.posteriores[l]) {
+    // Every later turma is still compatible: the levels' own aggregates, with
+    // their days combined once in the preparation.
+    if (pp.sufixoZeros[l]) return 0;
     for (int d = 1; d <= NumDias; ++d) {
-      e[d] = std::min(e[d], ag.maxEntrada[d]);
-      s[d] = std::max(s[d], ag.minSaida[d]);
+      e[d] = std::min(e[d], pp.sufixoEntrada[l][d]);
+      s[d] = std::max(s[d], pp.sufixoSaida[l][d]);
     }
-    menores[l2] = ag.menorInverso;
-    if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
-    nomesAntes = nomesAntes | ag.nomes;
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+      const Preparacao::Agregado& ag = pp.agregado[l2];
+      menores[l2] = ag.menorInverso;
+      if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+      nomesAntes = nomesAntes | ag.nomes;
+    }
+  } else {
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+      Preparacao::Agregado parcial;
+      const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, memoria);
+      if (ag.SoZeros()) return 0;  // every combination below has a full turma
+      for (int d = 1; d <= NumDias; ++d) {
+        e[d] = std::min(e[d], ag.maxEntrada[d]);
+        s[d] = std::max(s[d], ag.minSaida[d]);
+      }
+      menores[l2] = ag.menorInverso;
+      if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+      nomesAntes = nomesAntes | ag.nomes;
+    }
   }
   int periodos = 0;
   int64_t carga = 0;

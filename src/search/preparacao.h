@@ -86,6 +86,11 @@ struct Preparacao {
     Mascara nomes;
   };
   std::array<Agregado, MaxDisciplinas + 2> agregado{};  // of each level's turmas
+  // Over the levels after each: the least of their aggregates' maxEntrada and
+  // the greatest of their minSaida per day, and whether one has only full turmas.
+  std::array<Dias, MaxDisciplinas + 2> sufixoEntrada{};
+  std::array<Dias, MaxDisciplinas + 2> sufixoSaida{};
+  std::array<bool, MaxDisciplinas + 2> sufixoZeros{};
   // The best index any combination with p periods and m repeated names can
   // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
