@@ -13,6 +13,7 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   limitesInteiros += o.limitesInteiros;
   folhasInteiras += o.folhasInteiras;
   limitesPeriodos += o.limitesPeriodos;
+  folhasDuplas += o.folhasDuplas;
   return *this;
 }
 
@@ -32,6 +33,7 @@ std::string EstatisticasBusca::Texto() const {
   linha("limites_inteiros", limitesInteiros);
   linha("folhas_inteiras", folhasInteiras);
   linha("limites_periodos", limitesPeriodos);
+  linha("folhas_duplas", folhasDuplas);
   return s;
 }
 

@@ -1,6 +1,7 @@
 #include "search/preparacao.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "search/procura.h"
@@ -278,15 +279,22 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
   return periodos + acrescimo;
 }
 
-// The index formula in double precision, for a vacancy mean mv >= 1 rounded
-// as MediaVagas is: within a few units of IndiceDeTermos on the same
-// statistics (the mean may differ by one at a tie), and far cheaper than its
-// extended arithmetic.
-int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, int n) {
+// The index formula in double precision, unrounded, with the same order of
+// operations: within 1e-5 of the extended one on the same statistics (each
+// double step errs by 2^-53 of values under 3e8, the weights by 8 extended
+// units in the last place).
+double IndiceDuplo(double mv, int64_t carga, int periodos, int repetidas, int n) {
   const double a = 1.0 - 1.0 / mv;
-  const double v = ((a * 1e6 + (1.0 - static_cast<double>(carga) / 10080.0) * 100.0) + (1.0 - periodos / 21.0) * 1e8) +
-                   static_cast<double>(TurmasComunsDe(repetidas)) / n * 1e4;
-  return static_cast<int32_t>(std::clamp(v + 0.5, -2147483648.0, 2147483647.0));
+  return ((a * 1e6 + (1.0 - static_cast<double>(carga) / 10080.0) * 100.0) + (1.0 - periodos / 21.0) * 1e8) +
+         static_cast<double>(TurmasComunsDe(repetidas)) / n * 1e4;
+}
+
+// The same rounded, for a vacancy mean mv >= 1 rounded as MediaVagas is:
+// within a few units of IndiceDeTermos (the mean may differ by one at a tie),
+// and far cheaper than its extended arithmetic.
+int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, int n) {
+  return static_cast<int32_t>(std::clamp(IndiceDuplo(mv, carga, periodos, repetidas, n) + 0.5, -2147483648.0,
+                                         2147483647.0));
 }
 
 template <bool kEstimar>
@@ -415,6 +423,24 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
   if (semRisco && pp.melhorIndice[periodos][repetidas] <= limiar) {
     *indice = 0;
     return true;
+  }
+  // The same without 201 in double precision, from an upper bound of the
+  // mean: r is within 1e-15 of the extended n / sv, relatively (the sums have
+  // no cancellation: the vacancies are positive, or powers of two and exact),
+  // so the rounded mean is at
+  // most floor(r (1 + 1e-12)) + 1, and the vacancy term rises with the mean.
+  // The index then rounds to at most that value + 1e-5 + 0.5, so when it is a
+  // unit under `limiar` the leaf cannot beat it (limiar >= 0 keeps 0 under it).
+  if (semRisco && limiar >= 0) {
+    const double svd = no.sv + static_cast<double>(pp.inverso[t]);
+    if (svd > 0) {
+      const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+      if (IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1 <= limiar) {
+        Marcar(etapa, Etapa::Dupla);
+        *indice = 0;
+        return true;
+      }
+    }
   }
   Marcar(etapa, Etapa::Exata);
   double sv = SomaInverso(no.sv, pp.inverso[t]);

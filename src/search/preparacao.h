@@ -169,8 +169,9 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
-// (`Periodos`), or the index formula in extended precision.
-enum class Etapa : uint8_t { Inteira, Periodos, Exata };
+// (`Periodos`), a leaf's index bounded in double precision (`Dupla`), or the
+// index formula in extended precision.
+enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
 
 // An upper bound of the index of every combination below (0 when every one
 // has a turma without vacancies). Integer tests come first and settle it when

@@ -67,6 +67,7 @@ struct Contagem {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
       if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
+      if (etapa == Etapa::Dupla) ++e.folhasDuplas;
     }
   }
   Etapa etapa = Etapa::Exata;

@@ -366,7 +366,15 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         if (f.indice > std::numeric_limits<int32_t>::min()) {
           int32_t acima = -1;
           EXPECT_TRUE(IndiceFolha(pp, no, t, f.indice - 1, &acima));
-          EXPECT_EQ(acima, f.indice) << "leaf " << Texto(e, pp.n) << ": the best-index table is below its index";
+          EXPECT_EQ(acima, f.indice) << "leaf " << Texto(e, pp.n) << ": a pre-test is below its index";
+        }
+        // At or above its index, the leaf gives its index or one that drops it.
+        for (int32_t limiar : {f.indice, f.indice + 1, f.indice + 2, f.indice + 1000}) {
+          if (limiar < f.indice) continue;  // past the int32 range
+          int32_t dado = -1;
+          EXPECT_TRUE(IndiceFolha(pp, no, t, limiar, &dado));
+          EXPECT_TRUE(dado == f.indice || dado <= limiar)
+              << "leaf " << Texto(e, pp.n) << ", threshold " << limiar << ": given " << dado;
         }
       }
       folhas.push_back(f);
