@@ -11,6 +11,7 @@
 #include "model/latin1.h"
 #include "report/relatorio.h"
 #include "search/procura.h"
+#include "search/estatisticas.h"
 #include "search/rapida.h"
 
 namespace horarios {
@@ -54,9 +55,40 @@ void LerDados(const std::string& nome, Plataforma& plataforma, Catalogo& cat, Sa
   }
 }
 
-}  // namespace
+// The search's counters into the file `nome`, replacing it; any failure is
+// ignored, as the file is for developers only.
+void EscreverEstatisticas(Plataforma& plataforma, const std::string& nome, const EstatisticasBusca& e) {
+  Plataforma::Abertura a = plataforma.CriarEscrita(nome);
+  if (a.fd < 0) return;
+  std::string texto = e.Texto();
+  std::size_t feito = 0;
+  while (feito < texto.size()) {
+    int erro = 0;
+    long n = plataforma.Escrever(a.fd, texto.data() + feito, texto.size() - feito, &erro);
+    if (n <= 0) break;
+    feito += static_cast<std::size_t>(n);
+  }
+  plataforma.Fechar(a.fd);
+}
 
-namespace {
+void Procurar(Estado& estado, Plataforma& plataforma, SaidaTexto& consola, const Opcoes& opcoes) {
+  if (opcoes.motor == Motor::Literal) {
+    ProcurarHorariosLiteral(estado.cat, estado.atual, estado.aval, estado.lista, consola);
+    return;
+  }
+  if (opcoes.estatisticas.empty()) {
+    ProcurarHorarios(estado.cat, estado.lista, consola, opcoes.trabalhadores, plataforma.FiosDaBusca());
+    return;
+  }
+  EstatisticasBusca e;
+  try {
+    ProcurarHorarios(estado.cat, estado.lista, consola, opcoes.trabalhadores, plataforma.FiosDaBusca(), &e);
+  } catch (const Parada&) {
+    EscreverEstatisticas(plataforma, opcoes.estatisticas, e);
+    throw;
+  }
+  EscreverEstatisticas(plataforma, opcoes.estatisticas, e);
+}
 
 int ExecutarFases(int argc, const char* const* argv, Plataforma& plataforma, const Opcoes& opcoes) {
   Fluxo consola(plataforma, 1, true);
@@ -79,11 +111,7 @@ int ExecutarFases(int argc, const char* const* argv, Plataforma& plataforma, con
   Fluxo resultado(plataforma, fd, plataforma.DispositivoCaracteres(fd));
   EscreverCabecalho(resultado, estado->cat);
   for (int i = 1; i <= estado->cat.NumDisciplinas; ++i) estado->atual.Escolha[i] = 0;
-  if (opcoes.motor == Motor::Literal) {
-    ProcurarHorariosLiteral(estado->cat, estado->atual, estado->aval, estado->lista, consola);
-  } else {
-    ProcurarHorarios(estado->cat, estado->lista, consola, opcoes.trabalhadores, plataforma.FiosDaBusca());
-  }
+  Procurar(*estado, plataforma, consola, opcoes);
   EscreverRelatorio(resultado, estado->cat, estado->lista, estado->atual, estado->aval);
   resultado.Fechar(nomeado);
   return 0;

@@ -1,6 +1,8 @@
 // The program driver: command line, catalogue, summary, search, report.
 #pragma once
 
+#include <string>
+
 #include "app/plataforma.h"
 
 namespace horarios {
@@ -15,6 +17,10 @@ struct Opcoes {
   // Threads of the fast search, the main one included; 0 = one per processor
   // the process may run on.
   int trabalhadores = 0;
+  // When not empty, the fast search's counters are written into this file
+  // (replaced) when the search ends, also when it stops the run. A file that
+  // cannot be written is ignored: output and exit status stay the same.
+  std::string estatisticas;
 };
 
 // Runs the whole program on `plataforma` and returns the exit status of a

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   const char* t = std::getenv("HORARIOS_TRABALHADORES");
   if (t == nullptr) t = std::getenv("HORARIOS_LINHAS");
   if (t != nullptr) opcoes.trabalhadores = std::atoi(t);
+  // HORARIOS_ESTATISTICAS=FILE: the fast search's counters into FILE.
+  if (const char* e = std::getenv("HORARIOS_ESTATISTICAS"); e != nullptr && e[0] != '\0') opcoes.estatisticas = e;
   horarios::PlataformaPosix plataforma;
   return horarios::Executar(argc, argv, plataforma, opcoes);
 }

@@ -43,6 +43,19 @@ constexpr int PeriodosDoDia(int32_t entrada, int32_t saida) {
          static_cast<int>(NaNoite(entrada, saida));
 }
 
+// The same count through the first window an entry can reach and the last an
+// exit reaches (0 morning, 1 afternoon, 2 night; -1 none): a used day's
+// periods are those from the one to the other, max(0, last - first + 1). Both
+// are monotone, so the span of two spans reaches from the lesser first window
+// to the greater last one.
+constexpr int PrimeiraJanela(int32_t entrada) {
+  return entrada < kInicioTarde ? 0 : entrada < kInicioNoite ? 1 : 2;
+}
+constexpr int UltimaJanela(int32_t saida) {
+  return saida > kInicioNoite ? 2 : saida > kInicioTarde ? 1 : saida > kInicioManha ? 0 : -1;
+}
+constexpr int PeriodosDasJanelas(int primeira, int ultima) { return ultima >= primeira ? ultima - primeira + 1 : 0; }
+
 // TurmasComuns when `repetidas` disciplines chose a turma named as the turma of
 // some earlier discipline. The name test runs inside every one of the day
 // passes, so each such discipline counts once per day: 1 + 7 * repetidas.

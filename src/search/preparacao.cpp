@@ -1,5 +1,7 @@
 #include "search/preparacao.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "search/procura.h"
@@ -95,6 +97,18 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
         menorEntrada[aula.Dia] = std::min(menorEntrada[aula.Dia], aula.Inicio);
         maiorSaida[aula.Dia] = std::max(maiorSaida[aula.Dia], aula.Fim);
       }
+      // Every day a lesson is on, also one whose own span is not a used day:
+      // with other lessons' spans it can still widen that day.
+      pp.diasUsados[t] = true;
+      for (int d = 1; d <= NumDias; ++d) {
+        if (pp.entrada[t][d] != kEntradaVazia || pp.saida[t][d] != kSaidaVazia) {
+          const auto k = static_cast<std::size_t>(pp.numDias[t]++);
+          pp.diasDe[t][k] = static_cast<int8_t>(d);
+          pp.primeiraJanela[t][k] = static_cast<int8_t>(PrimeiraJanela(pp.entrada[t][d]));
+          pp.ultimaJanela[t][k] = static_cast<int8_t>(UltimaJanela(pp.saida[t][d]));
+          if (!DiaUsado(pp.entrada[t][d], pp.saida[t][d])) pp.diasUsados[t] = false;
+        }
+      }
     }
   }
   pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
@@ -120,6 +134,16 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     pp.agregado[l] = Agregar(pp, pp.nivel[l]);
     if (pp.agregado[l].SoZeros()) soZeros = true;
     if (!soZeros) sv = SomaInverso(sv, pp.agregado[l].menorInverso);
+  }
+  pp.sufixoEntrada[pp.n].fill(std::numeric_limits<int32_t>::max());
+  pp.sufixoSaida[pp.n].fill(std::numeric_limits<int32_t>::min());
+  for (int l = pp.n - 1; l >= 0; --l) {
+    const Preparacao::Agregado& ag = pp.agregado[l + 1];
+    for (int d = 0; d <= NumDias; ++d) {
+      pp.sufixoEntrada[l][d] = std::min(pp.sufixoEntrada[l + 1][d], ag.maxEntrada[d]);
+      pp.sufixoSaida[l][d] = std::max(pp.sufixoSaida[l + 1][d], ag.minSaida[d]);
+    }
+    pp.sufixoZeros[l] = pp.sufixoZeros[l + 1] || ag.SoZeros();
   }
   if (!soZeros) {  // else every index is 0 and the table stays 0
     long double a = TermoVagasMaximo(sv, pp.n);
@@ -198,39 +222,181 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l) {
   return !(lo > perigo || hi < -perigo);
 }
 
-int32_t Limite(const Preparacao& pp, const No& no, int l) {
+namespace {
+inline void Marcar(Etapa* etapa, Etapa e) {
+  if (etapa != nullptr) *etapa = e;
+}
+}  // namespace
+
+namespace {
+
+// The least periods of any combination below whose days contain the spans
+// [e, s] (pd: their periods per day, `periodos` in all): each one holds a
+// compatible turma of every later level, and its days contain [e, s] widened
+// by that turma's spans, so the least over a level's turmas of the periods so
+// widened is a lower bound, and so is the largest of these over the levels.
+// Widening a span only adds windows, so no day counts less than in pd.
+// Returns as soon as the bound reaches `bastam`, where the caller's decision
+// is made: a lower bound still, perhaps not the largest.
+int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e, const Dias& s,
+                       const std::array<int, NumDias + 1>& pd, int periodos, int bastam) {
+  int acrescimo = 0;  // the largest least increase so far
+  std::array<int, NumDias + 1> primeira, ultima;
+  for (int d = 1; d <= NumDias; ++d) {
+    primeira[d] = PrimeiraJanela(e[d]);
+    ultima[d] = UltimaJanela(s[d]);
+  }
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    const Mascara turmas = no.compat & pp.nivel[l2];
+    int menor = std::numeric_limits<int>::max();
+    for (int w = 0; w < 2 && menor > acrescimo; ++w) {
+      for (uint64_t r = turmas.p[w]; r != 0 && menor > acrescimo; r &= r - 1) {
+        const int t = w * 64 + __builtin_ctzll(r);
+        int mais = 0;
+        if (pp.diasUsados[t]) {
+          // Each of t's days is used, and so is its span with [e, s].
+          for (int k = 0; k < pp.numDias[t]; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const int d = pp.diasDe[t][i];
+            mais += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
+                                       std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
+                    pd[d];
+          }
+        } else {
+          for (int k = 0; k < pp.numDias[t]; ++k) {
+            const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
+            const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
+            if (DiaUsado(e2, s2)) mais += PeriodosDoDia(e2, s2) - pd[d];
+          }
+        }
+        menor = std::min(menor, mais);
+      }
+    }
+    // A level that cannot raise the largest increase stops its loop early.
+    if (menor != std::numeric_limits<int>::max()) acrescimo = std::max(acrescimo, menor);
+    if (periodos + acrescimo >= bastam) break;
+  }
+  return periodos + acrescimo;
+}
+
+// The index formula in double precision, unrounded, with the same order of
+// operations: within 1e-5 of the extended one on the same statistics (each
+// double step errs by 2^-53 of values under 3e8, the weights by 8 extended
+// units in the last place).
+double IndiceDuplo(double mv, int64_t carga, int periodos, int repetidas, int n) {
+  const double a = 1.0 - 1.0 / mv;
+  return ((a * 1e6 + (1.0 - static_cast<double>(carga) / 10080.0) * 100.0) + (1.0 - periodos / 21.0) * 1e8) +
+         static_cast<double>(TurmasComunsDe(repetidas)) / n * 1e4;
+}
+
+// The same rounded, for a vacancy mean mv >= 1 rounded as MediaVagas is:
+// within a few units of IndiceDeTermos (the mean may differ by one at a tie),
+// and far cheaper than its extended arithmetic.
+int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, int n) {
+  return static_cast<int32_t>(std::clamp(IndiceDuplo(mv, carga, periodos, repetidas, n) + 0.5, -2147483648.0,
+                                         2147483647.0));
+}
+
+template <bool kEstimar>
+int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
+                 MemoriaAgregados* memoria) {
+  Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
   // span reaches at least as far as its least-reaching compatible turma.
   Dias e = no.entrada, s = no.saida;
-  double sv = no.sv;
   Mascara nomesAntes = no.nomes;
   int repetidas = no.repetidas;
-  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
-    Preparacao::Agregado parcial;
-    const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial);
-    if (ag.SoZeros()) return 0;  // every combination below has a full turma
+  std::array<long double, MaxDisciplinas + 2> menores;
+  if (no.compat == pp.posteriores[l]) {
+    // Every later turma is still compatible: the levels' own aggregates, with
+    // their days combined once in the preparation.
+    if (pp.sufixoZeros[l]) return 0;
     for (int d = 1; d <= NumDias; ++d) {
-      e[d] = std::min(e[d], ag.maxEntrada[d]);
-      s[d] = std::max(s[d], ag.minSaida[d]);
+      e[d] = std::min(e[d], pp.sufixoEntrada[l][d]);
+      s[d] = std::max(s[d], pp.sufixoSaida[l][d]);
     }
-    sv = SomaInverso(sv, ag.menorInverso);
-    if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
-    nomesAntes = nomesAntes | ag.nomes;
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+      const Preparacao::Agregado& ag = pp.agregado[l2];
+      menores[l2] = ag.menorInverso;
+      if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+      nomesAntes = nomesAntes | ag.nomes;
+    }
+  } else {
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+      Preparacao::Agregado parcial;
+      const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, memoria);
+      if (ag.SoZeros()) return 0;  // every combination below has a full turma
+      for (int d = 1; d <= NumDias; ++d) {
+        e[d] = std::min(e[d], ag.maxEntrada[d]);
+        s[d] = std::max(s[d], ag.minSaida[d]);
+      }
+      menores[l2] = ag.menorInverso;
+      if (!(ag.nomes & nomesAntes).Vazia()) ++repetidas;
+      nomesAntes = nomesAntes | ag.nomes;
+    }
   }
   int periodos = 0;
   int64_t carga = 0;
+  std::array<int, NumDias + 1> pd{};
   for (int d = 1; d <= NumDias; ++d) {
     if (!DiaUsado(e[d], s[d])) continue;
-    periodos += PeriodosDoDia(e[d], s[d]);
+    pd[d] = PeriodosDoDia(e[d], s[d]);
+    periodos += pd[d];
     carga += static_cast<int64_t>(s[d]) - e[d];
   }
+  // The best index of these periods and names with no load and the levels'
+  // least reciprocals bounds every index below too (each term is monotone and
+  // the sums below are no smaller): when it cannot beat `corte`, it settles.
+  int32_t melhor = pp.melhorIndice[periodos][repetidas];
+  if (melhor <= corte) return melhor;
+  if (fortes) {
+    // The fewest periods whose best index no longer beats `corte`, if any:
+    // the per-level bound need not go further.
+    int bastam = periodos + 1;
+    while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
+    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam);
+    if (mais > periodos) {
+      periodos = mais;
+      melhor = pp.melhorIndice[periodos][repetidas];
+      if (melhor <= corte) {
+        Marcar(etapa, Etapa::Periodos);
+        return melhor;
+      }
+    }
+  }
+  Marcar(etapa, Etapa::Exata);
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
+  if constexpr (kEstimar) {
+    double svd = no.sv;
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
+    // Adding and taking away 2^52 rounds to nearest, ties to even, as the mean
+    // is; near 0 or below, where its sign and range matter, the exact one.
+    const double r = pp.n / svd;
+    if (svd > 0 && r >= 1 && r < 2147483647.0) {
+      return IndiceAproximado((r + 0x1p52) - 0x1p52, carga, periodos, repetidas, pp.n);
+    }
+  }
+  double sv = no.sv;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) sv = SomaInverso(sv, menores[l2]);
   return IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas),
                         pp.n);
 }
 
-bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice) {
+}  // namespace
+
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
+               MemoriaAgregados* memoria) {
+  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria);
+}
+
+int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa,
+                       MemoriaAgregados* memoria) {
+  return LimiteDe<true>(pp, no, l, corte, false, etapa, memoria);
+}
+
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice, Etapa* etapa) {
+  Marcar(etapa, Etapa::Inteira);
   int periodos = 0;
   int32_t carga = 0;
   for (int d = 1; d <= NumDias; ++d) {
@@ -250,6 +416,33 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
     *indice = 0;
     return true;
   }
+  int repetidas = no.repetidas + (no.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
+  // Without a possible 201 the vacancy mean always fits, so the best index of
+  // these periods and names may settle the leaf before any real arithmetic.
+  const bool semRisco = !pp.risco201;
+  if (semRisco && pp.melhorIndice[periodos][repetidas] <= limiar) {
+    *indice = 0;
+    return true;
+  }
+  // The same without 201 in double precision, from an upper bound of the
+  // mean: r is within 1e-15 of the extended n / sv, relatively (the sums have
+  // no cancellation: the vacancies are positive, or powers of two and exact),
+  // so the rounded mean is at
+  // most floor(r (1 + 1e-12)) + 1, and the vacancy term rises with the mean.
+  // The index then rounds to at most that value + 1e-5 + 0.5, so when it is a
+  // unit under `limiar` the leaf cannot beat it (limiar >= 0 keeps 0 under it).
+  if (semRisco && limiar >= 0) {
+    const double svd = no.sv + static_cast<double>(pp.inverso[t]);
+    if (svd > 0) {
+      const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+      if (IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1 <= limiar) {
+        Marcar(etapa, Etapa::Dupla);
+        *indice = 0;
+        return true;
+      }
+    }
+  }
+  Marcar(etapa, Etapa::Exata);
   double sv = SomaInverso(no.sv, pp.inverso[t]);
   if (sv == 0.0) {
     *indice = 0;
@@ -257,8 +450,7 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
   }
   int32_t mediaVagas;
   if (!MediaVagasSe(sv, pp.n, &mediaVagas)) return false;
-  int repetidas = no.repetidas + (no.nomes.Tem(pp.nomeId[t]) ? 1 : 0);
-  if (pp.melhorIndice[periodos][repetidas] <= limiar) {
+  if (!semRisco && pp.melhorIndice[periodos][repetidas] <= limiar) {
     *indice = 0;
     return true;
   }

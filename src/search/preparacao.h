@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "model/catalogo.h"
 #include "search/avaliar.h"
@@ -66,6 +67,14 @@ struct Preparacao {
   // day without lessons (kEntradaVazia, kSaidaVazia).
   std::array<Dias, MaxTurmas + 1> entrada{};
   std::array<Dias, MaxTurmas + 1> saida{};
+  // Per turma: the days it has a lesson on, in increasing order, with the
+  // first and last window its span reaches there, and whether each of those
+  // days is used on its own (no lesson that ends before it starts).
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> diasDe{};
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> primeiraJanela{};
+  std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> ultimaJanela{};
+  std::array<int8_t, MaxTurmas + 1> numDias{};
+  std::array<bool, MaxTurmas + 1> diasUsados{};
   // Over a set of turmas: the latest earliest start and the earliest latest
   // end of each day, the vacancy with the least reciprocal, the least and
   // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
@@ -77,6 +86,11 @@ struct Preparacao {
     Mascara nomes;
   };
   std::array<Agregado, MaxDisciplinas + 2> agregado{};  // of each level's turmas
+  // Over the levels after each: the least of their aggregates' maxEntrada and
+  // the greatest of their minSaida per day, and whether one has only full turmas.
+  std::array<Dias, MaxDisciplinas + 2> sufixoEntrada{};
+  std::array<Dias, MaxDisciplinas + 2> sufixoSaida{};
+  std::array<bool, MaxDisciplinas + 2> sufixoZeros{};
   // The best index any combination with p periods and m repeated names can
   // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
@@ -153,16 +167,67 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
   return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));
 }
 
+// Which test settled a bound or a leaf: periods and names alone (integers),
+// the same with the periods of each later level's least-reaching turma added
+// (`Periodos`), a leaf's index bounded in double precision (`Dupla`), or the
+// index formula in extended precision.
+enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
+
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies).
-int32_t Limite(const Preparacao& pp, const No& no, int l);
+// has a turma without vacancies). Integer tests come first and settle it when
+// their bound is at or under `corte`; above `corte` it is the index formula's
+// own bound on the statistics below (always, without a cut). With `fortes`
+// the periods also count, for each later level, what its least-reaching
+// compatible turma adds: a tighter bound, at a cost worth it only where
+// levels spread over different days. *etapa, when given, tells which settled.
+// `memoria`, when given, keeps the partial aggregates for later calls.
+class MemoriaAgregados;
+int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
+               bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr);
+
+// For ordering the first look, which needs no valid bound (its threshold comes
+// from real leaves whatever it visits): Limite without the per-level period
+// bound and, where Limite would use the index formula, that formula in double
+// precision on the unrounded mean (within a few units of it). Never for
+// skipping anything in the walk.
+int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa = nullptr,
+                       MemoriaAgregados* memoria = nullptr);
+
+// The aggregates of partial sets of a level's turmas formed lately, per level
+// and keyed by the set: sibling nodes mostly leave a level the same turmas.
+// One per thread.
+class MemoriaAgregados {
+ public:
+  // Agregar(pp, turmas), turmas being some of level l2's.
+  const Preparacao::Agregado& De(const Preparacao& pp, int l2, Mascara turmas) {
+    const uint64_t h = (turmas.p[0] ^ (turmas.p[1] * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+    Entrada& en = e_[static_cast<std::size_t>(l2)][static_cast<std::size_t>(h >> (64 - kBits))];
+    if (!(en.turmas == turmas) || !en.cheia) {
+      en.ag = Agregar(pp, turmas);
+      en.turmas = turmas;
+      en.cheia = true;
+    }
+    return en.ag;
+  }
+
+ private:
+  static constexpr int kBits = 5;
+  struct Entrada {
+    Mascara turmas;
+    bool cheia = false;
+    Preparacao::Agregado ag;
+  };
+  std::array<std::array<Entrada, std::size_t{1} << kBits>, MaxDisciplinas + 2> e_;
+};
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
-// when all are, else one formed into `parcial`.
+// when all are, else one from `memoria` or, without it, formed into `parcial`.
 inline const Preparacao::Agregado& AgregadoCompativel(const Preparacao& pp, const No& no, int l2,
-                                                      Preparacao::Agregado& parcial) {
+                                                      Preparacao::Agregado& parcial,
+                                                      MemoriaAgregados* memoria = nullptr) {
   Mascara turmas = no.compat & pp.nivel[l2];
   if (turmas == pp.nivel[l2]) return pp.agregado[l2];
+  if (memoria != nullptr) return memoria->De(pp, l2, turmas);
   parcial = Agregar(pp, turmas);
   return parcial;
 }
@@ -171,6 +236,8 @@ inline const Preparacao::Agregado& AgregadoCompativel(const Preparacao& pp, cons
 // when it cannot exceed `limiar`; false, storing nothing, when its evaluation
 // would stop the run (the caller then evaluates it with Avaliar to stop as
 // the literal walk does). The load is checked only where it can overflow.
-bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice);
+// *etapa, when given, tells which test settled it.
+bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice,
+                 Etapa* etapa = nullptr);
 
 }  // namespace horarios::rapida

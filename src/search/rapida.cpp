@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "search/avaliar.h"
+#include "search/estatisticas.h"
 #include "search/lista.h"
 #include "search/preparacao.h"
 #include "search/procura.h"
@@ -45,6 +46,32 @@ namespace horarios {
 
 namespace rapida {
 namespace {
+
+// The counters of one search (the main one, the first look or a worker),
+// kept only when the caller asked for them: with kContar false every count is
+// compiled out.
+template <bool kContar>
+struct Contagem {
+  EstatisticasBusca e;
+  void Mais(uint64_t EstatisticasBusca::*campo) {
+    if constexpr (kContar) ++(e.*campo);
+  }
+  // Where the judgements should say which test settled them: nowhere when
+  // nothing is counted.
+  Etapa* Onde() {
+    if constexpr (kContar) return &etapa;
+    return nullptr;
+  }
+  // Counts into `campo` when the last judgement was settled by integers.
+  void SeInteira(uint64_t EstatisticasBusca::*campo) {
+    if constexpr (kContar) {
+      if (etapa == Etapa::Inteira) ++(e.*campo);
+      if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
+      if (etapa == Etapa::Dupla) ++e.folhasDuplas;
+    }
+  }
+  Etapa etapa = Etapa::Exata;
+};
 
 // A kept candidate, ranked by index and then by offer order, which is the
 // lexicographic order of the choices.
@@ -111,16 +138,18 @@ struct Partilha {
 //   list in offer order until it is full and then keeps the best in its own
 //   heap; through its caller's links it may start workers and hand them
 //   subtrees;
-// - a worker starts from a copy of the full list, takes only subtrees that can
-//   write nothing and cannot stop, and keeps its own best.
+// - a worker starts from a copy of the main search's best once the list is
+//   full, takes only subtrees that can write nothing and cannot stop, and
+//   keeps its own best.
+template <bool kContar>
 class Busca {
  public:
   // The main search's links to its caller.
   struct Ligacoes {
     ListaHorarios& lista;
     SaidaTexto& consola;
-    // Called once, when the list has just filled, with its contents: the
-    // caller may start its workers from them. May be empty.
+    // Called once, when the list has just filled, with the main search's
+    // best, which stay at that address and go on changing. May be empty.
     std::function<void(const Melhores&)> aoEncher;
     // Offers a subtree that can write nothing and cannot stop to a worker;
     // false when none takes it, and the main search then walks it itself.
@@ -132,7 +161,7 @@ class Busca {
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Ligacoes ligacoes)
       : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)) {}
 
-  // A worker, from the list as it was when it filled.
+  // A worker, from the main search's best as they were when it started.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, const Melhores& inicio)
       : cat_(cat), pp_(pp), partilha_(partilha), cheia_(true), melhores_(inicio) {}
 
@@ -142,6 +171,7 @@ class Busca {
   void Caminhar(const No& no, int c, bool reduzido);
   bool Cheia() const { return cheia_; }
   const Melhores& Resultado() const { return melhores_; }
+  const EstatisticasBusca& Contadores() const { return conta_.e; }
 
  private:
   bool Principal() const { return principal_.has_value(); }
@@ -149,6 +179,12 @@ class Busca {
   void Folha(const No& no, int t, int k);
   void Oferecer(const No& no, int k, int32_t indice);
   int32_t LimiarPoda() const;
+  // Counts one use of the per-level period bound, and turns it off for the
+  // rest of this walk when its first uses settled nothing.
+  void ProvarPeriodos(bool podou) {
+    podasPeriodos_ += podou ? 1 : 0;
+    if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
+  }
   void Aviso(const No& no, int t, int l);
 
   const Catalogo& cat_;
@@ -157,9 +193,18 @@ class Busca {
   std::optional<Ligacoes> principal_;  // the main search's only
   bool cheia_ = false;
   Melhores melhores_;
+  Contagem<kContar> conta_;
+  // On catalogues whose levels keep to the same days the per-level period
+  // bound never prunes more than the aggregates do, and only costs.
+  static constexpr int kProvasPeriodos = 4096;
+  bool periodosFortes_ = true;
+  int provasPeriodos_ = 0;
+  int podasPeriodos_ = 0;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
-void Busca::Aviso(const No& no, int t, int l) {
+template <bool kContar>
+void Busca<kContar>::Aviso(const No& no, int t, int l) {
   // Workers only take subtrees without warnings, so only the main search gets here.
   if (!Principal()) return;
   for (int j = 1; j < l; ++j) {
@@ -170,14 +215,16 @@ void Busca::Aviso(const No& no, int t, int l) {
   }
 }
 
-int32_t Busca::LimiarPoda() const {
+template <bool kContar>
+int32_t Busca<kContar>::LimiarPoda() const {
   if (!cheia_) return 0;
   int32_t g = partilha_.limiarGlobal.load(std::memory_order_relaxed);
   // Candidates above g in any list rank ahead of every subtree, whatever its place.
   return std::max(melhores_.Pior(), g == std::numeric_limits<int32_t>::min() ? g : g - 1);
 }
 
-void Busca::Oferecer(const No& no, int k, int32_t indice) {
+template <bool kContar>
+void Busca<kContar>::Oferecer(const No& no, int k, int32_t indice) {
   Escolhas escolha = no.escolha;
   escolha[pp_.n] = static_cast<int16_t>(k);
   if (!cheia_) {
@@ -200,10 +247,14 @@ void Busca::Oferecer(const No& no, int k, int32_t indice) {
   }
 }
 
-void Busca::Folha(const No& no, int t, int k) {
+template <bool kContar>
+void Busca<kContar>::Folha(const No& no, int t, int k) {
   int32_t indice;
   const int32_t limiar = LimiarPoda();
-  if (!IndiceFolha(pp_, no, t, limiar, &indice)) {
+  conta_.Mais(&EstatisticasBusca::folhas);
+  const bool cabe = IndiceFolha(pp_, no, t, limiar, &indice, conta_.Onde());
+  conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+  if (!cabe) {
     // This evaluation stops the run: make it exactly as the literal walk does.
     Horario h;
     h.Escolha = no.escolha;
@@ -216,18 +267,36 @@ void Busca::Folha(const No& no, int t, int k) {
   Oferecer(no, k, indice);
 }
 
-void Busca::Decidir(const No& f, int l) {
+template <bool kContar>
+void Busca<kContar>::Decidir(const No& f, int l) {
   // Workers only take subtrees without warnings.
   bool avisa = Principal() && PodeAvisar(pp_, f, l);
   if (Morto(pp_, f, l)) {
-    if (avisa) Caminhar(f, l, true);
+    if (avisa) {
+      conta_.Mais(&EstatisticasBusca::reduzidas);
+      Caminhar(f, l, true);
+    }
     return;
   }
   bool arriscado = Arriscado(pp_, f, l);
-  if (Limite(pp_, f, l) <= LimiarPoda()) {
+  conta_.Mais(&EstatisticasBusca::limites);
+  const int32_t corte = LimiarPoda();
+  // The per-level period bound is tried only once the list is full, where a
+  // real threshold can make it prune.
+  const bool fortes = periodosFortes_ && cheia_;
+  Etapa etapa = Etapa::Exata;
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get());
+  conta_.etapa = etapa;
+  conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+  if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
+  if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
-    if (avisa || arriscado) Caminhar(f, l, true);
+    conta_.Mais(&EstatisticasBusca::podas);
+    if (avisa || arriscado) {
+      conta_.Mais(&EstatisticasBusca::reduzidas);
+      Caminhar(f, l, true);
+    }
     return;
   }
   if (Principal() && principal_->entregar && cheia_ && !avisa && !arriscado && l <= kNivelDelegar &&
@@ -237,7 +306,8 @@ void Busca::Decidir(const No& f, int l) {
   Caminhar(f, l, false);
 }
 
-void Busca::Caminhar(const No& no, int c, bool reduzido) {
+template <bool kContar>
+void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
   if (partilha_.cancelar.load(std::memory_order_relaxed)) return;
   const int l = c + 1;
   const int primeira = pp_.primeira[l];
@@ -252,10 +322,12 @@ void Busca::Caminhar(const No& no, int c, bool reduzido) {
         Folha(no, t, k);
       } else if (pp_.risco201 || pp_.risco215) {
         int32_t indice;
+        conta_.Mais(&EstatisticasBusca::folhas);
         if (!IndiceFolha(pp_, no, t, std::numeric_limits<int32_t>::max(), &indice)) Folha(no, t, k);
       }
       continue;
     }
+    conta_.Mais(&EstatisticasBusca::nos);
     No f = Estender(pp_, no, l, t, k);
     if (!reduzido) {
       Decidir(f, l);
@@ -267,9 +339,11 @@ void Busca::Caminhar(const No& no, int c, bool reduzido) {
 
 // The first look: good combinations in bound order, ignoring the walk order
 // and writing nothing, within a budget of visited nodes.
+template <bool kContar>
 class Sonda {
  public:
   Sonda(const Preparacao& pp, int orcamento) : pp_(pp), orcamento_(orcamento) { indices_.reserve(MaxHorarios); }
+  const EstatisticasBusca& Contadores() const { return conta_.e; }
 
   // The 1000th best index found, or the least int32 when fewer than 1000 were
   // found: every subtree whose bound is below it has 1000 real candidates
@@ -297,17 +371,24 @@ class Sonda {
   const Preparacao& pp_;
   int orcamento_;
   std::vector<int32_t> indices_;
+  Contagem<kContar> conta_;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
-void Sonda::Explorar(const No& no, int c) {
+template <bool kContar>
+void Sonda<kContar>::Explorar(const No& no, int c) {
   if (--orcamento_ < 0) return;
+  conta_.Mais(&EstatisticasBusca::sondaNos);
   const int l = c + 1;
   Mascara turmas = no.compat & pp_.nivel[l];
   if (l == pp_.n) {
     turmas.ParaCada([&](int t) {
       int32_t indice;
+      conta_.Mais(&EstatisticasBusca::folhas);
       // A leaf whose evaluation would stop is left to the ordered walk.
-      if (IndiceFolha(pp_, no, t, Atual(), &indice) && indice > Atual()) Oferecer(indice);
+      const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
+      conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+      if (cabe && indice > Atual()) Oferecer(indice);
     });
     return;
   }
@@ -318,20 +399,30 @@ void Sonda::Explorar(const No& no, int c) {
   std::array<Filho, MaxTurmas> filhos;
   int quantos = 0;
   turmas.ParaCada([&](int t) {
+    conta_.Mais(&EstatisticasBusca::nos);
     No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
     if (Morto(pp_, f, l)) return;
-    int32_t b = Limite(pp_, f, l);
-    if (b > Atual()) filhos[static_cast<std::size_t>(quantos++)] = {b, t};
+    conta_.Mais(&EstatisticasBusca::limites);
+    // The look only orders and chooses what to visit: an estimate will do.
+    int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
+    conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+    if (b > Atual()) {
+      filhos[static_cast<std::size_t>(quantos++)] = {b, t};
+    } else {
+      conta_.Mais(&EstatisticasBusca::podas);
+    }
   });
   std::sort(filhos.begin(), filhos.begin() + quantos, [](const Filho& a, const Filho& b) { return a.limite > b.limite; });
   for (int i = 0; i < quantos && orcamento_ >= 0; ++i) {
     const Filho& filho = filhos[static_cast<std::size_t>(i)];
     if (filho.limite <= Atual()) break;
+    conta_.Mais(&EstatisticasBusca::nos);
     Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l);
   }
 }
 
 // Worker threads that take silent subtrees in walk order.
+template <bool kContar>
 class Trabalhadores {
  public:
   Trabalhadores(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Fios& fios)
@@ -346,7 +437,7 @@ class Trabalhadores {
   void Iniciar(int quantos, const Melhores& inicio) {
     buscas_.reserve(static_cast<std::size_t>(quantos));  // the threads hold references into it
     for (int i = 0; i < quantos; ++i) {
-      Busca& busca = buscas_.emplace_back(cat_, pp_, partilha_, inicio);
+      Busca<kContar>& busca = buscas_.emplace_back(cat_, pp_, partilha_, inicio);
       std::thread fio = fios_.Iniciar([this, &busca] { Laco(busca); });
       if (!fio.joinable()) {
         buscas_.pop_back();
@@ -377,10 +468,10 @@ class Trabalhadores {
     }
   }
 
-  const std::vector<Busca>& Buscas() const { return buscas_; }
+  const std::vector<Busca<kContar>>& Buscas() const { return buscas_; }
 
  private:
-  void Laco(Busca& busca) {
+  void Laco(Busca<kContar>& busca) {
     for (;;) {
       Tarefa tarefa;
       {
@@ -408,18 +499,32 @@ class Trabalhadores {
   const Preparacao& pp_;
   Partilha& partilha_;
   Fios& fios_;
-  std::vector<Busca> buscas_;
+  std::vector<Busca<kContar>> buscas_;
   std::vector<std::thread> threads_;
 };
 
 // Nodes the first look for good combinations may visit: enough to find the
-// 1000th best index on most catalogues, little next to a full search.
+// 1000th best index on most catalogues, little next to a full search. Where
+// some levels clash, the look meets dead ends in bound order and finds the
+// final threshold within a few thousand nodes, so more only costs; where none
+// do, its tree is the best part of the whole search and it needs the budget.
 constexpr int kOrcamentoSonda = 20000;
+constexpr int kOrcamentoSondaColisoes = 2000;
+
+int OrcamentoSonda(const Preparacao& pp) {
+  for (int l = 1; l <= pp.n; ++l) {
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return kOrcamentoSondaColisoes;
+    }
+  }
+  return kOrcamentoSonda;
+}
 
 // The best MaxHorarios of all candidates kept anywhere, each once, into `lista`.
-void Juntar(const Busca& principal, const Trabalhadores& trabalhadores, ListaHorarios& lista) {
+template <bool kContar>
+void Juntar(const Busca<kContar>& principal, const Trabalhadores<kContar>& trabalhadores, ListaHorarios& lista) {
   std::vector<Candidato> todos(principal.Resultado().Todos());
-  for (const Busca& b : trabalhadores.Buscas()) {
+  for (const Busca<kContar>& b : trabalhadores.Buscas()) {
     todos.insert(todos.end(), b.Resultado().Todos().begin(), b.Resultado().Todos().end());
   }
   std::sort(todos.begin(), todos.end(), Melhor);
@@ -431,28 +536,72 @@ void Juntar(const Busca& principal, const Trabalhadores& trabalhadores, ListaHor
   }
 }
 
+// The whole search, with its counters added into *estatisticas when kContar
+// (also when it stops: the counters then cover what it did until the stop).
+template <bool kContar>
+void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, SaidaTexto& consola, int quantos,
+              Fios& fios, EstatisticasBusca* estatisticas) {
+  Partilha partilha;
+  Trabalhadores<kContar> equipa(cat, pp, partilha, fios);
+  typename Busca<kContar>::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
+  // The workers start only when there is a subtree to hand over, from the
+  // main search's best as they are then: a search whose subtrees near the
+  // root are all pruned starts no thread at all.
+  const Melhores* melhores = nullptr;
+  bool iniciada = false;
+  if (quantos > 1) {
+    ligacoes.aoEncher = [&](const Melhores& inicio) { melhores = &inicio; };
+    ligacoes.entregar = [&](const Tarefa& tarefa) {
+      if (!iniciada) {
+        iniciada = true;
+        equipa.Iniciar(quantos - 1, *melhores);
+      }
+      return equipa.Entregar(tarefa);
+    };
+  }
+  Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
+  Sonda<kContar> sonda(pp, OrcamentoSonda(pp));
+  auto contar = [&] {
+    if constexpr (kContar) {
+      EstatisticasBusca e = sonda.Contadores();
+      e += principal.Contadores();
+      for (const Busca<kContar>& b : equipa.Buscas()) e += b.Contadores();
+      e.trabalhadores = 1 + equipa.Buscas().size();
+      *estatisticas += e;
+    }
+  };
+  try {
+    partilha.limiarGlobal = sonda.Limiar();
+    principal.Caminhar(Raiz(pp), 0, false);
+    equipa.Terminar();
+  } catch (...) {
+    if constexpr (kContar) {
+      partilha.cancelar = true;
+      equipa.Terminar();
+      contar();
+    }
+    throw;
+  }
+  contar();
+  if (partilha.falha) std::rethrow_exception(partilha.falha);
+  if (principal.Cheia()) Juntar(principal, equipa, lista);
+}
+
 }  // namespace
 }  // namespace rapida
 
-void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores, Fios& fios) {
+void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores, Fios& fios,
+                      EstatisticasBusca* estatisticas) {
   using namespace rapida;
   if (cat.NumDisciplinas <= 0) return;
   auto pp = std::make_unique<Preparacao>();
   Preparar(cat, *pp);
   const int quantos = trabalhadores > 0 ? trabalhadores : std::max(1, fios.Processadores());
-  Partilha partilha;
-  Trabalhadores equipa(cat, *pp, partilha, fios);
-  Busca::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
-  if (quantos > 1) {
-    ligacoes.aoEncher = [&](const Melhores& inicio) { equipa.Iniciar(quantos - 1, inicio); };
-    ligacoes.entregar = [&](const Tarefa& tarefa) { return equipa.Entregar(tarefa); };
+  if (estatisticas != nullptr) {
+    Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas);
+  } else {
+    Procurar<false>(cat, *pp, lista, consola, quantos, fios, nullptr);
   }
-  Busca principal(cat, *pp, partilha, std::move(ligacoes));
-  partilha.limiarGlobal = Sonda(*pp, kOrcamentoSonda).Limiar();
-  principal.Caminhar(Raiz(*pp), 0, false);
-  equipa.Terminar();
-  if (partilha.falha) std::rethrow_exception(partilha.falha);
-  if (principal.Cheia()) Juntar(principal, equipa, lista);
 }
 
 }  // namespace horarios

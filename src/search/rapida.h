@@ -4,6 +4,7 @@
 
 #include "model/catalogo.h"
 #include "model/texto.h"
+#include "search/estatisticas.h"
 #include "search/fios.h"
 
 namespace horarios {
@@ -16,7 +17,9 @@ namespace horarios {
 // When `fios` refuses a thread, the ones started (or the calling thread alone)
 // do the work, with the same result. A failure inside a worker reaches the
 // caller, rethrown on the calling thread once every worker has ended.
+// With `estatisticas`, the search's counters are added into it, also when it
+// stops; without, nothing is counted.
 void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores = 0,
-                      Fios& fios = FiosDoSistema());
+                      Fios& fios = FiosDoSistema(), EstatisticasBusca* estatisticas = nullptr);
 
 }  // namespace horarios

@@ -308,5 +308,95 @@ TEST(Driver, CatalogoVazioDeDisciplinas) {
   EXPECT_EQ(p.ficheiros["out.txt"], "0 disciplinas\r\n\r\n");
 }
 
+// The lines of a counters file: each "name value", in file order.
+std::vector<std::pair<std::string, unsigned long long>> Contadores(const std::string& texto) {
+  std::vector<std::pair<std::string, unsigned long long>> r;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    std::size_t fim = texto.find('\n', i);
+    if (fim == std::string::npos) {
+      ADD_FAILURE() << "counters file not ended by LF";
+      break;
+    }
+    std::string linha = texto.substr(i, fim - i);
+    std::size_t espaco = linha.find(' ');
+    bool bem = espaco != std::string::npos && espaco > 0 && espaco + 1 < linha.size();
+    for (std::size_t k = 0; bem && k < linha.size(); ++k) {
+      char c = linha[k];
+      bem = k < espaco ? (c >= 'a' && c <= 'z') || c == '_' : k == espaco || (c >= '0' && c <= '9');
+    }
+    EXPECT_TRUE(bem) << "malformed line: " << linha;
+    if (bem) r.emplace_back(linha.substr(0, espaco), std::stoull(linha.substr(espaco + 1)));
+    i = fim + 1;
+  }
+  return r;
+}
+
+TEST(Driver, EstatisticasDaBusca) {
+  // Three disciplines of four clash-free turmas: 64 timetables. The counters
+  // file changes nothing else, names the counters in their order and counts
+  // the threads that searched.
+  std::string cat = "3\n";
+  for (int d = 0; d < 3; ++d) {
+    cat.append("D").append(std::to_string(d)).append("\n4\n");
+    for (int t = 0; t < 4; ++t) {
+      cat.append("T").append(std::to_string(t)).append("\n").append(std::to_string(10 + 3 * t + d)).append("\n1\n");
+      cat.append(std::to_string(2 + d)).append(" ").append(std::to_string(800 + 100 * t)).append(" 100\n");
+    }
+  }
+  PlataformaFalsa sem;
+  sem.ficheiros["cat.txt"] = cat;
+  ASSERT_EQ(ExecutarFalso(sem, {"horarios", "cat.txt", "out.txt"}), 0);
+  for (int trabalhadores : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << trabalhadores << " workers");
+    PlataformaFalsa com;
+    com.ficheiros["cat.txt"] = cat;
+    Opcoes opcoes;
+    opcoes.trabalhadores = trabalhadores;
+    opcoes.estatisticas = "est.txt";
+    ASSERT_EQ(ExecutarFalso(com, {"horarios", "cat.txt", "out.txt"}, opcoes), 0);
+    EXPECT_EQ(com.saida, sem.saida);
+    EXPECT_EQ(com.ficheiros["out.txt"], sem.ficheiros["out.txt"]);
+    auto linhas = Contadores(com.ficheiros["est.txt"]);
+    const char* primeiros[] = {"nos", "folhas", "limites", "podas", "trabalhadores", "sonda_nos"};
+    ASSERT_GE(linhas.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(linhas[static_cast<std::size_t>(i)].first, primeiros[i]);
+    EXPECT_GT(linhas[0].second, 0u) << "nodes";
+    EXPECT_GT(linhas[1].second, 0u) << "leaves";
+    // Only a full list hands subtrees to workers, and 64 timetables never fill it.
+    EXPECT_EQ(linhas[4].second, 1u);
+  }
+}
+
+TEST(Driver, EstatisticasNumaParagemENumFicheiroQueNaoSeCria) {
+  // Vacancies 5 and -5: the mean does not fit and the run stops with 201.
+  // The counters are written all the same; a counters file that cannot be
+  // created changes nothing.
+  const std::string cat = "2\nA\n1\nT1\n5\n0\nB\n1\nT2\n-5\n0\n";
+  PlataformaFalsa sem;
+  sem.ficheiros["cat.txt"] = cat;
+  ASSERT_EQ(ExecutarFalso(sem, {"horarios", "cat.txt", "out.txt"}), 201);
+  for (bool criavel : {true, false}) {
+    SCOPED_TRACE(criavel ? "counters file written" : "counters file refused");
+    PlataformaFalsa com;
+    com.ficheiros["cat.txt"] = cat;
+    if (!criavel) com.diretorios.push_back("est.txt");
+    Opcoes opcoes;
+    opcoes.trabalhadores = 2;
+    opcoes.estatisticas = "est.txt";
+    EXPECT_EQ(ExecutarFalso(com, {"horarios", "cat.txt", "out.txt"}, opcoes), 201);
+    EXPECT_EQ(com.saida, sem.saida);
+    EXPECT_EQ(com.ficheiros["out.txt"], sem.ficheiros["out.txt"]);
+    if (criavel) {
+      auto linhas = Contadores(com.ficheiros["est.txt"]);
+      ASSERT_GE(linhas.size(), 2u);
+      EXPECT_EQ(linhas[1].first, "folhas");
+      EXPECT_GE(linhas[1].second, 1u) << "the one leaf, which stops, was looked at";
+    } else {
+      EXPECT_EQ(com.ficheiros.count("est.txt"), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace horarios

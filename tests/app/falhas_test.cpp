@@ -497,7 +497,7 @@ int ExecutarEm(Plataforma& p, std::vector<const char*> argv) {
   int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
   try {
-    return Executar(argc, argv.data(), p, Opcoes{Motor::Rapido, 1});
+    return Executar(argc, argv.data(), p, Opcoes{Motor::Rapido, 1, {}});
   } catch (const ParadaProcesso& parada) {
     return parada.estado;
   }

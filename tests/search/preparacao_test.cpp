@@ -3,11 +3,12 @@
 // stop a run at all, the load-overflow test at its edges, and, against the
 // evaluation itself on every node of small random catalogues, that a bound
 // bounds, a leaf index is the index, a dead node has no leaf and a node with
-// a stop below is judged risky.
+// a stop below is judged risky; and the memory of partial aggregates.
 #include "search/preparacao.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -122,6 +123,67 @@ TEST(Preparar, AgregadosDeNivel) {
   EXPECT_EQ(dois.maxEntrada[2], 540);
   EXPECT_EQ(dois.minSaida[2], 600);
   EXPECT_TRUE(Agregar(*pp, De({3})).SoZeros());
+}
+
+TEST(Janelas, ContamComoOsTestesDoDia) {
+  // Every used span on a 10-minute grid from before midnight to past 24:00,
+  // alone and widened by another span.
+  for (int32_t e = -20; e <= 1460; e += 10) {
+    for (int32_t s = e + 10; s <= 1470; s += 10) {
+      ASSERT_EQ(PeriodosDasJanelas(PrimeiraJanela(e), UltimaJanela(s)), PeriodosDoDia(e, s)) << e << "-" << s;
+    }
+  }
+  for (int32_t e1 : {0, 479, 480, 839, 840, 1259, 1260, 1440}) {
+    for (int32_t s1 : {0, 480, 481, 840, 841, 1260, 1261, 1440}) {
+      for (int32_t e2 : {100, 800, 850, 1300}) {
+        const int32_t s2 = e2 + 30;
+        const int32_t e = std::min(e1, e2), s = std::max(s1, s2);
+        EXPECT_EQ(PeriodosDasJanelas(std::min(PrimeiraJanela(e1), PrimeiraJanela(e2)),
+                                     std::max(UltimaJanela(s1), UltimaJanela(s2))),
+                  PeriodosDoDia(e, s))
+            << "[" << e1 << ", " << s1 << "] widened by [" << e2 << ", " << s2 << "]";
+      }
+    }
+  }
+}
+
+TEST(MemoriaAgregados, DaOMesmoQueAgregarParaCadaConjunto) {
+  // Two levels of 8 turmas with their own days, hours, vacancies and names;
+  // every subset of each, twice over in two orders, through one small memory
+  // (many sets share a slot, and an entry is reused only for its own set).
+  Montador m;
+  for (int l = 0; l < 2; ++l) {
+    m.Disciplina(Numerado('D', static_cast<std::size_t>(l)));
+    for (int k = 0; k < 8; ++k) {
+      m.Turma(Numerado('T', static_cast<std::size_t>(k % 5)), k == 3 ? 0 : 5 + 7 * k - 40 * l);
+      m.Aula(1 + (k + l) % 7, 800 + 100 * k, 1000 + 130 * k);
+      if (k % 3 == 0) m.Aula(1 + (k * 2) % 7, 1400, 1500 + 50 * k);
+    }
+  }
+  Catalogo cat = m.Pronto();
+  auto pp = Preparado(cat);
+  auto memoria = std::make_unique<MemoriaAgregados>();
+  for (int volta = 0; volta < 2; ++volta) {
+    for (int l = 1; l <= 2; ++l) {
+      for (int i = 1; i < 256; ++i) {
+        const int bits = volta == 0 ? i : 256 - i;
+        Mascara turmas;
+        for (int k = 0; k < 8; ++k) {
+          if ((bits >> k) & 1) turmas.Por(pp->primeira[l] + k);
+        }
+        const Preparacao::Agregado esperado = Agregar(*pp, turmas);
+        const Preparacao::Agregado& visto = memoria->De(*pp, l, turmas);
+        SCOPED_TRACE(testing::Message() << "level " << l << ", turmas " << Membros(turmas));
+        EXPECT_EQ(visto.maxEntrada, esperado.maxEntrada);
+        EXPECT_EQ(visto.minSaida, esperado.minSaida);
+        EXPECT_EQ(visto.vagasMenorInverso, esperado.vagasMenorInverso);
+        EXPECT_EQ(visto.menorInverso, esperado.menorInverso);
+        EXPECT_EQ(visto.maiorInverso, esperado.maiorInverso);
+        EXPECT_EQ(Membros(visto.nomes), Membros(esperado.nomes));
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
 }
 
 TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
@@ -281,7 +343,8 @@ std::string Texto(const Escolhas& e, int ate) {
 
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
-std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l) {
+// *maisFortes counts the bounds the per-level period bound made tighter.
+std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -303,14 +366,22 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         if (f.indice > std::numeric_limits<int32_t>::min()) {
           int32_t acima = -1;
           EXPECT_TRUE(IndiceFolha(pp, no, t, f.indice - 1, &acima));
-          EXPECT_EQ(acima, f.indice) << "leaf " << Texto(e, pp.n) << ": the best-index table is below its index";
+          EXPECT_EQ(acima, f.indice) << "leaf " << Texto(e, pp.n) << ": a pre-test is below its index";
+        }
+        // At or above its index, the leaf gives its index or one that drops it.
+        for (int32_t limiar : {f.indice, f.indice + 1, f.indice + 2, f.indice + 1000}) {
+          if (limiar < f.indice) continue;  // past the int32 range
+          int32_t dado = -1;
+          EXPECT_TRUE(IndiceFolha(pp, no, t, limiar, &dado));
+          EXPECT_TRUE(dado == f.indice || dado <= limiar)
+              << "leaf " << Texto(e, pp.n) << ", threshold " << limiar << ": given " << dado;
         }
       }
       folhas.push_back(f);
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -328,18 +399,50 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
     if (para) {
       EXPECT_TRUE(Arriscado(pp, filho, seguinte)) << "node " << onde << " holds a leaf that stops, judged safe";
     }
+    // The first look's estimate stays near the bound: the same periods, load
+    // and names, and a vacancy mean that a near-tie may move by one step,
+    // which moves the index by less than half the vacancy term's weight.
+    int32_t estimado = LimiteEstimado(pp, filho, seguinte, std::numeric_limits<int32_t>::min());
+    EXPECT_NEAR(static_cast<double>(estimado), static_cast<double>(limite), 5e5) << "node " << onde << ": estimate";
+    // With a cut, the integer tests may settle the bound at or under it, but
+    // it must stay a bound, and above the cut it must be the exact one.
+    int32_t maior = std::numeric_limits<int32_t>::min();
+    for (const Folha& f : abaixo) {
+      if (!f.paragem) maior = std::max(maior, f.indice);
+    }
+    const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, maior, maior == kMin ? kMin : maior - 1,
+                          0, kMax}) {
+      Etapa etapa = Etapa::Exata;
+      int32_t cortado = Limite(pp, filho, seguinte, corte, false, &etapa);
+      if (cortado > corte) {
+        EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": above the cut, not the exact bound";
+      } else {
+        EXPECT_GE(cortado, maior) << "node " << onde << ", cut " << corte << ": the cut bound is below a leaf";
+      }
+      if (etapa == Etapa::Exata) {
+        EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
+      }
+      // The per-level period bound is tighter, and still a bound.
+      int32_t forte = Limite(pp, filho, seguinte, corte, true, &etapa);
+      EXPECT_GE(forte, maior) << "node " << onde << ", cut " << corte << ": the period bound is below a leaf";
+      if (cortado > corte) {
+        EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
+        if (corte == kMin && forte < cortado) ++*maisFortes;
+      }
+    }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
   }
   return folhas;
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0);
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -352,6 +455,7 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
   EXPECT_GT(folhas, 1000);
   EXPECT_GT(paragens201, 10);
   EXPECT_GT(paragens215, 10);
+  EXPECT_GT(maisFortes, 10);
 }
 
 }  // namespace

@@ -266,6 +266,27 @@ TEST(Trabalhadores, HostQueRecusaFiosDaOMesmoResultado) {
   }
 }
 
+TEST(Trabalhadores, NenhumFioQuandoNadaHaParaEntregar) {
+  // Every combination has the same index: once the list is full every
+  // subtree near the root is pruned, so no thread is asked for, and the
+  // main one alone gives the literal walk's result. With varied turmas the
+  // same search does hand subtrees over.
+  std::vector<std::vector<TurmaTeste>> d(4);
+  for (int i = 0; i < 4; ++i) {
+    for (int t = 0; t < 8; ++t) d[i].push_back({Juntos("T", 10 * i + t), 20, {Juntos(i + 2, " 800 100")}});
+  }
+  const std::string iguais = Catalogo(d);
+  Saida esperada = Correr(iguais, true, 1);
+  teste::PlataformaFalsa p;
+  Saida obtida = CorrerEm(p, iguais, 4);
+  EXPECT_EQ(obtida.consola, esperada.consola);
+  EXPECT_EQ(obtida.relatorio, esperada.relatorio);
+  EXPECT_EQ(p.fios.pedidos, 0);
+  teste::PlataformaFalsa variada;
+  CorrerEm(variada, CatalogoParaTrabalhadores(), 4);
+  EXPECT_EQ(variada.fios.pedidos, 3) << "premise: varied turmas have subtrees to hand over";
+}
+
 TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
   // Whatever a worker throws ends the search on the calling thread, after
   // every worker has ended: a stop as the stop it is (its report and status

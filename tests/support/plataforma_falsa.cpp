@@ -107,12 +107,16 @@ bool PlataformaFalsa::Diretorio(int fd) {
 void PlataformaFalsa::Terminar(int estado) { throw ParadaProcesso{estado}; }
 
 int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, bool literal, int trabalhadores) {
-  std::vector<const char*> argv;
-  for (const std::string& a : argumentos) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
   Opcoes opcoes;
   opcoes.motor = literal ? Motor::Literal : Motor::Rapido;
   opcoes.trabalhadores = trabalhadores;
+  return ExecutarFalso(p, argumentos, opcoes);
+}
+
+int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, const Opcoes& opcoes) {
+  std::vector<const char*> argv;
+  for (const std::string& a : argumentos) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
   int estado;
   try {
     estado = Executar(static_cast<int>(argumentos.size()), argv.data(), p, opcoes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "app/plataforma.h"
 #include "support/fios_teste.h"
 
@@ -71,5 +72,7 @@ class PlataformaFalsa final : public Plataforma {
 // and returns the exit status; output stays in the platform.
 int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, bool literal = false,
                   int trabalhadores = 1);
+// The same with every option given.
+int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, const Opcoes& opcoes);
 
 }  // namespace horarios::teste

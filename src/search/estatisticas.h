@@ -1,0 +1,31 @@
+// The fast search's own counters, for developers measuring it: how many nodes,
+// leaves and bounds it looked at and how much it pruned. Counting is compiled
+// in only when a caller asks for the counters, so a run without them pays
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace horarios {
+
+struct EstatisticasBusca {
+  uint64_t nos = 0;            // partial choices extended into a child
+  uint64_t folhas = 0;         // complete combinations whose index (or a bound of it) was looked at
+  uint64_t limites = 0;        // upper bounds of a subtree's indices computed
+  uint64_t podas = 0;          // subtrees skipped because their bound cannot reach the list
+  uint64_t trabalhadores = 0;  // threads that searched, the calling one included
+  uint64_t sondaNos = 0;       // nodes of the first look for good candidates
+  uint64_t reduzidas = 0;      // skipped subtrees still walked for their warnings or stops
+  uint64_t limitesInteiros = 0;  // bounds settled by periods and names alone
+  uint64_t folhasInteiras = 0;   // leaves dropped by periods and names alone
+  uint64_t limitesPeriodos = 0;  // bounds settled by the per-level period bound
+  uint64_t folhasDuplas = 0;     // leaves dropped by their index bounded in double precision
+
+  EstatisticasBusca& operator+=(const EstatisticasBusca& o);
+
+  // The counters as text: one "name value" line each, ended by LF.
+  std::string Texto() const;
+};
+
+}  // namespace horarios
