@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
   auto cat = std::make_unique<Catalogo>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
-  Opcoes opcoes;
+  ferramentas::verificar::Opcoes opcoes;  // not the driver's, which the test support brings in
   opcoes.procura = !parada && CombinacoesSemVazias(*cat) <= kMaxCombinacoes;
   opcoes.orcamentoTestemunha = 100000;
   Verificacao v = VerificarBytes("c", bytes, opcoes);
