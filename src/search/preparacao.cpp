@@ -365,8 +365,26 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
       }
     }
   }
-  Marcar(etapa, Etapa::Exata);
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
+  if constexpr (!kEstimar) {
+    // As at the leaf: without 201 the double sum of the least reciprocals is
+    // within 1e-15 of the extended one, relatively, so the rounded mean is at
+    // most floor(r (1 + 1e-12)) + 1 and the bound at most that index + 1e-5 +
+    // 0.5, which settles it a unit under `corte`.
+    if (!pp.risco201 && corte >= 0) {
+      double svd = no.sv;
+      for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
+      if (svd > 0) {
+        const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+        const double alto = IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1;
+        if (alto <= corte) {
+          Marcar(etapa, Etapa::Dupla);
+          return static_cast<int32_t>(alto);
+        }
+      }
+    }
+  }
+  Marcar(etapa, Etapa::Exata);
   if constexpr (kEstimar) {
     double svd = no.sv;
     for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);

@@ -169,12 +169,13 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
-// (`Periodos`), a leaf's index bounded in double precision (`Dupla`), or the
+// (`Periodos`), the index bounded in double precision (`Dupla`), or the
 // index formula in extended precision.
 enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
 
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies). Integer tests come first and settle it when
+// has a turma without vacancies). Integer tests come first, then (where no
+// 201 can arise) the index bounded in double precision, and settle it when
 // their bound is at or under `corte`; above `corte` it is the index formula's
 // own bound on the statistics below (always, without a cut). With `fortes`
 // the periods also count, for each later level, what its least-reaching

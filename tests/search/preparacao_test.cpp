@@ -343,8 +343,10 @@ std::string Texto(const Escolhas& e, int ate) {
 
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
-// *maisFortes counts the bounds the per-level period bound made tighter.
-std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes) {
+// *maisFortes counts the bounds the per-level period bound made tighter,
+// *duplos those settled in double precision.
+std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
+                             int* duplos) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -381,7 +383,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -411,14 +413,21 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       if (!f.paragem) maior = std::max(maior, f.indice);
     }
     const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, maior, maior == kMin ? kMin : maior - 1,
-                          0, kMax}) {
+    // A unit or two above the exact bound the double-precision test may settle it.
+    const int32_t acima1 = limite < kMax ? limite + 1 : kMax, acima2 = limite < kMax - 1 ? limite + 2 : kMax;
+    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, acima1, acima2, maior,
+                          maior == kMin ? kMin : maior - 1, 0, kMax}) {
       Etapa etapa = Etapa::Exata;
       int32_t cortado = Limite(pp, filho, seguinte, corte, false, &etapa);
       if (cortado > corte) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": above the cut, not the exact bound";
       } else {
         EXPECT_GE(cortado, maior) << "node " << onde << ", cut " << corte << ": the cut bound is below a leaf";
+      }
+      if (etapa == Etapa::Dupla) {
+        // Settled in double precision: never under the exact bound.
+        EXPECT_GE(cortado, limite) << "node " << onde << ", cut " << corte << ": double bound under the exact one";
+        if (corte != kMax) ++*duplos;
       }
       if (etapa == Etapa::Exata) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
@@ -437,12 +446,12 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes);
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -456,6 +465,7 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
   EXPECT_GT(paragens201, 10);
   EXPECT_GT(paragens215, 10);
   EXPECT_GT(maisFortes, 10);
+  EXPECT_GT(duplos, 10);
 }
 
 }  // namespace
