@@ -211,6 +211,15 @@ class MemoriaAgregados {
     return en.ag;
   }
 
+  // Where the per-level period bound found its answer last time: per level
+  // the turma that added least, and the level that added most. Only hints:
+  // any order of the same tests gives the same decision.
+  struct Pistas {
+    std::array<int16_t, MaxDisciplinas + 2> turma{};
+    int nivel = 0;
+  };
+  Pistas pistas;
+
  private:
   static constexpr int kBits = 5;
   struct Entrada {

@@ -344,9 +344,10 @@ std::string Texto(const Escolhas& e, int ate) {
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
 // *maisFortes counts the bounds the per-level period bound made tighter,
-// *duplos those settled in double precision.
+// *duplos those settled in double precision. `memoria` is kept from node to
+// node as the walk keeps it.
 std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
-                             int* duplos) {
+                             int* duplos, MemoriaAgregados& memoria) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -383,7 +384,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, memoria);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -435,6 +436,10 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       // The per-level period bound is tighter, and still a bound.
       int32_t forte = Limite(pp, filho, seguinte, corte, true, &etapa);
       EXPECT_GE(forte, maior) << "node " << onde << ", cut " << corte << ": the period bound is below a leaf";
+      // With the aggregates and hints the walk keeps, the same decision.
+      int32_t lembrado = Limite(pp, filho, seguinte, corte, true, nullptr, &memoria);
+      EXPECT_GE(lembrado, maior) << "node " << onde << ", cut " << corte << ": kept hints, bound below a leaf";
+      EXPECT_EQ(lembrado <= corte, forte <= corte) << "node " << onde << ", cut " << corte << ": hints change it";
       if (cortado > corte) {
         EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
         if (corte == kMin && forte < cortado) ++*maisFortes;
@@ -451,7 +456,8 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos);
+    auto memoria = std::make_unique<MemoriaAgregados>();
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, *memoria);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
