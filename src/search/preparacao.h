@@ -221,7 +221,9 @@ class MemoriaAgregados {
   Pistas pistas;
 
  private:
-  static constexpr int kBits = 5;
+  // 128 sets a level: on clashing catalogues 32 kept missing the sets that
+  // come back, at about 250 KB a thread.
+  static constexpr int kBits = 7;
   struct Entrada {
     Mascara turmas;
     bool cheia = false;
