@@ -14,6 +14,7 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   folhasInteiras += o.folhasInteiras;
   limitesPeriodos += o.limitesPeriodos;
   folhasDuplas += o.folhasDuplas;
+  limitesDuplos += o.limitesDuplos;
   return *this;
 }
 
@@ -34,6 +35,7 @@ std::string EstatisticasBusca::Texto() const {
   linha("folhas_inteiras", folhasInteiras);
   linha("limites_periodos", limitesPeriodos);
   linha("folhas_duplas", folhasDuplas);
+  linha("limites_duplos", limitesDuplos);
   return s;
 }
 

@@ -21,6 +21,7 @@ struct EstatisticasBusca {
   uint64_t folhasInteiras = 0;   // leaves dropped by periods and names alone
   uint64_t limitesPeriodos = 0;  // bounds settled by the per-level period bound
   uint64_t folhasDuplas = 0;     // leaves dropped by their index bounded in double precision
+  uint64_t limitesDuplos = 0;    // bounds settled by the index bounded in double precision
 
   EstatisticasBusca& operator+=(const EstatisticasBusca& o);
 

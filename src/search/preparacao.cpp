@@ -239,41 +239,76 @@ namespace {
 // Returns as soon as the bound reaches `bastam`, where the caller's decision
 // is made: a lower bound still, perhaps not the largest.
 int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e, const Dias& s,
-                       const std::array<int, NumDias + 1>& pd, int periodos, int bastam) {
+                       const std::array<int, NumDias + 1>& pd, int periodos, int bastam,
+                       MemoriaAgregados::Pistas* pistas) {
   int acrescimo = 0;  // the largest least increase so far
   std::array<int, NumDias + 1> primeira, ultima;
   for (int d = 1; d <= NumDias; ++d) {
     primeira[d] = PrimeiraJanela(e[d]);
     ultima[d] = UltimaJanela(s[d]);
   }
-  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+  auto mais = [&](int t) {
+    int m = 0;
+    if (pp.diasUsados[t]) {
+      // Each of t's days is used, and so is its span with [e, s].
+      for (int k = 0; k < pp.numDias[t]; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const int d = pp.diasDe[t][i];
+        m += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
+                                std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
+             pd[d];
+      }
+    } else {
+      for (int k = 0; k < pp.numDias[t]; ++k) {
+        const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
+        const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
+        if (DiaUsado(e2, s2)) m += PeriodosDoDia(e2, s2) - pd[d];
+      }
+    }
+    return m;
+  };
+  // The least increase of level l2, or any value at most `acrescimo` once
+  // one turma shows the level cannot raise it.
+  auto menorDe = [&](int l2) {
     const Mascara turmas = no.compat & pp.nivel[l2];
     int menor = std::numeric_limits<int>::max();
+    int16_t* pista = pistas != nullptr ? &pistas->turma[static_cast<std::size_t>(l2)] : nullptr;
+    // The turma that added least here last time mostly does again.
+    if (pista != nullptr && *pista != 0 && turmas.Tem(*pista)) {
+      menor = mais(*pista);
+      if (menor <= acrescimo) return menor;
+    }
     for (int w = 0; w < 2 && menor > acrescimo; ++w) {
       for (uint64_t r = turmas.p[w]; r != 0 && menor > acrescimo; r &= r - 1) {
         const int t = w * 64 + __builtin_ctzll(r);
-        int mais = 0;
-        if (pp.diasUsados[t]) {
-          // Each of t's days is used, and so is its span with [e, s].
-          for (int k = 0; k < pp.numDias[t]; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            const int d = pp.diasDe[t][i];
-            mais += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
-                                       std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
-                    pd[d];
-          }
-        } else {
-          for (int k = 0; k < pp.numDias[t]; ++k) {
-            const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
-            const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
-            if (DiaUsado(e2, s2)) mais += PeriodosDoDia(e2, s2) - pd[d];
-          }
+        const int m = mais(t);
+        if (m < menor) {
+          menor = m;
+          if (pista != nullptr) *pista = static_cast<int16_t>(t);
         }
-        menor = std::min(menor, mais);
       }
     }
+    return menor;
+  };
+  // Every level's least increase bounds the periods, in any order: the level
+  // that raised the bound most last time goes first, so that the others can
+  // stop at their first turma under it.
+  int primeiro = pistas != nullptr ? pistas->nivel : 0;
+  if (primeiro > l && primeiro <= pp.n) {
+    const int menor = menorDe(primeiro);
+    if (menor != std::numeric_limits<int>::max()) acrescimo = menor;
+    if (periodos + acrescimo >= bastam) return periodos + acrescimo;
+  } else {
+    primeiro = 0;
+  }
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    if (l2 == primeiro) continue;
+    const int menor = menorDe(l2);
     // A level that cannot raise the largest increase stops its loop early.
-    if (menor != std::numeric_limits<int>::max()) acrescimo = std::max(acrescimo, menor);
+    if (menor != std::numeric_limits<int>::max() && menor > acrescimo) {
+      acrescimo = menor;
+      if (pistas != nullptr) pistas->nivel = l2;
+    }
     if (periodos + acrescimo >= bastam) break;
   }
   return periodos + acrescimo;
@@ -355,7 +390,8 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
     // the per-level bound need not go further.
     int bastam = periodos + 1;
     while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
-    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam);
+    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam,
+                                        memoria != nullptr ? &memoria->pistas : nullptr);
     if (mais > periodos) {
       periodos = mais;
       melhor = pp.melhorIndice[periodos][repetidas];
@@ -365,8 +401,26 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
       }
     }
   }
-  Marcar(etapa, Etapa::Exata);
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
+  if constexpr (!kEstimar) {
+    // As at the leaf: without 201 the double sum of the least reciprocals is
+    // within 1e-15 of the extended one, relatively, so the rounded mean is at
+    // most floor(r (1 + 1e-12)) + 1 and the bound at most that index + 1e-5 +
+    // 0.5, which settles it a unit under `corte`.
+    if (!pp.risco201 && corte >= 0) {
+      double svd = no.sv;
+      for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
+      if (svd > 0) {
+        const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+        const double alto = IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1;
+        if (alto <= corte) {
+          Marcar(etapa, Etapa::Dupla);
+          return static_cast<int32_t>(alto);
+        }
+      }
+    }
+  }
+  Marcar(etapa, Etapa::Exata);
   if constexpr (kEstimar) {
     double svd = no.sv;
     for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);

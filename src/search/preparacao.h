@@ -169,12 +169,13 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
-// (`Periodos`), a leaf's index bounded in double precision (`Dupla`), or the
+// (`Periodos`), the index bounded in double precision (`Dupla`), or the
 // index formula in extended precision.
 enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
 
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies). Integer tests come first and settle it when
+// has a turma without vacancies). Integer tests come first, then (where no
+// 201 can arise) the index bounded in double precision, and settle it when
 // their bound is at or under `corte`; above `corte` it is the index formula's
 // own bound on the statistics below (always, without a cut). With `fortes`
 // the periods also count, for each later level, what its least-reaching
@@ -210,8 +211,19 @@ class MemoriaAgregados {
     return en.ag;
   }
 
+  // Where the per-level period bound found its answer last time: per level
+  // the turma that added least, and the level that added most. Only hints:
+  // any order of the same tests gives the same decision.
+  struct Pistas {
+    std::array<int16_t, MaxDisciplinas + 2> turma{};
+    int nivel = 0;
+  };
+  Pistas pistas;
+
  private:
-  static constexpr int kBits = 5;
+  // 128 sets a level: on clashing catalogues 32 kept missing the sets that
+  // come back, at about 250 KB a thread.
+  static constexpr int kBits = 7;
   struct Entrada {
     Mascara turmas;
     bool cheia = false;

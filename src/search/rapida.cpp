@@ -62,12 +62,13 @@ struct Contagem {
     if constexpr (kContar) return &etapa;
     return nullptr;
   }
-  // Counts into `campo` when the last judgement was settled by integers.
-  void SeInteira(uint64_t EstatisticasBusca::*campo) {
+  // Counts into `campo` when the last judgement was settled by integers, into
+  // `dupla` when in double precision.
+  void SeInteira(uint64_t EstatisticasBusca::*campo, uint64_t EstatisticasBusca::*dupla) {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
       if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
-      if (etapa == Etapa::Dupla) ++e.folhasDuplas;
+      if (etapa == Etapa::Dupla) ++(e.*dupla);
     }
   }
   Etapa etapa = Etapa::Exata;
@@ -253,7 +254,7 @@ void Busca<kContar>::Folha(const No& no, int t, int k) {
   const int32_t limiar = LimiarPoda();
   conta_.Mais(&EstatisticasBusca::folhas);
   const bool cabe = IndiceFolha(pp_, no, t, limiar, &indice, conta_.Onde());
-  conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+  conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
   if (!cabe) {
     // This evaluation stops the run: make it exactly as the literal walk does.
     Horario h;
@@ -287,7 +288,7 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   Etapa etapa = Etapa::Exata;
   const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get());
   conta_.etapa = etapa;
-  conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+  conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
@@ -387,7 +388,7 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
       conta_.Mais(&EstatisticasBusca::folhas);
       // A leaf whose evaluation would stop is left to the ordered walk.
       const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
-      conta_.SeInteira(&EstatisticasBusca::folhasInteiras);
+      conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
       if (cabe && indice > Atual()) Oferecer(indice);
     });
     return;
@@ -405,7 +406,7 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     conta_.Mais(&EstatisticasBusca::limites);
     // The look only orders and chooses what to visit: an estimate will do.
     int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
-    conta_.SeInteira(&EstatisticasBusca::limitesInteiros);
+    conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};
     } else {

@@ -343,8 +343,11 @@ std::string Texto(const Escolhas& e, int ate) {
 
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
-// *maisFortes counts the bounds the per-level period bound made tighter.
-std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes) {
+// *maisFortes counts the bounds the per-level period bound made tighter,
+// *duplos those settled in double precision. `memoria` is kept from node to
+// node as the walk keeps it.
+std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
+                             int* duplos, MemoriaAgregados& memoria) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -381,7 +384,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, memoria);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -411,8 +414,10 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       if (!f.paragem) maior = std::max(maior, f.indice);
     }
     const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, maior, maior == kMin ? kMin : maior - 1,
-                          0, kMax}) {
+    // A unit or two above the exact bound the double-precision test may settle it.
+    const int32_t acima1 = limite < kMax ? limite + 1 : kMax, acima2 = limite < kMax - 1 ? limite + 2 : kMax;
+    for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, acima1, acima2, maior,
+                          maior == kMin ? kMin : maior - 1, 0, kMax}) {
       Etapa etapa = Etapa::Exata;
       int32_t cortado = Limite(pp, filho, seguinte, corte, false, &etapa);
       if (cortado > corte) {
@@ -420,12 +425,21 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       } else {
         EXPECT_GE(cortado, maior) << "node " << onde << ", cut " << corte << ": the cut bound is below a leaf";
       }
+      if (etapa == Etapa::Dupla) {
+        // Settled in double precision: never under the exact bound.
+        EXPECT_GE(cortado, limite) << "node " << onde << ", cut " << corte << ": double bound under the exact one";
+        if (corte != kMax) ++*duplos;
+      }
       if (etapa == Etapa::Exata) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
       }
       // The per-level period bound is tighter, and still a bound.
       int32_t forte = Limite(pp, filho, seguinte, corte, true, &etapa);
       EXPECT_GE(forte, maior) << "node " << onde << ", cut " << corte << ": the period bound is below a leaf";
+      // With the aggregates and hints the walk keeps, the same decision.
+      int32_t lembrado = Limite(pp, filho, seguinte, corte, true, nullptr, &memoria);
+      EXPECT_GE(lembrado, maior) << "node " << onde << ", cut " << corte << ": kept hints, bound below a leaf";
+      EXPECT_EQ(lembrado <= corte, forte <= corte) << "node " << onde << ", cut " << corte << ": hints change it";
       if (cortado > corte) {
         EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
         if (corte == kMin && forte < cortado) ++*maisFortes;
@@ -437,12 +451,13 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes);
+    auto memoria = std::make_unique<MemoriaAgregados>();
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, *memoria);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -456,6 +471,7 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
   EXPECT_GT(paragens201, 10);
   EXPECT_GT(paragens215, 10);
   EXPECT_GT(maisFortes, 10);
+  EXPECT_GT(duplos, 10);
 }
 
 }  // namespace
