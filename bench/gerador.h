@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/aleatorio.h"
+
 namespace horarios::bancada {
 
-// splitmix64: tiny, portable and fully defined (unlike the standard
-// distributions, whose results differ between library implementations).
-class Aleatorio {
- public:
-  explicit Aleatorio(uint64_t semente) : estado_(semente) {}
-  uint64_t Proximo() {
-    uint64_t z = (estado_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // Uniform enough in [lo, hi] for catalogue shapes.
-  int Entre(int lo, int hi) {
-    return lo + static_cast<int>(Proximo() % static_cast<uint64_t>(hi - lo + 1));
-  }
-
- private:
-  uint64_t estado_;
-};
+// The tests' splitmix64: a seed gives the same catalogue on every platform
+// and library (comparar.sh and gerador_test rely on the bytes).
+using Aleatorio = teste::Aleatorio;
 
 // A catalogue as the file writes it: times in minutes, written back as HHMM.
 struct AulaG {
