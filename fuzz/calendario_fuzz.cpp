@@ -38,20 +38,6 @@ constexpr std::string_view kFusos[] = {"Europe/Lisbon", "UTC", "America/New_York
 constexpr std::string_view kNomes[] = {"cat.txt", "-", "x;y,z\\n\"\x01\xff.txt"};
 constexpr std::string_view kEpoca = "1767225600";  // 2026-01-01T00:00:00Z
 
-class Sorte {
- public:
-  explicit Sorte(uint64_t h) : h_(h) {}
-  int64_t Ate(uint64_t m) {
-    uint64_t v = h_ % m;
-    h_ = h_ / m * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    h_ ^= h_ >> 29;
-    return static_cast<int64_t>(v);
-  }
-
- private:
-  uint64_t h_;
-};
-
 // Days since 1970-01-01 to a date as AAAA-MM-DD (proleptic Gregorian).
 std::string Data(int64_t dias) {
   dias += 719468;

@@ -267,6 +267,22 @@ inline double CombinacoesSemVazias(const Catalogo& cat) {
   return p;
 }
 
+// Choices drawn from an input's hash, so that one input always makes the
+// same ones: Ate(m) is in [0, m).
+class Sorte {
+ public:
+  explicit Sorte(uint64_t h) : h_(h) {}
+  int64_t Ate(uint64_t m) {
+    uint64_t v = h_ % m;
+    h_ = h_ / m * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    h_ ^= h_ >> 29;
+    return static_cast<int64_t>(v);
+  }
+
+ private:
+  uint64_t h_;
+};
+
 // A limit from the environment, or the default.
 inline double LimiteAmbiente(const char* nome, double padrao) {
   const char* v = std::getenv(nome);

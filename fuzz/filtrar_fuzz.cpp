@@ -74,11 +74,8 @@ struct Guardado {
 
 // Rules from the hash, naming what is in the catalogue exactly.
 void Regras(const Catalogo& cat, uint64_t h, std::vector<TextoRegra>* regras, Guardado* g) {
-  auto tira = [&](uint64_t n) {
-    uint64_t v = h % n;
-    h = h / n * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    return static_cast<int>(v);
-  };
+  Sorte sorte(h);
+  auto tira = [&](uint64_t n) { return static_cast<int>(sorte.Ate(n)); };
   g->disciplina.assign(MaxDisciplinas + 1, true);
   g->turma.assign(MaxTurmas + 1, true);
   auto semIgual = [](std::string_view s) { return s.find('=') == std::string_view::npos; };

@@ -189,12 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   using namespace horarios::fuzz;
   std::string_view bytes(reinterpret_cast<const char*>(dados), n);
   static const double limite = LimiteAmbiente("HORARIOS_FUZZ_COMBINACOES", 2e4);
-  uint64_t h = Hash(bytes);
-  auto tira = [&](uint64_t m) {
-    uint64_t v = h % m;
-    h = h / m * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    return static_cast<int64_t>(v);
-  };
+  Sorte sorte(Hash(bytes));
+  auto tira = [&](uint64_t m) { return static_cast<int64_t>(sorte.Ate(m)); };
 
   grelha::Opcoes op;
   op.catalogo = std::string(kNomes[tira(std::size(kNomes))]);
