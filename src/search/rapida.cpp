@@ -303,7 +303,9 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
   // Counted only where it ran: a bound settled before it is no use of it.
-  if (vagas && (etapa == Etapa::Exata || etapa == Etapa::Vagas)) ProvarVagas(etapa == Etapa::Vagas);
+  if (vagas && (etapa == Etapa::Vagas || (etapa == Etapa::Exata && limite > corte))) {
+    ProvarVagas(etapa == Etapa::Vagas);
+  }
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
