@@ -357,6 +357,7 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
 // the least reciprocal of each level is taken over those turmas alone, and
 // the bound is the larger of the two parts. Without 201 every reciprocal is
 // positive or exact, and the rounded sums keep the order of the real ones.
+// The int32 maximum where it cannot settle at `corte` (any bound is tighter).
 int32_t LimitePorVagas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
                        const std::array<int, NumDias + 1>& pd, int periodosVistos, int periodos, int64_t carga,
                        int repetidas) {
@@ -380,6 +381,12 @@ int32_t LimitePorVagas(const Preparacao& pp, const No& no, int l, int32_t corte,
     // of this level, and index 0.
     if (t == fim) return std::max(acima, 0);
     sv = SomaInverso(sv, pp.inverso[*t]);
+  }
+  // Mostly it cannot settle: the index in double precision, a few units from
+  // the exact one, says so without the extended arithmetic (the bound given
+  // then is the caller's own).
+  if (sv > 0 && IndiceDuplo(std::round(pp.n / sv), carga, periodos, repetidas, pp.n) > corte + 8.0) {
+    return std::numeric_limits<int32_t>::max();
   }
   const int32_t abaixo = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
                                         TurmasComunsDe(repetidas), pp.n);

@@ -187,10 +187,12 @@ class Busca {
     podasPeriodos_ += podou ? 1 : 0;
     if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
   }
-  // The same for the bound on the vacancies of the turmas that fit the periods.
+  // The same for the bound on the vacancies of the turmas that fit the
+  // periods, judged on all its uses so far at every 4096th: under one prune
+  // in 10 it costs more than the subtrees it saves.
   void ProvarVagas(bool podou) {
     podasVagas_ += podou ? 1 : 0;
-    if (++provasVagas_ == kProvasPeriodos && podasVagas_ == 0) vagasFortes_ = false;
+    if (++provasVagas_ % kProvasPeriodos == 0 && podasVagas_ * 10 < provasVagas_) vagasFortes_ = false;
   }
   void Aviso(const No& no, int t, int l);
 
@@ -210,8 +212,8 @@ class Busca {
   // Where later levels' fullest turmas all lie beyond the periods that can
   // still enter the list, only this bound sees it; elsewhere it only costs.
   bool vagasFortes_ = true;
-  int provasVagas_ = 0;
-  int podasVagas_ = 0;
+  int64_t provasVagas_ = 0;
+  int64_t podasVagas_ = 0;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
