@@ -22,6 +22,7 @@ struct EstatisticasBusca {
   uint64_t limitesPeriodos = 0;  // bounds settled by the per-level period bound
   uint64_t folhasDuplas = 0;     // leaves dropped by their index bounded in double precision
   uint64_t limitesDuplos = 0;    // bounds settled by the index bounded in double precision
+  uint64_t limitesVagas = 0;     // bounds settled by the vacancies of the turmas that fit the periods
 
   EstatisticasBusca& operator+=(const EstatisticasBusca& o);
 

@@ -128,6 +128,17 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       if (!pp.avisoInterno[t].Vazia()) pp.comAvisoInterno.Por(t);
     }
   }
+  for (int l = 1; l <= pp.n; ++l) {
+    const int primeira = pp.primeira[l];
+    int conta = 0;
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      if (pp.vagas[primeira + k] != 0) pp.porInverso[static_cast<std::size_t>(primeira + conta++)] =
+          static_cast<int16_t>(primeira + k);
+    }
+    pp.contaInverso[l] = conta;
+    std::stable_sort(pp.porInverso.begin() + primeira, pp.porInverso.begin() + primeira + conta,
+                     [&](int16_t a, int16_t b) { return pp.inverso[a] < pp.inverso[b]; });
+  }
   bool soZeros = false;
   double sv = 0.0;
   for (int l = 1; l <= pp.n; ++l) {
@@ -230,6 +241,31 @@ inline void Marcar(Etapa* etapa, Etapa e) {
 
 namespace {
 
+// The periods turma t adds to the spans [e, s] (pd: their periods per day;
+// primeira, ultima: their first and last windows per day).
+inline int Acrescimo(const Preparacao& pp, int t, const Dias& e, const Dias& s,
+                     const std::array<int, NumDias + 1>& primeira, const std::array<int, NumDias + 1>& ultima,
+                     const std::array<int, NumDias + 1>& pd) {
+  int m = 0;
+  if (pp.diasUsados[t]) {
+    // Each of t's days is used, and so is its span with [e, s].
+    for (int k = 0; k < pp.numDias[t]; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      const int d = pp.diasDe[t][i];
+      m += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
+                              std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
+           pd[d];
+    }
+  } else {
+    for (int k = 0; k < pp.numDias[t]; ++k) {
+      const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
+      const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
+      if (DiaUsado(e2, s2)) m += PeriodosDoDia(e2, s2) - pd[d];
+    }
+  }
+  return m;
+}
+
 // The least periods of any combination below whose days contain the spans
 // [e, s] (pd: their periods per day, `periodos` in all): each one holds a
 // compatible turma of every later level, and its days contain [e, s] widened
@@ -247,26 +283,7 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
     primeira[d] = PrimeiraJanela(e[d]);
     ultima[d] = UltimaJanela(s[d]);
   }
-  auto mais = [&](int t) {
-    int m = 0;
-    if (pp.diasUsados[t]) {
-      // Each of t's days is used, and so is its span with [e, s].
-      for (int k = 0; k < pp.numDias[t]; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const int d = pp.diasDe[t][i];
-        m += PeriodosDasJanelas(std::min<int>(primeira[d], pp.primeiraJanela[t][i]),
-                                std::max<int>(ultima[d], pp.ultimaJanela[t][i])) -
-             pd[d];
-      }
-    } else {
-      for (int k = 0; k < pp.numDias[t]; ++k) {
-        const int d = pp.diasDe[t][static_cast<std::size_t>(k)];
-        const int32_t e2 = std::min(e[d], pp.entrada[t][d]), s2 = std::max(s[d], pp.saida[t][d]);
-        if (DiaUsado(e2, s2)) m += PeriodosDoDia(e2, s2) - pd[d];
-      }
-    }
-    return m;
-  };
+  auto mais = [&](int t) { return Acrescimo(pp, t, e, s, primeira, ultima, pd); };
   // The least increase of level l2, or any value at most `acrescimo` once
   // one turma shows the level cannot raise it.
   auto menorDe = [&](int l2) {
@@ -332,9 +349,54 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
                                          2147483647.0));
 }
 
+// The bound with the vacancies of only those turmas that can still be in a
+// combination beating `corte`. A combination with more than P periods, P the
+// most whose best index still beats `corte`, cannot (its index is at most
+// melhorIndice[P + 1]); one with at most P holds only turmas t whose spans
+// with [e, s] come to at most P periods, since its own days contain them. So
+// the least reciprocal of each level is taken over those turmas alone, and
+// the bound is the larger of the two parts. Without 201 every reciprocal is
+// positive or exact, and the rounded sums keep the order of the real ones.
+// The int32 maximum where it cannot settle at `corte` (any bound is tighter).
+int32_t LimitePorVagas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
+                       const std::array<int, NumDias + 1>& pd, int periodosVistos, int periodos, int64_t carga,
+                       int repetidas) {
+  int bastam = periodosVistos + 1;
+  while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
+  if (bastam > 3 * NumDias) return std::numeric_limits<int32_t>::max();  // any count may beat it
+  const int32_t acima = pp.melhorIndice[bastam][repetidas];
+  const int folga = bastam - 1 - periodosVistos;  // the most periods a turma may add
+  std::array<int, NumDias + 1> primeira, ultima;
+  for (int d = 1; d <= NumDias; ++d) {
+    primeira[d] = PrimeiraJanela(e[d]);
+    ultima[d] = UltimaJanela(s[d]);
+  }
+  double sv = no.sv;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    // The first compatible turma that fits, in increasing reciprocal, has the least.
+    const int16_t* t = &pp.porInverso[static_cast<std::size_t>(pp.primeira[l2])];
+    const int16_t* fim = t + pp.contaInverso[l2];
+    while (t != fim && (!no.compat.Tem(*t) || Acrescimo(pp, *t, e, s, primeira, ultima, pd) > folga)) ++t;
+    // None: every combination of at most P periods, if any, has a full turma
+    // of this level, and index 0.
+    if (t == fim) return std::max(acima, 0);
+    sv = SomaInverso(sv, pp.inverso[*t]);
+  }
+  // Mostly it cannot settle: the index in double precision, a few units from
+  // the exact one, says so without the extended arithmetic (the bound given
+  // then is the caller's own).
+  if (sv > 0 && IndiceDuplo(std::round(pp.n / sv), carga, periodos, repetidas, pp.n) > corte + 8.0) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  const int32_t abaixo = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
+                                        TurmasComunsDe(repetidas), pp.n);
+  // 0 stays under it for the combinations of at most P periods with a full turma.
+  return std::max({acima, abaixo, 0});
+}
+
 template <bool kEstimar>
 int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-                 MemoriaAgregados* memoria) {
+                 MemoriaAgregados* memoria, bool vagas) {
   Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
@@ -385,6 +447,7 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   // the sums below are no smaller): when it cannot beat `corte`, it settles.
   int32_t melhor = pp.melhorIndice[periodos][repetidas];
   if (melhor <= corte) return melhor;
+  const int periodosVistos = periodos;  // those of [e, s] alone
   if (fortes) {
     // The fewest periods whose best index no longer beats `corte`, if any:
     // the per-level bound need not go further.
@@ -433,20 +496,28 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   }
   double sv = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) sv = SomaInverso(sv, menores[l2]);
-  return IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos, TurmasComunsDe(repetidas),
-                        pp.n);
+  const int32_t exato = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
+                                       TurmasComunsDe(repetidas), pp.n);
+  if constexpr (!kEstimar) {
+    if (vagas && exato > corte && !pp.risco201) {
+      const int32_t porVagas = LimitePorVagas(pp, no, l, corte, e, s, pd, periodosVistos, periodos, carga, repetidas);
+      if (porVagas <= corte) Marcar(etapa, Etapa::Vagas);
+      return std::min(exato, porVagas);
+    }
+  }
+  return exato;
 }
 
 }  // namespace
 
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-               MemoriaAgregados* memoria) {
-  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria);
+               MemoriaAgregados* memoria, bool vagas) {
+  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria, vagas);
 }
 
 int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa,
                        MemoriaAgregados* memoria) {
-  return LimiteDe<true>(pp, no, l, corte, false, etapa, memoria);
+  return LimiteDe<true>(pp, no, l, corte, false, etapa, memoria, false);
 }
 
 bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice, Etapa* etapa) {

@@ -63,6 +63,10 @@ struct Preparacao {
   std::array<int, MaxTurmas + 1> nomeId{};  // the first turma of the catalogue with t's name
   std::array<int, MaxTurmas + 1> vagas{};
   std::array<long double, MaxTurmas + 1> inverso{};  // 1/vagas, for the non-zero ones
+  // Each level's turmas with vacancies, from primeira[l] on (contaInverso[l]
+  // of them), in increasing reciprocal.
+  std::array<int16_t, MaxTurmas + 1> porInverso{};
+  std::array<int, MaxDisciplinas + 2> contaInverso{};
   // Per turma and day: the earliest start and the latest end, starting from a
   // day without lessons (kEntradaVazia, kSaidaVazia).
   std::array<Dias, MaxTurmas + 1> entrada{};
@@ -170,8 +174,10 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
 // (`Periodos`), the index bounded in double precision (`Dupla`), or the
-// index formula in extended precision.
-enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
+// index formula in extended precision, or that formula with each later
+// level's vacancies taken only from the turmas that fit the periods a
+// combination may have to beat `corte` (`Vagas`).
+enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Vagas };
 
 // An upper bound of the index of every combination below (0 when every one
 // has a turma without vacancies). Integer tests come first, then (where no
@@ -181,10 +187,14 @@ enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata };
 // the periods also count, for each later level, what its least-reaching
 // compatible turma adds: a tighter bound, at a cost worth it only where
 // levels spread over different days. *etapa, when given, tells which settled.
-// `memoria`, when given, keeps the partial aggregates for later calls.
+// `memoria`, when given, keeps the partial aggregates for later calls. With
+// `vagas` (where no 201 can arise) a bound still above `corte` is tightened
+// by leaving out of each level's vacancies the turmas that would bring a
+// combination to more periods than any index above `corte` can have.
 class MemoriaAgregados;
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
-               bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr);
+               bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr,
+               bool vagas = false);
 
 // For ordering the first look, which needs no valid bound (its threshold comes
 // from real leaves whatever it visits): Limite without the per-level period

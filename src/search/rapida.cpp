@@ -68,6 +68,7 @@ struct Contagem {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
       if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
+      if (etapa == Etapa::Vagas) ++e.limitesVagas;
       if (etapa == Etapa::Dupla) ++(e.*dupla);
     }
   }
@@ -186,6 +187,13 @@ class Busca {
     podasPeriodos_ += podou ? 1 : 0;
     if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
   }
+  // The same for the bound on the vacancies of the turmas that fit the
+  // periods, judged on all its uses so far at every 4096th: under one prune
+  // in 10 it costs more than the subtrees it saves.
+  void ProvarVagas(bool podou) {
+    podasVagas_ += podou ? 1 : 0;
+    if (++provasVagas_ % kProvasPeriodos == 0 && podasVagas_ * 10 < provasVagas_) vagasFortes_ = false;
+  }
   void Aviso(const No& no, int t, int l);
 
   const Catalogo& cat_;
@@ -201,6 +209,11 @@ class Busca {
   bool periodosFortes_ = true;
   int provasPeriodos_ = 0;
   int podasPeriodos_ = 0;
+  // Where later levels' fullest turmas all lie beyond the periods that can
+  // still enter the list, only this bound sees it; elsewhere it only costs.
+  bool vagasFortes_ = true;
+  int64_t provasVagas_ = 0;
+  int64_t podasVagas_ = 0;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
@@ -285,11 +298,16 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   // The per-level period bound is tried only once the list is full, where a
   // real threshold can make it prune.
   const bool fortes = periodosFortes_ && cheia_;
+  const bool vagas = vagasFortes_ && cheia_ && !pp_.risco201;
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get());
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), vagas);
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
+  // Counted only where it ran: a bound settled before it is no use of it.
+  if (vagas && (etapa == Etapa::Vagas || (etapa == Etapa::Exata && limite > corte))) {
+    ProvarVagas(etapa == Etapa::Vagas);
+  }
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.

@@ -344,10 +344,11 @@ std::string Texto(const Escolhas& e, int ate) {
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
 // *maisFortes counts the bounds the per-level period bound made tighter,
-// *duplos those settled in double precision. `memoria` is kept from node to
-// node as the walk keeps it.
+// *duplos those settled in double precision, *porVagas those the vacancies of
+// the turmas fitting the periods settled under a cut the exact bound is above.
+// `memoria` is kept from node to node as the walk keeps it.
 std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
-                             int* duplos, MemoriaAgregados& memoria) {
+                             int* duplos, int* porVagas, MemoriaAgregados& memoria) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -384,7 +385,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, memoria);
+    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, porVagas, memoria);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -444,6 +445,19 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
         if (corte == kMin && forte < cortado) ++*maisFortes;
       }
+      // Leaving out the turmas that cannot fit the periods still bounds every
+      // leaf (above and under the cut), and only ever tightens.
+      for (bool comFortes : {false, true}) {
+        Etapa etapaVagas = Etapa::Exata;
+        const int32_t semVagas = Limite(pp, filho, seguinte, corte, comFortes);
+        const int32_t vagas = Limite(pp, filho, seguinte, corte, comFortes, &etapaVagas, &memoria, true);
+        EXPECT_GE(vagas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
+                                << ": the vacancy bound is below a leaf";
+        EXPECT_LE(vagas, semVagas) << "node " << onde << ", cut " << corte << ": the vacancy bound is looser";
+        EXPECT_EQ(etapaVagas == Etapa::Vagas, vagas <= corte && semVagas > corte)
+            << "node " << onde << ", cut " << corte << ": said settled by the vacancies, or not, wrongly";
+        if (etapaVagas == Etapa::Vagas && !abaixo.empty()) ++*porVagas;
+      }
     }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
   }
@@ -451,13 +465,13 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0, porVagas = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
     auto memoria = std::make_unique<MemoriaAgregados>();
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, *memoria);
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -472,6 +486,50 @@ TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
   EXPECT_GT(paragens215, 10);
   EXPECT_GT(maisFortes, 10);
   EXPECT_GT(duplos, 10);
+}
+
+// Catalogues as students' often are: lessons spread over the week, wide
+// positive vacancies (some full turmas, some powers of two of both signs,
+// which keep 201 away), so that the fullest turmas of a level lie on other
+// days than those a good combination keeps to.
+Catalogo Espalhado(uint32_t semente) {
+  std::mt19937 rng(semente);
+  auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  static const char* kNomes[] = {"T1", "T2", "T1", "P"};
+  static const int kDiadicas[] = {0, 4, 64, -8, 256};
+  Montador m;
+  int n = ate(3, 5);
+  for (int d = 0; d < n; ++d) {
+    m.Disciplina(Numerado('D', static_cast<std::size_t>(d)));
+    int turmas = ate(2, 4);
+    for (int t = 0; t < turmas; ++t) {
+      m.Turma(kNomes[ate(0, 3)], semente % 3 == 0 ? kDiadicas[ate(0, 4)] : (ate(0, 9) == 0 ? 0 : ate(4, 320)));
+      int aulas = ate(1, 3);
+      for (int a = 0; a < aulas; ++a) {
+        int inicio = 420 + 30 * ate(0, 24);
+        m.AulaMinutos(ate(1, 7), inicio, inicio + 30 * ate(1, 4));
+      }
+    }
+  }
+  return m.Pronto();
+}
+
+TEST(Julgamentos, LimitePorVagasNosCatalogosEspalhados) {
+  int maisFortes = 0, duplos = 0, porVagas = 0, semRisco = 0;
+  for (uint32_t semente = 1; semente <= 300; ++semente) {
+    SCOPED_TRACE(testing::Message() << "spread seed " << semente);
+    Catalogo cat = Espalhado(semente);
+    auto pp = Preparado(cat);
+    semRisco += pp->risco201 ? 0 : 1;
+    auto memoria = std::make_unique<MemoriaAgregados>();
+    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
+    for (const Folha& f : todas) EXPECT_FALSE(f.paragem) << "a spread catalogue stops";
+    if (testing::Test::HasFailure()) break;
+  }
+  if (testing::Test::HasFailure()) return;
+  EXPECT_EQ(semRisco, 300);
+  // The vacancy bound must have settled nodes with leaves that the exact bound left open.
+  EXPECT_GT(porVagas, 100);
 }
 
 }  // namespace

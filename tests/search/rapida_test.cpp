@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Perfil{"vagas_nulas", 4, 6, 4, 6, 2, 900, 30, 0, 12},
                       Perfil{"vagas_negativas", 4, 6, 3, 6, 2, 900, 5, 25, 12},
                       Perfil{"mais_de_mil", 5, 6, 5, 7, 1, 900, 0, 0, 12},
+                      Perfil{"mais_de_mil_espalhadas", 5, 6, 5, 7, 3, 900, 3, 0, 12, 320},
                       Perfil{"empates", 5, 6, 4, 6, 0, 0, 0, 0, 3},
                       Perfil{"vagas_que_se_anulam", 3, 6, 3, 6, 2, 900, 5, 40, 12, 6},
                       Perfil{"cargas_enormes", 3, 6, 3, 6, 3, 900, 5, 0, 12, 60, 35}),
