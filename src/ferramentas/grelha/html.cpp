@@ -232,6 +232,8 @@ void AnexarHorario(std::string& s, const Catalogo& cat, const Horario& listado, 
 
 }  // namespace
 
+std::string_view EstiloGrelha() { return kEstilo; }
+
 std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pagina& pagina) {
   const Nomes nomes(cat);
   const std::string catalogo = EscaparHtml(pagina.catalogo);
