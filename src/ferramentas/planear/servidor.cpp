@@ -1,0 +1,200 @@
+#include "ferramentas/planear/servidor.h"
+
+#include <httplib.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/grelha/html.h"
+#include "ferramentas/planear/descricao.h"
+#include "ferramentas/planear/fila.h"
+#include "ferramentas/planear/json.h"
+#include "ferramentas/planear/recursos.h"
+
+namespace horarios::ferramentas::planear {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+
+void Responder(httplib::Response& res, int estado, const std::string& corpo, const char* tipo = kJson) {
+  res.status = estado;
+  res.set_content(corpo, tipo);
+}
+
+void ResponderErro(httplib::Response& res, int estado, std::string_view mensagem) {
+  Responder(res, estado, JsonDeErro(mensagem));
+}
+
+PedidoHttp PartesDoPedido(const httplib::Request& req) {
+  auto cabecalho = [&](const char* nome) -> std::optional<std::string> {
+    if (!req.has_header(nome)) return std::nullopt;
+    return req.get_header_value(nome);
+  };
+  PedidoHttp p;
+  p.metodo = req.method;
+  p.caminho = req.path;
+  p.host = cabecalho("Host");
+  p.origem = cabecalho("Origin");
+  p.tipo = cabecalho("Content-Type");
+  p.cookie = cabecalho("Cookie");
+  p.sitio = cabecalho("Sec-Fetch-Site");
+  if (req.has_param("token")) p.token = req.get_param_value("token");
+  return p;
+}
+
+void Enviar(httplib::Response& res, const Resposta& r) {
+  Responder(res, r.estado, r.corpo, r.tipo.c_str());
+  if (!r.ficheiro.empty()) res.set_header("Content-Disposition", "attachment; filename=\"" + r.ficheiro + "\"");
+  if (!r.avisos.empty()) res.set_header("X-Horarios-Avisos", r.avisos);
+}
+
+std::string EstadoJson(const EstadoRegras& e) {
+  Json j;
+  j["regras"] = e.texto;
+  j["versao"] = e.versao;
+  return EscreverJson(j);
+}
+
+}  // namespace
+
+Servidor::Servidor(const Base& base, RegrasGuardadas& regras, Limites limites)
+    : base_(base), regras_(regras), limites_(limites), http_(std::make_unique<httplib::Server>()) {
+  descricao_ = DescreverCatalogo(*base.cat, base.bytes, base.nomeCatalogo, base.nomeRegras);
+  estilo_ = std::string(grelha::EstiloGrelha());
+  estilo_.append("\n").append(ProcurarRecurso("planear.css").value_or(""));
+}
+
+Servidor::~Servidor() = default;
+
+int Servidor::Ligar(int porta) {
+  std::optional<std::string> token = Segredo(), sessao = Segredo();
+  if (!token || !sessao) return EIO;
+  errno = 0;
+  if (porta == 0) {
+    porta = http_->bind_to_any_port("127.0.0.1");
+    if (porta < 0) return errno != 0 ? errno : EADDRNOTAVAIL;
+  } else if (!http_->bind_to_port("127.0.0.1", porta)) {
+    return errno != 0 ? errno : EADDRINUSE;
+  }
+  porta_ = porta;
+  token_ = *token;
+  guardiao_ = std::make_unique<Guardiao>(porta_, *token, *sessao);
+  http_->new_task_queue = [l = limites_] { return new FilaLimitada(l.fios, l.fila); };
+  http_->set_payload_max_length(limites_.corpo);
+  http_->set_read_timeout(limites_.leitura, 0);
+  http_->set_write_timeout(limites_.leitura, 0);
+  http_->set_keep_alive_timeout(limites_.inatividade);
+  http_->set_keep_alive_max_count(limites_.pedidosPorLigacao);
+  Rotas();
+  Api();
+  return 0;
+}
+
+std::string Servidor::Endereco() const {
+  return "http://127.0.0.1:" + std::to_string(porta_) + "/?token=" + token_;
+}
+
+bool Servidor::Servir() { return http_->listen_after_bind(); }
+
+bool Servidor::AEscutar() const { return http_->is_running(); }
+
+void Servidor::Parar() { http_->stop(); }
+
+void Servidor::Rotas() {
+  http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    for (const auto& [nome, valor] : CabecalhosDeSeguranca()) res.set_header(nome, valor);
+    const Decisao d = guardiao_->Avaliar(PartesDoPedido(req));
+    switch (d.tipo) {
+      case Decisao::Tipo::Seguir:
+        return httplib::Server::HandlerResponse::Unhandled;
+      case Decisao::Tipo::Entrar:
+        res.status = d.estado;
+        res.set_header("Location", d.destino);
+        res.set_header("Set-Cookie", guardiao_->DefinirCookie());
+        return httplib::Server::HandlerResponse::Handled;
+      case Decisao::Tipo::Recusar:
+        break;
+    }
+    ResponderErro(res, d.estado, d.mensagem);
+    // A refused body is never read: the connection ends with the answer.
+    res.set_header("Connection", "close");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    switch (res.status) {
+      case 413:
+        ResponderErro(res, 413, "o corpo do pedido passa de 1 MiB");
+        break;
+      case 404:
+        ResponderErro(res, 404, "não existe");
+        break;
+      default:
+        ResponderErro(res, res.status, "pedido inválido");
+        break;
+    }
+  });
+  http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    ResponderErro(res, 500, "erro interno do horarios-planear");
+  });
+  auto ficheiro = [this](const char* nome, const char* tipo) {
+    return [nome, tipo](const httplib::Request&, httplib::Response& res) {
+      Responder(res, 200, std::string(ProcurarRecurso(nome).value_or("")), tipo);
+    };
+  };
+  http_->Get("/", ficheiro("index.html", "text/html; charset=utf-8"));
+  http_->Get("/planear.js", ficheiro("planear.js", "text/javascript; charset=utf-8"));
+  http_->Get("/icone.svg", ficheiro("icone.svg", "image/svg+xml"));
+  http_->Get("/planear.css", [this](const httplib::Request&, httplib::Response& res) {
+    Responder(res, 200, estilo_, "text/css; charset=utf-8");
+  });
+}
+
+void Servidor::Api() {
+  http_->Get("/api/catalogo", [this](const httplib::Request&, httplib::Response& res) {
+    Responder(res, 200, descricao_);
+  });
+  http_->Get("/api/regras", [this](const httplib::Request&, httplib::Response& res) {
+    Responder(res, 200, EstadoJson(regras_.Atual()));
+  });
+  http_->Put("/api/regras", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string erro;
+    std::optional<Json> j = LerJson(req.body, &erro);
+    if (j && (!j->is_object() || !j->contains("regras") || !(*j)["regras"].is_string() || !j->contains("versao") ||
+              !(*j)["versao"].is_number_unsigned())) {
+      erro = "o corpo tem de ser {\"regras\": TEXTO, \"versao\": NÚMERO}";
+      j.reset();
+    }
+    if (!j) return ResponderErro(res, 400, erro);
+    const RegrasGuardadas::Gravacao g =
+        regras_.Gravar((*j)["regras"].get<std::string>(), (*j)["versao"].get<uint64_t>());
+    Json r;
+    switch (g.resultado) {
+      case RegrasGuardadas::Resultado::Gravado:
+        r["versao"] = g.estado.versao;
+        return Responder(res, 200, EscreverJson(r));
+      case RegrasGuardadas::Resultado::Conflito:
+        r["erro"] = "as regras mudaram entretanto (noutro separador ou no ficheiro); estas são as atuais";
+        r["regras"] = g.estado.texto;
+        r["versao"] = g.estado.versao;
+        return Responder(res, 409, EscreverJson(r));
+      case RegrasGuardadas::Resultado::FalhaDeEscrita:
+        r["erro"] = "não foi possível escrever '" + base_.nomeRegras + "': " + Razao(g.erro);
+        r["versao"] = g.estado.versao;
+        return Responder(res, 500, EscreverJson(r));
+    }
+  });
+  http_->Post("/api/horarios", [this](const httplib::Request& req, httplib::Response& res) {
+    Enviar(res, ResponderHorarios(base_, req.body));
+  });
+  http_->Post("/api/calendario", [this](const httplib::Request& req, httplib::Response& res) {
+    Enviar(res, ResponderCalendario(base_, req.body, static_cast<int64_t>(std::time(nullptr))));
+  });
+  http_->Post("/api/catalogo-filtrado", [this](const httplib::Request& req, httplib::Response& res) {
+    Enviar(res, ResponderCatalogoFiltrado(base_, req.body));
+  });
+}
+
+}  // namespace horarios::ferramentas::planear
