@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 
 #include "ferramentas/comum/ficheiros.h"
@@ -48,6 +49,34 @@ void Enviar(httplib::Response& res, const Resposta& r) {
   Responder(res, r.estado, r.corpo, r.tipo.c_str());
   if (!r.ficheiro.empty()) res.set_header("Content-Disposition", "attachment; filename=\"" + r.ficheiro + "\"");
   if (!r.avisos.empty()) res.set_header("X-Horarios-Avisos", r.avisos);
+}
+
+// A handler of a request's body, read here within `limite` bytes whether it
+// comes with a length or in chunks (cpp-httplib bounds only the first).
+template <typename F>
+httplib::Server::HandlerWithContentReader ComCorpo(std::size_t limite, F tratar) {
+  return [limite, tratar](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& ler) {
+    std::string corpo;
+    // A length over the limit: cpp-httplib reads none of it.
+    const std::string tamanho = req.get_header_value("Content-Length");
+    uint64_t n = 0;
+    bool grande = !tamanho.empty() &&
+                  (std::from_chars(tamanho.data(), tamanho.data() + tamanho.size(), n).ec != std::errc() || n > limite);
+    const bool lido = !grande && ler([&](const char* dados, std::size_t n) {
+      if (n > limite - corpo.size()) {
+        grande = true;
+        return false;
+      }
+      corpo.append(dados, n);
+      return true;
+    });
+    if (grande || !lido) {
+      ResponderErro(res, grande ? 413 : 400, grande ? "o corpo do pedido passa de 1 MiB" : "o corpo do pedido veio cortado");
+      res.set_header("Connection", "close");
+      return;
+    }
+    tratar(corpo, res);
+  };
 }
 
 std::string EstadoJson(const EstadoRegras& e) {
@@ -159,9 +188,9 @@ void Servidor::Api() {
   http_->Get("/api/regras", [this](const httplib::Request&, httplib::Response& res) {
     Responder(res, 200, EstadoJson(regras_.Atual()));
   });
-  http_->Put("/api/regras", [this](const httplib::Request& req, httplib::Response& res) {
+  http_->Put("/api/regras", ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
     std::string erro;
-    std::optional<Json> j = LerJson(req.body, &erro);
+    std::optional<Json> j = LerJson(corpo, &erro);
     if (j && (!j->is_object() || !j->contains("regras") || !(*j)["regras"].is_string() || !j->contains("versao") ||
               !(*j)["versao"].is_number_unsigned())) {
       erro = "o corpo tem de ser {\"regras\": TEXTO, \"versao\": NÚMERO}";
@@ -185,16 +214,17 @@ void Servidor::Api() {
         r["versao"] = g.estado.versao;
         return Responder(res, 500, EscreverJson(r));
     }
-  });
-  http_->Post("/api/horarios", [this](const httplib::Request& req, httplib::Response& res) {
-    Enviar(res, ResponderHorarios(base_, req.body));
-  });
-  http_->Post("/api/calendario", [this](const httplib::Request& req, httplib::Response& res) {
-    Enviar(res, ResponderCalendario(base_, req.body, static_cast<int64_t>(std::time(nullptr))));
-  });
-  http_->Post("/api/catalogo-filtrado", [this](const httplib::Request& req, httplib::Response& res) {
-    Enviar(res, ResponderCatalogoFiltrado(base_, req.body));
-  });
+  }));
+  http_->Post("/api/horarios", ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
+    Enviar(res, ResponderHorarios(base_, corpo));
+  }));
+  http_->Post("/api/calendario", ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
+    Enviar(res, ResponderCalendario(base_, corpo, static_cast<int64_t>(std::time(nullptr))));
+  }));
+  http_->Post("/api/catalogo-filtrado",
+              ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
+                Enviar(res, ResponderCatalogoFiltrado(base_, corpo));
+              }));
 }
 
 }  // namespace horarios::ferramentas::planear
