@@ -1,6 +1,8 @@
 #include "ferramentas/planear/servidor.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <charconv>
@@ -100,6 +102,14 @@ Servidor::~Servidor() = default;
 int Servidor::Ligar(int porta) {
   std::optional<std::string> token = Segredo(), sessao = Segredo();
   if (!token || !sessao) return EIO;
+  // cpp-httplib's own options add SO_REUSEPORT, with which a second server
+  // of the same user binds a port in use and shares its connections.
+  http_->set_socket_options([](socket_t s) {
+    int um = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    // Not for the browser that xdg-open starts.
+    fcntl(s, F_SETFD, FD_CLOEXEC);
+  });
   errno = 0;
   if (porta == 0) {
     porta = http_->bind_to_any_port("127.0.0.1");
