@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -104,9 +106,13 @@ int Servidor::Ligar(int porta) {
   if (!token || !sessao) return EIO;
   // cpp-httplib's own options add SO_REUSEPORT, with which a second server
   // of the same user binds a port in use and shares its connections.
-  http_->set_socket_options([](socket_t s) {
+  http_->set_socket_options([this](socket_t s) {
+    escuta_ = s;
     int um = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    // Small answers, sent at once (connections take it from the socket that
+    // accepts them): else each waits for the client's delayed acknowledgement.
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
     // Not for the browser that xdg-open starts.
     fcntl(s, F_SETFD, FD_CLOEXEC);
   });
@@ -117,6 +123,9 @@ int Servidor::Ligar(int porta) {
   } else if (!http_->bind_to_port("127.0.0.1", porta)) {
     return errno != 0 ? errno : EADDRINUSE;
   }
+  // cpp-httplib listens with a backlog of 5: a browser opening its six
+  // connections at once would see one wait a second for a SYN sent again.
+  if (escuta_ >= 0) listen(escuta_, static_cast<int>(limites_.fila));
   porta_ = porta;
   token_ = *token;
   guardiao_ = std::make_unique<Guardiao>(porta_, *token, *sessao);

@@ -18,13 +18,17 @@ class Server;
 
 namespace horarios::ferramentas::planear {
 
+// Each connection holds a thread while it is open, kept-alive ones between
+// requests too: a browser keeps up to six per server, so the threads are
+// more than two tabs' worth, and an idle or long-used connection soon gives
+// its thread to the ones waiting.
 struct Limites {
-  std::size_t fios = 8;            // threads that answer requests
+  std::size_t fios = 16;           // threads that answer requests
   std::size_t fila = 64;           // connections that wait for one of them
   std::size_t corpo = 1u << 20;    // the largest request body (1 MiB); more is 413
   std::time_t leitura = 5;         // seconds a read or write may wait
-  std::time_t inatividade = 5;     // seconds a kept-alive connection may sit idle
-  std::size_t pedidosPorLigacao = 100;
+  std::time_t inatividade = 2;     // seconds a kept-alive connection may sit idle
+  std::size_t pedidosPorLigacao = 20;
 };
 
 class Servidor {
@@ -64,6 +68,7 @@ class Servidor {
   std::string descricao_;  // GET /api/catalogo, made once
   std::string estilo_;     // the grid's style sheet and the page's own
   int porta_ = 0;
+  int escuta_ = -1;  // the listening socket, once made
 };
 
 }  // namespace horarios::ferramentas::planear
