@@ -5,7 +5,7 @@ WebDriver, driven as a student would drive it.
     navegador_test.py PASTA_DOS_PROGRAMAS EXEMPLO
         the test
     navegador_test.py PASTA_DOS_PROGRAMAS EXEMPLO --captura FICHEIRO.png
-        the screenshot kept under docs/ for the README
+        the screenshot kept under docs/ for the README (docs/planear-primeiro-ano.png)
 
 The steps, each checked on the page and in the rules file on disk: open the
 printed address (the token leaves the address bar); see timetable 1's grid
@@ -375,6 +375,21 @@ def hostil(programa, driver, pasta):
         verificar(estado == 0, "hostil: estado %d %s" % (estado, erro))
 
 
+def capturar(programa, driver, pasta, exemplo, captura):
+    """The README's picture: the example with two rules, a lesson's menu open."""
+    shutil.copy(exemplo, os.path.join(pasta, "primeiro-ano.txt"))
+    escrever(os.path.join(pasta, "primeiro-ano.regras"), "bloquear seg-sex 18:00-20:00\nfixar Física Geral=TP1\n")
+    with Planeador(programa, "primeiro-ano.txt", pasta) as p:
+        driver.get(p.endereco)
+        pg = Pagina(driver, p, pasta)
+        pg.pronto()
+        pg.um("#grelha .a[data-disciplina='Química']").click()
+        driver.save_screenshot(captura)
+        p.terminar()
+    print("escrito " + captura)
+    return 0
+
+
 def main():
     if len(sys.argv) not in (3, 5):
         print(__doc__, file=sys.stderr)
@@ -395,16 +410,11 @@ def main():
     try:
         shutil.copy(exemplo, os.path.join(pasta, "cat.txt"))
         driver = abrir(os.path.join(pasta, "perfil"), transferencias)
+        if captura:
+            return capturar(programa, driver, pasta, exemplo, captura)
         with Planeador(programa, "cat.txt", pasta, ambiente={"SOURCE_DATE_EPOCH": EPOCA}) as p:
             p.entrar()
             pg = Pagina(driver, p, pasta)
-            if captura:
-                driver.get(p.endereco)
-                pg.pronto()
-                pg.um("#grelha .a[data-disciplina='Química']").click()
-                driver.save_screenshot(captura)
-                print("escrito " + captura)
-                return 0
             passos(pg, programas, transferencias)
             estado, erro = p.terminar()
             verificar(estado == 0, "o planeador terminou com %d: %s" % (estado, erro))
