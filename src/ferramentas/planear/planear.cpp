@@ -152,13 +152,17 @@ int AbrirNavegador(const std::string& endereco, Navegador* n) {
   for (int h = 0; h <= 2; ++h) posix_spawn_file_actions_addopen(&accoes, h, "/dev/null", h == 0 ? O_RDONLY : O_WRONLY, 0);
   std::string programa = "xdg-open";
   char* argv[] = {programa.data(), n->pagina.data(), nullptr};
-  // Not a signal of the planner's: the browser must not end with it.
+  // The browser gets signals as any program does: none blocked (the planner
+  // blocks its own), SIGPIPE not ignored (the planner ignores it).
   posix_spawnattr_t atributos;
   posix_spawnattr_init(&atributos);
-  sigset_t nenhum;
+  sigset_t nenhum, predefinidos;
   sigemptyset(&nenhum);
+  sigemptyset(&predefinidos);
+  sigaddset(&predefinidos, SIGPIPE);
   posix_spawnattr_setsigmask(&atributos, &nenhum);
-  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigdefault(&atributos, &predefinidos);
+  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   const int r = posix_spawnp(&n->pid, programa.c_str(), &accoes, &atributos, argv, environ);
   posix_spawnattr_destroy(&atributos);
   posix_spawn_file_actions_destroy(&accoes);

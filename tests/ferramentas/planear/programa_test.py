@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from apoio_planear import Planeador, escrever, ler, verificar  # noqa: E402
@@ -26,6 +27,47 @@ def correr(programa, pasta, *argumentos, entrada=None):
     r = subprocess.run([programa, *argumentos], cwd=pasta, input=entrada, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, timeout=60)
     return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8")
+
+
+# Stands in for xdg-open: writes down what it was given and what the page it
+# was given holds, and the page's mode.
+XDG_OPEN = """#!/bin/sh
+{ printf '%s\\n' "$#" "$@"; stat -c %a "$1"; cat "$1"; } > "$REGISTO.tmp"
+mv "$REGISTO.tmp" "$REGISTO"
+"""
+
+
+def abrir_navegador(programa, pasta):
+    """Without --sem-navegador: xdg-open gets a page of the user's own that
+    leads to the address, never the address (and its token) itself."""
+    falso = os.path.join(pasta, "bin")
+    os.mkdir(falso)
+    escrever(os.path.join(falso, "xdg-open"), XDG_OPEN)
+    os.chmod(os.path.join(falso, "xdg-open"), 0o755)
+    privada = os.path.join(pasta, "privada")
+    os.mkdir(privada, 0o700)
+    registo = os.path.join(pasta, "registo")
+    ambiente = {**os.environ, "PATH": falso + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                "XDG_RUNTIME_DIR": privada, "REGISTO": registo}
+    p = subprocess.Popen([programa, "cat.txt", "--regras", "nav.regras"], cwd=pasta, env=ambiente,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    endereco = p.stdout.readline().decode().strip()
+    for _ in range(200):
+        if os.path.exists(registo):
+            break
+        time.sleep(0.05)
+    verificar(os.path.exists(registo), "o xdg-open não foi chamado")
+    linhas = ler(registo).decode().split("\n")
+    argumentos, pagina, modo = linhas[0], linhas[1], linhas[2]
+    verificar(argumentos == "1" and pagina.startswith(privada + "/horarios-planear-") and pagina.endswith(".html"),
+              "o xdg-open recebeu %r" % linhas[:2])
+    verificar(p.stdout and "token" not in pagina, "a chave na linha de comandos do navegador")
+    verificar(modo == "600", "a página que leva ao endereço tem o modo %s" % modo)
+    verificar('content="0;url=%s"' % endereco in "\n".join(linhas[3:]), "a página não leva ao endereço")
+    p.send_signal(2)
+    _, erro = p.communicate(timeout=30)
+    verificar(p.returncode == 0, "com o navegador, o fim: %d %r" % (p.returncode, erro))
+    verificar(not os.path.exists(pagina), "a página com a chave ficou depois do fim")
 
 
 def main():
@@ -80,6 +122,8 @@ def main():
             _, erro = p.terminar()
             verificar("não estava em UTF-8" in erro, "o aviso do Latin-1: %r" % erro)
         verificar(ler(os.path.join(pasta, "latin.regras")) == "fixar Física Geral=T1\n".encode(), "UTF-8 no fim")
+
+        abrir_navegador(programa, pasta)
 
         # Standard input as the catalogue, with --regras.
         with open(os.path.join(pasta, "cat.txt"), "rb") as f:
