@@ -187,7 +187,7 @@ void Servidor::Rotas() {
   http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     ResponderErro(res, 500, "erro interno do horarios-planear");
   });
-  auto ficheiro = [this](const char* nome, const char* tipo) {
+  auto ficheiro = [](const char* nome, const char* tipo) {
     return [nome, tipo](const httplib::Request&, httplib::Response& res) {
       Responder(res, 200, std::string(ProcurarRecurso(nome).value_or("")), tipo);
     };
