@@ -13,7 +13,7 @@ void Escrever(const Json& j, std::string& r) {
     for (const auto& [chave, valor] : j.items()) {
       if (!primeiro) r.append(", ");
       primeiro = false;
-      r.append(Json(chave).dump());
+      r.append(Json(chave).dump(-1, ' ', false, Json::error_handler_t::replace));
       r.append(": ");
       Escrever(valor, r);
     }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <optional>
 #include <thread>
 
@@ -327,8 +328,16 @@ int Planear(const std::vector<std::string>& argumentos, Fluxos& fluxos) {
     case LinhaDeComando::Pedido::Executar:
       break;
   }
-  Programa p(l.opcoes, fluxos);
-  return p.Executar();
+  try {
+    Programa p(l.opcoes, fluxos);
+    return p.Executar();
+  } catch (const std::exception& e) {
+    // Out of memory or threads: the rules written so far stay on disk.
+    std::string m(kPrograma);
+    m.append(": erro interno: ").append(e.what()).append("\n");
+    fluxos.EscreverErro(ParaTerminal(m, cod));
+    return kEstadoUso;
+  }
 }
 
 }  // namespace horarios::ferramentas::planear
