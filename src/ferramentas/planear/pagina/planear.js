@@ -314,7 +314,7 @@
     desenharExplicacao();
     desenharRegras();
     desenharPreferencias();
-    $("[data-acao=desfazer]").disabled = estado.desfazer.length === 0;
+    for (const b of $$("[data-acao=desfazer], [data-acao=desfazer-ultima]")) b.disabled = estado.desfazer.length === 0;
     $("[data-acao=refazer]").disabled = estado.refazer.length === 0;
   }
 
@@ -511,8 +511,14 @@
       p("Só com as turmas que têm vagas, não se podem fazer juntas: " + lista(conjunto.map(visivel)) + ".");
     }
     if (e.retirar_uma && e.retirar_uma.length > 0) {
-      p("Sem uma destas disciplinas já haveria horários: " + lista(e.retirar_uma.map((x) =>
-        visivel(x.disciplina) + " (" + contagem(x.combinacoes_indice_positivo, x.pelo_menos) + ")")) + ".");
+      p("Retirando uma só disciplina já haveria horários:");
+      const ul = elemento("ul");
+      for (const x of e.retirar_uma) {
+        const n = contagem(x.combinacoes_indice_positivo, x.pelo_menos);
+        ul.append(elemento("li", "", "sem " + visivel(x.disciplina) + ": " + n +
+          (x.combinacoes_indice_positivo === 1 ? " horário" : " horários")));
+      }
+      texto.append(ul);
     }
     if (texto.children.length === 0) p("Nenhuma combinação de turmas tem índice positivo.");
   }
