@@ -1,4 +1,4 @@
-// memoria_bench [--mib N] [--pasta DIR]
+// memoria_bench [--mib N] [--pasta DIR] [--programas DIR]
 // The companions' memory on hostile inputs: for each input of about N MiB
 // (default 64), generated into DIR (default a fresh directory under /tmp,
 // removed at the end), the program runs once as a whole process and one line
@@ -6,7 +6,9 @@
 // to the input, what the program wrote (standard output and error together)
 // and its ratio to the input, the exit status and the start of its first
 // line on standard error. The first rows run each program on a real input at
-// horarios's limits (200 lessons), for the fixed cost of a process.
+// horarios's limits (200 lessons), for the fixed cost of a process. The
+// programs are those of this build, or those in the --programas directory
+// (another build's, to compare).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -128,15 +130,17 @@ struct Caso {
 
 int main(int argc, char** argv) {
   std::size_t mib = 64;
-  fs::path pasta;
+  fs::path pasta, programas;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--mib" && i + 1 < argc) {
       mib = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--pasta" && i + 1 < argc) {
       pasta = argv[++i];
+    } else if (a == "--programas" && i + 1 < argc) {
+      programas = fs::absolute(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: memoria_bench [--mib N] [--pasta DIR]\n");
+      std::fprintf(stderr, "usage: memoria_bench [--mib N] [--pasta DIR] [--programas DIR]\n");
       return 2;
     }
   }
@@ -195,7 +199,8 @@ int main(int argc, char** argv) {
       Escrever(pasta / c.nome, entrada);
       return entrada.size();
     }();
-    std::vector<std::string> args{c.binario};
+    std::vector<std::string> args{programas.empty() ? c.binario
+                                                    : (programas / fs::path(c.binario).filename()).string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     if (std::string_view(c.programa) != "filtrar") args.push_back(c.nome);
     Corrida r = Correr(pasta, args);

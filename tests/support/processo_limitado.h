@@ -22,6 +22,13 @@ namespace horarios::teste {
 // AddressSanitizer reserves terabytes of address space for its shadow, so
 // under it no cap can be set; the run still shows the status and messages.
 #if defined(__SANITIZE_ADDRESS__)
+#define HORARIOS_TESTE_COM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HORARIOS_TESTE_COM_ASAN 1
+#endif
+#endif
+#if defined(HORARIOS_TESTE_COM_ASAN)
 inline constexpr bool kLimiteDeMemoriaPossivel = false;
 #else
 inline constexpr bool kLimiteDeMemoriaPossivel = true;
