@@ -85,8 +85,6 @@ struct Falha {
   Lista lista = Lista::Nenhuma;
   std::vector<int> de;
   std::string depois;
-
-  bool Vazia() const { return antes.empty(); }
 };
 
 class Filtragem {
