@@ -96,17 +96,80 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Ac
   return m;
 }
 
-void EscreverErro(std::string_view utf8, Codificacao cod) {
-  if (!utf8.empty()) (void)EscreverTudoNoHandle(2, ParaTerminal(utf8, cod));
+namespace {
+
+// What the write was doing when `escrita` failed, to stand in brackets after
+// the target's name: "ao abrir a pasta 'x'". The target's own name is not
+// repeated.
+std::string Contexto(std::string_view nome, const Escrita& escrita, Codificacao cod) {
+  const bool proprio = escrita.ficheiro == nome;
+  const std::string f = Citado(escrita.ficheiro, cod);
+  std::string m;
+  switch (escrita.passo) {
+    case Passo::AbrirPasta: m.append("ao abrir a pasta ").append(f); break;
+    case Passo::Examinar: m.append("ao examinar ").append(proprio ? "o destino" : f); break;
+    case Passo::SeguirLigacao: m.append("ao seguir a ligação simbólica"); if (!proprio) m.append(" ").append(f); break;
+    case Passo::CriarTemporario: m.append("ao criar o ficheiro temporário ").append(f); break;
+    case Passo::Permissoes: m.append("ao dar ao ficheiro temporário ").append(f).append(" as permissões do antigo"); break;
+    case Passo::EscreverTemporario: m.append("ao escrever o ficheiro temporário ").append(f); break;
+    case Passo::SincronizarTemporario: m.append("ao sincronizar com o disco o ficheiro temporário ").append(f); break;
+    case Passo::FecharTemporario: m.append("ao fechar o ficheiro temporário ").append(f); break;
+    case Passo::Renomear: m.append("ao pôr o ficheiro temporário ").append(f).append(" no lugar do destino"); break;
+    case Passo::Nenhum: case Passo::Alvo: case Passo::LigacaoRecusada: case Passo::SincronizarPasta: break;
+  }
+  return m;
+}
+
+}  // namespace
+
+std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, const Escrita& escrita,
+                            Codificacao cod) {
+  // Appended piece by piece: GCC 12 warns falsely on chains of string +.
+  std::string m(programa);
+  switch (escrita.passo) {
+    case Passo::Nenhum:
+    case Passo::Alvo:
+      return FalhaDeFicheiro(programa, nome, Acesso::Escrever, escrita.erro, cod);
+    case Passo::LigacaoRecusada:
+      m.append(": não foi possível escrever ").append(Citado(nome, cod)).append(": ");
+      if (escrita.ficheiro == nome) {
+        m.append("é uma ligação simbólica");
+      } else {
+        m.append("a ligação simbólica ").append(Citado(escrita.ficheiro, cod));
+      }
+      m.append(" de outro utilizador numa pasta partilhada (sticky e com escrita para todos, como /tmp),");
+      m.append(" que não se segue\n");
+      return m;
+    case Passo::SincronizarPasta:
+      m.append(": ").append(Citado(nome, cod)).append(" foi escrito, mas não foi possível sincronizar a pasta ");
+      m.append(Citado(escrita.ficheiro, cod)).append(" com o disco: ").append(Razao(escrita.erro)).append("\n");
+      return m;
+    default:
+      break;
+  }
+  m.append(": não foi possível escrever ").append(Citado(nome, cod));
+  m.append(" (").append(Contexto(nome, escrita, cod)).append("): ").append(Razao(escrita.erro)).append("\n");
+  return m;
+}
+
+void EscreverErro(Sistema& sistema, std::string_view utf8, Codificacao cod) {
+  if (!utf8.empty()) (void)EscreverTudoNoHandle(sistema, 2, ParaTerminal(utf8, cod));
+}
+
+void EscreverErro(std::string_view utf8, Codificacao cod) { EscreverErro(SistemaReal(), utf8, cod); }
+
+int EscreverResultado(Sistema& sistema, std::string_view programa, const std::string& destino,
+                      std::string_view bytes, Codificacao cod) {
+  if (const Escrita e = EscreverFicheiroSeguro(sistema, destino, bytes); e.erro != 0) {
+    EscreverErro(sistema, FalhaDeFicheiro(programa, destino, e, cod), cod);
+    return kEstadoUso;
+  }
+  return kEstadoOk;
 }
 
 int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
                       Codificacao cod) {
-  if (int erro = EscreverFicheiroSeguro(destino, bytes); erro != 0) {
-    EscreverErro(FalhaDeFicheiro(programa, destino, Acesso::Escrever, erro, cod), cod);
-    return kEstadoUso;
-  }
-  return kEstadoOk;
+  return EscreverResultado(SistemaReal(), programa, destino, bytes, cod);
 }
 
 }  // namespace horarios::ferramentas
