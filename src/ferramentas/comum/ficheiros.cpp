@@ -35,6 +35,7 @@ std::string Razao(int erro) {
     case EMFILE: return "demasiados ficheiros abertos pelo programa";
     case ENFILE: return "demasiados ficheiros abertos no sistema";
     case ENOMEM: return "memória insuficiente";
+    case EBUSY: return "dispositivo ou recurso ocupado";
     default: return std::strerror(erro);
   }
 }

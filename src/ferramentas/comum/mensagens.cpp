@@ -98,26 +98,34 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Ac
 
 namespace {
 
-// What the write was doing when `escrita` failed, to stand in brackets after
-// the target's name: "ao abrir a pasta 'x'". The target's own name is not
-// repeated.
-std::string Contexto(std::string_view nome, const Escrita& escrita, Codificacao cod) {
-  const bool proprio = escrita.ficheiro == nome;
-  const std::string f = Citado(escrita.ficheiro, cod);
-  std::string m;
-  switch (escrita.passo) {
-    case Passo::AbrirPasta: m.append("ao abrir a pasta ").append(f); break;
-    case Passo::Examinar: m.append("ao examinar ").append(proprio ? "o destino" : f); break;
-    case Passo::SeguirLigacao: m.append("ao seguir a ligação simbólica"); if (!proprio) m.append(" ").append(f); break;
-    case Passo::CriarTemporario: m.append("ao criar o ficheiro temporário ").append(f); break;
-    case Passo::Permissoes: m.append("ao dar ao ficheiro temporário ").append(f).append(" as permissões do antigo"); break;
-    case Passo::EscreverTemporario: m.append("ao escrever o ficheiro temporário ").append(f); break;
-    case Passo::SincronizarTemporario: m.append("ao sincronizar com o disco o ficheiro temporário ").append(f); break;
-    case Passo::FecharTemporario: m.append("ao fechar o ficheiro temporário ").append(f); break;
-    case Passo::Renomear: m.append("ao pôr o ficheiro temporário ").append(f).append(" no lugar do destino"); break;
-    case Passo::Nenhum: case Passo::Alvo: case Passo::LigacaoRecusada: case Passo::SincronizarPasta: break;
+// What a write was doing at each step, to stand in brackets after the
+// target's name: the words before and after the file's name, and the words
+// when that file is the target itself (not named twice).
+struct Contexto {
+  Passo passo;
+  const char* antes;
+  const char* depois;
+  const char* proprio;
+};
+constexpr Contexto kContextos[] = {
+    {Passo::AbrirPasta, "ao abrir a pasta ", "", nullptr},
+    {Passo::Examinar, "ao examinar ", "", "ao examinar o destino"},
+    {Passo::SeguirLigacao, "ao seguir a ligação simbólica ", "", "ao seguir a ligação simbólica"},
+    {Passo::CriarTemporario, "ao criar o ficheiro temporário ", "", nullptr},
+    {Passo::Permissoes, "ao dar ao ficheiro temporário ", " as permissões do antigo", nullptr},
+    {Passo::EscreverTemporario, "ao escrever o ficheiro temporário ", "", nullptr},
+    {Passo::SincronizarTemporario, "ao sincronizar com o disco o ficheiro temporário ", "", nullptr},
+    {Passo::FecharTemporario, "ao fechar o ficheiro temporário ", "", nullptr},
+    {Passo::Renomear, "ao pôr o ficheiro temporário ", " no lugar do destino", nullptr},
+};
+
+std::string TextoDoContexto(std::string_view nome, const Escrita& escrita, Codificacao cod) {
+  for (const Contexto& c : kContextos) {
+    if (c.passo != escrita.passo) continue;
+    if (c.proprio != nullptr && escrita.ficheiro == nome) return c.proprio;
+    return std::string(c.antes).append(Citado(escrita.ficheiro, cod)).append(c.depois);
   }
-  return m;
+  return "";
 }
 
 }  // namespace
@@ -133,12 +141,12 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, co
     case Passo::LigacaoRecusada:
       m.append(": não foi possível escrever ").append(Citado(nome, cod)).append(": ");
       if (escrita.ficheiro == nome) {
-        m.append("é uma ligação simbólica");
+        m.append("é uma ligação simbólica de outro utilizador");
       } else {
-        m.append("a ligação simbólica ").append(Citado(escrita.ficheiro, cod));
+        m.append("a ligação simbólica ").append(Citado(escrita.ficheiro, cod)).append(" é de outro utilizador");
       }
-      m.append(" de outro utilizador numa pasta partilhada (sticky e com escrita para todos, como /tmp),");
-      m.append(" que não se segue\n");
+      m.append(" numa pasta partilhada (sticky e com escrita para todos, como /tmp) e, por segurança,");
+      m.append(" não é seguida\n");
       return m;
     case Passo::SincronizarPasta:
       m.append(": ").append(Citado(nome, cod)).append(" foi escrito, mas não foi possível sincronizar a pasta ");
@@ -148,7 +156,7 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, co
       break;
   }
   m.append(": não foi possível escrever ").append(Citado(nome, cod));
-  m.append(" (").append(Contexto(nome, escrita, cod)).append("): ").append(Razao(escrita.erro)).append("\n");
+  m.append(" (").append(TextoDoContexto(nome, escrita, cod)).append("): ").append(Razao(escrita.erro)).append("\n");
   return m;
 }
 
