@@ -66,9 +66,10 @@ struct Escrita {
 // in it; all the bytes are written (interrupted and partial writes retried);
 // fsync; close; rename over the target; fsync of the folder. On a failure
 // before the rename, the target is untouched and the temporary file removed.
-// A failed fsync of the folder comes after the rename (the new file is then in
-// place, maybe not yet on the disk); a file system that cannot sync a folder
-// (EINVAL), or a folder the user may write but not read, is not an error.
+// A failed fsync of the folder comes after the rename: the new file is then
+// in place, maybe not yet on the disk (SincronizarPasta). A file system that
+// cannot sync a folder (EINVAL) is not an error; nor is a folder the user may
+// write in but not read, which opens only as a path and cannot be synced.
 //
 // A new file gets the mode a plain create gives (0666 less the umask); an
 // existing one keeps its mode without the setuid, setgid and sticky bits, and

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 using teste::PastaDeTeste;
 using teste::SistemaGravado;
+
+// Whether `nome` is ".ALVO." and six letters or digits.
+bool Temporario(const std::string& nome, const std::string& alvo) {
+  const std::string prefixo = std::string(".").append(alvo).append(".");
+  if (nome.size() != prefixo.size() + 6 || nome.compare(0, prefixo.size(), prefixo) != 0) return false;
+  for (std::size_t i = prefixo.size(); i < nome.size(); ++i) {
+    if (std::isalnum(static_cast<unsigned char>(nome[i])) == 0) return false;
+  }
+  return true;
+}
 
 class Ficheiros : public PastaDeTeste {
  protected:
@@ -88,11 +98,10 @@ TEST_F(Ficheiros, OrdemDosPassos) {
                           }));
   EXPECT_EQ(Conteudo("velho.txt"), "depois");
   // Six letters or digits, different each time.
-  const std::regex forma(R"(\.(novo|velho)\.txt\.[A-Za-z0-9]{6})");
   ASSERT_EQ(novo.temporarios.size(), 1u);
   ASSERT_EQ(velho.temporarios.size(), 1u);
-  EXPECT_TRUE(std::regex_match(novo.temporarios[0], forma)) << novo.temporarios[0];
-  EXPECT_TRUE(std::regex_match(velho.temporarios[0], forma)) << velho.temporarios[0];
+  EXPECT_TRUE(Temporario(novo.temporarios[0], "novo.txt")) << novo.temporarios[0];
+  EXPECT_TRUE(Temporario(velho.temporarios[0], "velho.txt")) << velho.temporarios[0];
   EXPECT_NE(novo.temporarios[0].substr(10), velho.temporarios[0].substr(11));
 }
 
