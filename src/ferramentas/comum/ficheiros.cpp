@@ -173,8 +173,8 @@ bool Seguivel(const struct stat& pasta, uid_t donoDaLigacao, uid_t utilizador) {
 
 // What the last element of `destino` is once the links the kernel would
 // follow are followed; links in the folders on the way are the kernel's.
-// Fills *a (its folder open) and returns nothing failed, or the failure with
-// every handle closed.
+// Fills *a, its folder left open, and returns erro 0; or returns the failure
+// with every handle closed.
 Escrita Resolver(Sistema& s, const std::string& destino, Alvo* a) {
   int origem = AT_FDCWD;         // the folder `texto` is relative to
   std::string texto = destino;   // the path to look at, relative to `origem`
