@@ -80,9 +80,9 @@ struct Nomes {
   std::vector<std::string> disciplinas, turmas;
   explicit Nomes(const Catalogo& cat) : disciplinas(MaxDisciplinas + 1), turmas(MaxTurmas + 1) {
     for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-      AnexarEscapado(disciplinas[i], NomeVisivel(cat.Disciplinas[i].Nome.Vista()));
+      AnexarEscapado(disciplinas[i], NomeEmDocumento(cat.Disciplinas[i].Nome.Vista()));
     }
-    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeVisivel(cat.Turmas[t].Nome.Vista()));
+    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
   }
 };
 

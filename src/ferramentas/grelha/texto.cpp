@@ -12,7 +12,7 @@ Glifos GlifosDeNome(std::string_view latin1) {
   r.reserve(latin1.size());
   for (char b : latin1) {
     std::string v = NomeVisivel(std::string_view(&b, 1));
-    const int largura = v.size() == 4 && v[0] == '\\' ? 4 : 1;
+    const int largura = v[0] == '\\' ? static_cast<int>(v.size()) : 1;  // \xNN or \\, all ASCII
     r.push_back({std::move(v), largura});
   }
   return r;
