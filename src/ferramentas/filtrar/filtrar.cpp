@@ -257,7 +257,7 @@ std::optional<std::string> Filtragem::Resolver(Regra& regra, const TextoRegra& t
 }
 
 void Filtragem::Retirar(int t, int numero, std::vector<int>* retiradas) {
-  selecao_.turma[t] = false;
+  selecao_.retiradas.Por(t);
   retiradas->push_back(t);
   const Catalogo& cat = *lido_.cat;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
@@ -275,7 +275,7 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
       if (!selecao_.disciplina[d]) continue;
       for (int c = 1; c <= cat.TurmasDe(d); ++c) {
         int t = cat.TurmaEscolhida(d, c);
-        if (selecao_.turma[t] && retira(d, t)) Retirar(t, numero, &retiradas);
+        if (selecao_.Fica(t) && retira(d, t)) Retirar(t, numero, &retiradas);
       }
     }
   };
@@ -315,7 +315,7 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
         }
         selecao_.disciplina[d] = false;
         retiradasD.push_back(cat.Disciplinas[d].Nome.Vista());
-        for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+        for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.Fica(cat.TurmaEscolhida(d, c)) ? 1 : 0;
       }
       if (retiradasD.empty()) {
         t << "a disciplina " << ListaNomes(jaRetiradas) << " já tinha sido retirada";
@@ -406,7 +406,7 @@ ResultadoFiltrar Filtragem::Executar() {
     if (!selecao_.disciplina[d]) continue;
     ++disciplinas;
     int ficam = 0;
-    for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += selecao_.Fica(cat.TurmaEscolhida(d, c)) ? 1 : 0;
     turmas += ficam;
     if (ficam > 0 || cat.TurmasDe(d) == 0) continue;
     esvaziada = true;
