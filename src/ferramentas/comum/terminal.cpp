@@ -33,17 +33,11 @@ void AcrescentarUtf8(std::string& r, char32_t c) {
   }
 }
 
-namespace {
-
-void PorHex(std::string& r, unsigned char b) {
+void AcrescentarHex(std::string& r, unsigned char b) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", b);
   r += hex;
 }
-
-bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-}  // namespace
 
 std::string Latin1ParaUtf8(std::string_view latin1) {
   std::string r;
@@ -57,7 +51,7 @@ std::string NomeVisivel(std::string_view latin1) {
   r.reserve(latin1.size());
   for (unsigned char b : latin1) {
     if (Controlo(b)) {
-      PorHex(r, b);
+      AcrescentarHex(r, b);
     } else {
       AcrescentarUtf8(r, b);
     }
@@ -73,9 +67,9 @@ std::string TextoDigitado(std::string_view texto, Codificacao cod) {
     const std::size_t inicio = i;
     char32_t c;
     if (!DecodificarUtf8(texto, i, &c)) {
-      PorHex(r, static_cast<unsigned char>(texto[i++]));
+      AcrescentarHex(r, static_cast<unsigned char>(texto[i++]));
     } else if (Controlo(c)) {
-      for (std::size_t k = inicio; k < i; ++k) PorHex(r, static_cast<unsigned char>(texto[k]));
+      for (std::size_t k = inicio; k < i; ++k) AcrescentarHex(r, static_cast<unsigned char>(texto[k]));
     } else {
       r.append(texto.substr(inicio, i - inicio));
     }
