@@ -17,17 +17,8 @@
 namespace horarios {
 namespace {
 
-struct Saida {
-  int estado;
-  std::string consola, relatorio;
-};
-
-Saida Correr(const std::string& catalogo, bool literal, int trabalhadores) {
-  teste::PlataformaFalsa p;
-  p.ficheiros["cat.txt"] = catalogo;
-  int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
-  return {estado, p.saida, p.ficheiros["out.txt"]};
-}
+using Saida = teste::Corrida;
+constexpr auto Correr = &teste::CorrerCatalogo;
 
 // A catalogue in the file format. Each turma: name, vacancies, lessons
 // ("day start duration", as the file writes them).

@@ -67,10 +67,9 @@ TEST(MediaVagasEmpate, DecideAOrdemEmAmbosOsMotores) {
   texto.append("D4\n2\nTres\n3\n0\nQuatro\n4\n0\n");
   for (bool literal : {true, false}) {
     SCOPED_TRACE(literal ? "literal walk" : "fast search");
-    teste::PlataformaFalsa p;
-    p.ficheiros["cat.txt"] = texto;
-    ASSERT_EQ(teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, 1), 0);
-    const std::string& r = p.ficheiros["out.txt"];
+    const teste::Corrida c = teste::CorrerCatalogo(texto, literal, 1);
+    ASSERT_EQ(c.estado, 0);
+    const std::string& r = c.relatorio;
     const std::size_t primeiro = r.find("Hor\xE1rio 1\t(\xCDndice: 100502100)");
     const std::size_t segundo = r.find("Hor\xE1rio 2\t(\xCDndice: 100502100)");
     ASSERT_NE(primeiro, std::string::npos) << r;
