@@ -33,21 +33,11 @@ void AcrescentarUtf8(std::string& r, char32_t c) {
   }
 }
 
-namespace {
-
-void PorHex(std::string& r, unsigned char b) {
+void AcrescentarHex(std::string& r, unsigned char b) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", b);
   r += hex;
 }
-
-bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-// A backslash is doubled where control bytes show as \xNN, so that the four
-// characters "\x1B" typed in a name never look like an ESC byte.
-constexpr std::string_view kBarraVisivel = "\\\\";
-
-}  // namespace
 
 std::string Latin1ParaUtf8(std::string_view latin1) {
   std::string r;
@@ -58,13 +48,17 @@ std::string Latin1ParaUtf8(std::string_view latin1) {
 
 namespace {
 
+// A backslash is doubled where control bytes show as \xNN, so that the four
+// characters "\x1B" typed in a name never look like an ESC byte.
+constexpr std::string_view kBarraVisivel = "\\\\";
+
 // Control bytes as \xNN; a backslash doubled when `dobrar` (see NomeVisivel).
 std::string Visivel(std::string_view latin1, bool dobrar) {
   std::string r;
   r.reserve(latin1.size());
   for (unsigned char b : latin1) {
     if (Controlo(b)) {
-      PorHex(r, b);
+      AcrescentarHex(r, b);
     } else if (b == '\\' && dobrar) {
       r += kBarraVisivel;
     } else {
@@ -82,9 +76,9 @@ std::string Digitado(std::string_view texto, Codificacao cod, bool dobrar) {
     const std::size_t inicio = i;
     char32_t c;
     if (!DecodificarUtf8(texto, i, &c)) {
-      PorHex(r, static_cast<unsigned char>(texto[i++]));
+      AcrescentarHex(r, static_cast<unsigned char>(texto[i++]));
     } else if (Controlo(c)) {
-      for (std::size_t k = inicio; k < i; ++k) PorHex(r, static_cast<unsigned char>(texto[k]));
+      for (std::size_t k = inicio; k < i; ++k) AcrescentarHex(r, static_cast<unsigned char>(texto[k]));
     } else if (c == '\\' && dobrar) {
       r += kBarraVisivel;
     } else {

@@ -24,6 +24,13 @@ Codificacao CodificacaoDoLocal();
 // Latin-1 bytes as UTF-8.
 std::string Latin1ParaUtf8(std::string_view latin1);
 
+// Whether a character (or a Latin-1 byte) is a control character: 00-1F, 7F
+// and 80-9F, never shown raw.
+constexpr bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
+// Appends the four characters \xNN that show the byte b.
+void AcrescentarHex(std::string& destino, unsigned char b);
+
 // A catalogue name (Latin-1 bytes) as UTF-8 for the terminal and messages:
 // control bytes (00-1F, 7F, 80-9F) become the four characters \xNN, never
 // raw, and a backslash becomes two (\\), so that what is shown reads back one

@@ -326,7 +326,7 @@ std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) 
 }
 
 void Filtragem::Retirar(int t, int numero, std::vector<int>* retiradas) {
-  selecao_.turma[t] = false;
+  selecao_.retiradas.Por(t);
   retiradas->push_back(t);
   const Catalogo& cat = *lido_.cat;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
@@ -348,7 +348,7 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
       if (!selecao_.disciplina[d]) continue;
       for (int c = 1; c <= cat.TurmasDe(d); ++c) {
         int t = cat.TurmaEscolhida(d, c);
-        if (selecao_.turma[t] && retira(d, t)) Retirar(t, numero, &retiradas);
+        if (selecao_.Fica(t) && retira(d, t)) Retirar(t, numero, &retiradas);
       }
     }
   };
@@ -393,7 +393,7 @@ void Filtragem::AplicarRetirar(const Regra& regra) {
     }
     selecao_.disciplina[d] = false;
     retiradasD.push_back(cat.Disciplinas[d].Nome.Vista());
-    for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.Fica(cat.TurmaEscolhida(d, c)) ? 1 : 0;
   }
   Texto t;
   t << regra.rotulo << ": ";
@@ -500,7 +500,7 @@ ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& re
     if (!selecao_.disciplina[d]) continue;
     ++disciplinas;
     int ficam = 0;
-    for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += selecao_.turma[cat.TurmaEscolhida(d, c)] ? 1 : 0;
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += selecao_.Fica(cat.TurmaEscolhida(d, c)) ? 1 : 0;
     turmas += ficam;
     if (ficam > 0 || cat.TurmasDe(d) == 0) continue;
     esvaziada = true;

@@ -1,21 +1,10 @@
 #include "ferramentas/filtrar/regras.h"
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "search/procura.h"
 
 namespace horarios::ferramentas {
-
-namespace {
-
-bool Branco(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && Branco(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Branco(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::string_view NomeRegra(TipoRegra tipo) {
   switch (tipo) {

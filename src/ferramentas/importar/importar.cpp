@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/mensagens.h"
@@ -35,26 +36,12 @@ constexpr std::array<std::string_view, kNumColunas> kChaves{"disciplina", "turma
 constexpr std::array<std::string_view, kNumColunas> kMostrar{"disciplina", "turma", "vagas", "dia",
                                                              "início",     "duração", "fim"};
 
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // A row of the sheet with nothing in it but blanks.
 bool RegistoEmBranco(const Registo& r) {
   for (const std::string& c : r.campos) {
     if (!SemBrancos(c).empty()) return false;
   }
   return true;
-}
-
-bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-std::string Hex(char32_t c) {
-  char b[8];
-  std::snprintf(b, sizeof b, "\\x%02X", static_cast<unsigned>(c));
-  return b;
 }
 
 // A value from the table (UTF-8) as a message shows it: control characters
@@ -73,7 +60,7 @@ std::string Visivel(std::string_view utf8) {
       ++i;
     }
     if (Controlo(c)) {
-      r += Hex(c);
+      AcrescentarHex(r, static_cast<unsigned char>(c));
     } else {
       AcrescentarUtf8(r, c);
     }
@@ -124,12 +111,6 @@ std::string LetraDaColuna(std::size_t n) {
     n /= 26;
   }
   return r;
-}
-
-std::string Hora(int32_t minutos) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%d:%02d", static_cast<int>(minutos / 60), static_cast<int>(minutos % 60));
-  return b;
 }
 
 // A clock time as spreadsheets export it: the forms people type, and also
@@ -397,7 +378,7 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
       std::string m = "o nome ";
       m += oque;
       m += " tem um carácter de controlo (";
-      m += Hex(c);
+      AcrescentarHex(m, static_cast<unsigned char>(c));
       m += ")";
       Erro(linha, m);
       return std::nullopt;
@@ -647,13 +628,13 @@ int32_t Importador::LerDuracao(int64_t linha, std::string_view texto, std::optio
     Erro(linha, m);
   } else if (*lida == 0) {
     Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
-  } else if (inicio && *inicio + *lida > 24 * 60) {
+  } else if (inicio && *inicio + *lida > kMinutosDia) {
     std::string m = "a aula começa às ";
-    m += Hora(*inicio);
+    m += Relogio(*inicio);
     m += " e dura ";
-    m += Hora(*lida);
+    m += Relogio(*lida);
     m += ": acabaria às ";
-    m += Hora(*inicio + *lida);
+    m += Relogio(*inicio + *lida);
     m += ", depois da meia-noite";
     Erro(linha, m);
   } else {
@@ -671,9 +652,9 @@ int32_t Importador::LerFim(int64_t linha, std::string_view texto, std::optional<
     Erro(linha, m);
   } else if (inicio && *fim <= *inicio) {
     std::string m = "o fim (";
-    m += Hora(*fim);
+    m += Relogio(*fim);
     m += ") não é depois do início (";
-    m += Hora(*inicio);
+    m += Relogio(*inicio);
     m += ")";
     Erro(linha, m);
   } else if (inicio) {
