@@ -96,10 +96,12 @@ void Juntar(const Medidas& m, const Parcial& pai, int t, Parcial* filho) {
   const uint8_t dias = q.dias[t];
   filho->usados = static_cast<uint8_t>(pai.usados | dias);
   filho->extremos = pai.extremos;
+  filho->cobertoDia = pai.cobertoDia;
   filho->coberto = pai.coberto + q.coberto[t];
   filho->soma = pai.soma;
   for (int d = 1; d <= NumDias; ++d) {
     if ((dias & (1u << d)) == 0) continue;
+    filho->cobertoDia[d] = static_cast<int16_t>(pai.cobertoDia[d] + q.cobertoDia[t][d]);
     Extremos& e = filho->extremos[d];
     e.primeira = std::min(e.primeira, q.extremos[t][d].primeira);
     e.ultima = std::max(e.ultima, q.extremos[t][d].ultima);

@@ -50,6 +50,7 @@ struct Parcial {
   uint8_t usados = 0;  // bit d: a lesson day
   std::array<Extremos, NumDias + 1> extremos{};
   int32_t coberto = 0;  // minutes covered in all
+  std::array<int16_t, NumDias + 1> cobertoDia{};  // ... each day
   // Almoco, Seguidas, Evitar, Turma: the value so far; the other kinds are
   // formed from the days when asked.
   Valores soma{};

@@ -30,6 +30,7 @@ struct Estado {
 
 struct Filho {
   Valores limite;  // the scores' bounds
+  int32_t indice;  // a bound of the index (or, only for ordering, an estimate)
   int t;
   Estado estado;
 };
@@ -41,6 +42,9 @@ class Procura {
         comVagas_(ComVagas(pp)), limites_(pp, m, comVagas_), filhos_(MaxDisciplinas + 2),
         memoria_(std::make_unique<rapida::MemoriaAgregados>()) {
     for (int l = 1; l <= pp.n; ++l) filhos_[l].resize(static_cast<std::size_t>(pp.conta[l]));
+    for (int c = 0; c < k_; ++c) {
+      if (limites_.Apertavel(c)) apertaveis_ |= 1u << c;
+    }
     melhores_.reserve(std::min<std::size_t>(primeiros_, std::size_t{1} << 16));
   }
 
@@ -103,17 +107,68 @@ class Procura {
   }
 
   // Whether the subtree of `e` (levels 1..l chosen), whose scores are at most
-  // `limite`, may hold a timetable ahead of the worst one kept.
-  bool Pode(const Valores& limite, const Estado& e, int l) {
-    if (!Cheia()) return true;
-    const Candidato& pior = Pior();
-    const int c = Comparar(limite, pior.pontos);
+  // `limite`, may hold a timetable ahead of the worst one kept. *indice, when
+  // given, gets a bound of the subtree's index where one was formed, else
+  // the core's estimate of it, to order the subtrees that tie.
+  bool Pode(const Valores& limite, const Estado& e, int l, int32_t* indice = nullptr) {
+    const int c = Cheia() ? Comparar(limite, Pior().pontos) : 1;
+    if (c < 0) ++contas.podas;
     if (c != 0) {
-      if (c < 0) ++contas.podas;
+      if (c > 0 && indice != nullptr) *indice = rapida::LimiteEstimado(pp_, e.no, l, 0, nullptr, memoria_.get());
       return c > 0;
     }
-    // Tied on every criterion at best: only a higher index, or the same one
-    // met earlier, ranks ahead.
+    return PodeIndice(e, l, indice);
+  }
+
+  // The same for a child whose bounds the last Calcular formed: where the
+  // bounds alone cannot leave it out, the criteria that can be tightened
+  // are, one after another, while they tie with the worst kept.
+  bool PodeApertando(Filho& f, int l) {
+    if (!Cheia()) return Pode(f.limite, f.estado, l, &f.indice);
+    const Candidato& pior = Pior();
+    for (int c = 0; c < k_; ++c) {
+      if (f.limite[c] < pior.pontos[c]) {
+        ++contas.podas;
+        return false;
+      }
+      if (limites_.Apertavel(c)) {
+        // Less is better here: the scores are the values negated.
+        const int32_t alvo = -pior.pontos[c];
+        const int32_t valor = limites_.Apertar(c, -f.limite[c], alvo + 1);
+        f.limite[c] = -valor;
+        if (valor > alvo) {
+          ++contas.podasApertadas;
+          return false;
+        }
+      }
+      if (f.limite[c] > pior.pontos[c]) {
+        f.indice = rapida::LimiteEstimado(pp_, f.estado.no, l, 0, nullptr, memoria_.get());
+        return true;
+      }
+    }
+    return PodeIndice(f.estado, l, &f.indice);
+  }
+
+  // Whether a child of turma t at level l may rank ahead of the worst kept,
+  // judged from its parent's bounds `doPai` (of the last Calcular) and what
+  // t adds to them.
+  bool PodeFilho(const Valores& doPai, int l, int t) {
+    const Candidato& pior = Pior();
+    for (int c = 0; c < k_; ++c) {
+      int32_t p = doPai[c];
+      if (apertaveis_ & (1u << c)) p = -limites_.ComTurma(c, -p, l, t);
+      if (p != pior.pontos[c]) {
+        if (p < pior.pontos[c]) ++contas.podasPrevias;
+        return p > pior.pontos[c];
+      }
+    }
+    return true;
+  }
+
+  // Tied on every criterion at best: only a higher index, or the same one
+  // met earlier, ranks ahead of the worst kept.
+  bool PodeIndice(const Estado& e, int l, int32_t* indice) {
+    const Candidato& pior = Pior();
     bool depois = false;
     for (int i = 1; i <= l; ++i) {
       if (e.no.escolha[i] != pior.escolha[i]) {
@@ -122,7 +177,9 @@ class Procura {
       }
     }
     const int32_t corte = depois ? pior.indice : pior.indice - 1;
-    if (rapida::Limite(pp_, e.no, l, corte, false, nullptr, memoria_.get(), !pp_.risco201) > corte) return true;
+    const int32_t limiteIndice = rapida::Limite(pp_, e.no, l, corte, true, nullptr, memoria_.get(), !pp_.risco201);
+    if (indice != nullptr) *indice = limiteIndice;
+    if (limiteIndice > corte) return true;
     ++contas.podasIndice;
     return false;
   }
@@ -149,6 +206,7 @@ class Procura {
   const std::size_t primeiros_;
   const Mascara comVagas_;
   Limites limites_;
+  uint32_t apertaveis_ = 0;  // bit c: criterion c's bound can be tightened
   std::vector<std::vector<Filho>> filhos_;  // per level, its children's room
   std::unique_ptr<rapida::MemoriaAgregados> memoria_;
   std::vector<Candidato> melhores_;  // a heap whose top is the worst kept
@@ -163,7 +221,23 @@ void Procura::Descer(const Estado& pai, int c) {
   std::vector<Filho>& filhos = filhos_[l];
   std::array<int, MaxTurmas> ordem;
   int quantos = 0;
-  (pai.possiveis & pp_.nivel[l]).ParaCada([&](int t) {
+  // The parent's bounds, to leave out at once the children whose turma adds
+  // too much to them.
+  const bool previa = Cheia() && apertaveis_ != 0;
+  Valores doPai{};
+  if (previa) {
+    Valores melhor;
+    limites_.Calcular(pai.parcial, pai.possiveis, c, &melhor);
+    Pontuar(melhor, &doPai);
+  }
+  Mascara turmas = pai.possiveis & pp_.nivel[l];
+  if (previa) {
+    // Before any child's Calcular replaces the parent's.
+    (pai.possiveis & pp_.nivel[l]).ParaCada([&](int t) {
+      if (!PodeFilho(doPai, l, t)) turmas.p[t >> 6] &= ~(uint64_t{1} << (t & 63));
+    });
+  }
+  turmas.ParaCada([&](int t) {
     Filho& f = filhos[static_cast<std::size_t>(quantos)];
     ++contas.nos;
     f.estado.no = rapida::Estender(pp_, pai.no, l, t, t - pp_.primeira[l] + 1);
@@ -173,13 +247,16 @@ void Procura::Descer(const Estado& pai, int c) {
     Valores melhor;
     limites_.Calcular(f.estado.parcial, f.estado.possiveis, l, &melhor);
     Pontuar(melhor, &f.limite);
-    if (!Pode(f.limite, f.estado, l)) return;
+    if (!PodeApertando(f, l)) return;
     f.t = t;
     ordem[static_cast<std::size_t>(quantos)] = quantos;
     ++quantos;
   });
   std::stable_sort(ordem.begin(), ordem.begin() + quantos, [&](int a, int b) {
-    return Comparar(filhos[static_cast<std::size_t>(a)].limite, filhos[static_cast<std::size_t>(b)].limite) > 0;
+    const Filho& fa = filhos[static_cast<std::size_t>(a)];
+    const Filho& fb = filhos[static_cast<std::size_t>(b)];
+    if (int c = Comparar(fa.limite, fb.limite); c != 0) return c > 0;
+    return fa.indice > fb.indice;
   });
   for (int i = 0; i < quantos; ++i) {
     const Filho& f = filhos[static_cast<std::size_t>(ordem[static_cast<std::size_t>(i)])];

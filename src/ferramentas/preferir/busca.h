@@ -31,6 +31,8 @@ struct ContasBusca {
   uint64_t nos = 0;      // partial choices extended
   uint64_t folhas = 0;   // whole combinations whose values were formed
   uint64_t podas = 0;    // subtrees left out by the criteria's bounds
+  uint64_t podasApertadas = 0;  // ... by a bound tightened a level further
+  uint64_t podasPrevias = 0;    // children left out from their parent's bounds
   uint64_t podasIndice = 0;  // ... by the index bound, the criteria tying
 };
 

@@ -48,7 +48,9 @@ Agregado Limites::Agregar(Mascara turmas) const {
     a.forcados &= q.dias[t];
     const int padrao = q.dias[t] >> 1;
     a.padroes[padrao >> 6] |= uint64_t{1} << (padrao & 63);
-    a.maiorCoberto = std::max(a.maiorCoberto, q.coberto[t]);
+    a.possiveis |= q.dias[t];
+    for (int d = 1; d <= NumDias; ++d) a.maiorCoberto[d] = std::max(a.maiorCoberto[d], q.cobertoDia[t][d]);
+    a.maiorCobertoTotal = std::max(a.maiorCobertoTotal, q.coberto[t]);
     for (int c = 0; c < m_.Quantos(); ++c) {
       const int32_t v = m_.Aditivo(c, t);
       a.aditivo[c] = m_[c].tipo == TipoCriterio::Evitar ? std::min(a.aditivo[c], v) : std::max(a.aditivo[c], v);
@@ -75,8 +77,7 @@ const Agregado& Limites::De(int nivel, Mascara turmas) {
 // The most days of c.dias left free: those neither chosen nor forced, less
 // the fewest of them any choice of one day set per later level covers (found
 // exactly over the sets of those days reachable level after level).
-int32_t Limites::DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, Mascara possiveis, int l) {
-  (void)possiveis;
+int32_t Limites::DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, int l) {
   const unsigned candidatos = static_cast<unsigned>(c.dias & ~p.usados & ~forcados & 0xFE) >> 1;
   if (candidatos == 0) return 0;
   // Reachable unions of the candidates' days, as a set of 7-bit masks.
@@ -125,7 +126,9 @@ int32_t Limites::DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcado
 void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melhor) {
   std::array<Extremos, NumDias + 1> e = p.extremos;
   uint8_t forcados = 0;
-  int32_t coberto = p.coberto;
+  std::array<int32_t, NumDias + 1> coberto;
+  for (int d = 1; d <= NumDias; ++d) coberto[d] = p.cobertoDia[d];
+  int32_t cobertoSemana = p.coberto;
   Valores aditivo{};
   std::array<MinutosDia, NumDias + 1> certos;
   if (m_.ComMinutos()) certos = p.minutos;
@@ -137,7 +140,8 @@ void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melh
       e[d].ultima = std::max(e[d].ultima, a.extremos[d].ultima);
     }
     forcados |= a.forcados;
-    coberto += a.maiorCoberto;
+    for (int d = 1; d <= NumDias; ++d) coberto[d] += a.maiorCoberto[d];
+    cobertoSemana += a.maiorCobertoTotal;
     for (int c = 0; c < m_.Quantos(); ++c) {
       aditivo[c] = m_[c].tipo == TipoCriterio::Turma ? std::max(aditivo[c], a.aditivo[c]) : aditivo[c] + a.aditivo[c];
     }
@@ -148,12 +152,19 @@ void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melh
     }
   }
   const uint8_t usados = static_cast<uint8_t>(p.usados | forcados);
+  base_.extremos = e;
+  base_.usados = usados;
+  base_.coberto = coberto;
+  if (m_.ComMinutos()) base_.certos = certos;
+  base_.feitos = 0;
+  base_.possiveis = possiveis;
+  base_.l = l;
   for (int c = 0; c < m_.Quantos(); ++c) {
     const Criterio& k = m_[c];
     int32_t v = 0;
     switch (k.tipo) {
       case TipoCriterio::DiasLivres:
-        v = DiasLivres(k, p, forcados, possiveis, l);
+        v = DiasLivres(k, p, forcados, l);
         break;
       case TipoCriterio::Entrada:
         // A day whose first start is bounded below 24:00 is a lesson day for sure.
@@ -162,10 +173,19 @@ void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melh
       case TipoCriterio::Saida:
         for (int d = 1; d <= NumDias; ++d) v += std::max(0, e[d].ultima - k.hora);
         break;
-      case TipoCriterio::Buracos:
-        for (int d = 1; d <= NumDias; ++d) v += std::max(0, e[d].ultima - e[d].primeira);
-        v = std::max(0, v - coberto);
+      case TipoCriterio::Buracos: {
+        int32_t spans = 0;
+        for (int d = 1; d <= NumDias; ++d) {
+          const int32_t span = std::max(0, e[d].ultima - e[d].primeira);
+          spans += span;
+          base_.buracos[d] = std::max(0, span - coberto[d]);
+          v += base_.buracos[d];
+        }
+        base_.buracosPorDias = v;
+        base_.buracosSemana = spans - cobertoSemana;
+        v = std::max(v, base_.buracosSemana);
         break;
+      }
       case TipoCriterio::Almoco:
         for (int d = 1; d <= NumDias; ++d) {
           if (usados & (1u << d)) v += m_.NoDia(c, certos[d]);
@@ -185,6 +205,123 @@ void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melh
     }
     (*melhor)[c] = v;
   }
+}
+
+bool Limites::Apertavel(int c) const {
+  switch (m_[c].tipo) {
+    case TipoCriterio::Entrada:
+    case TipoCriterio::Saida:
+    case TipoCriterio::Buracos:
+    case TipoCriterio::Almoco:
+    case TipoCriterio::Seguidas:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What turma t of level l2 adds to criterion c's bound of the last Calcular:
+// the bound with t's lessons among those fixed, less the bound. The extremes
+// and the minutes fixed already hold what all of l2's turmas share, which
+// t's own lessons contain, so that adding t is adding only what it has more.
+void Limites::PorDia(int c) {
+  if (base_.feitos & (1u << c)) return;
+  for (int d = 1; d <= NumDias; ++d) {
+    base_.noDia[c][d] = (base_.usados & (1u << d)) ? m_.NoDia(c, base_.certos[d]) : 0;
+  }
+  base_.feitos |= 1u << c;
+}
+
+int32_t Limites::Acrescimo(int c, int t) {
+  const Quadro& q = m_.quadro();
+  const Criterio& k = m_[c];
+  if (k.tipo == TipoCriterio::Almoco || k.tipo == TipoCriterio::Seguidas) PorDia(c);
+  const uint8_t dias = q.dias[t];
+  int32_t v = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    if ((dias & (1u << d)) == 0) continue;
+    const Extremos& e = base_.extremos[d];
+    const Extremos& x = q.extremos[t][d];
+    const int32_t primeira = std::min(e.primeira, x.primeira), ultima = std::max(e.ultima, x.ultima);
+    switch (k.tipo) {
+      case TipoCriterio::Entrada:
+        v += std::max(0, k.hora - primeira) - std::max(0, k.hora - e.primeira);
+        break;
+      case TipoCriterio::Saida:
+        v += std::max(0, ultima - k.hora) - std::max(0, e.ultima - k.hora);
+        break;
+      case TipoCriterio::Buracos:
+        break;  // by BuracosCom
+      case TipoCriterio::Almoco:
+      case TipoCriterio::Seguidas: {
+        MinutosDia junto = base_.certos[d];
+        junto |= q.minutos[t][d];
+        // A day not used for sure counted nothing (its minutes fixed are none).
+        v += m_.NoDia(c, junto) - base_.noDia[c][d];
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return v;
+}
+
+// Both buracos bounds with turma t of level l2 among the choices: its
+// lessons widen the days' spans, and the level's minutes are t's.
+int32_t Limites::BuracosCom(int l2, int t) const {
+  const Quadro& q = m_.quadro();
+  const Agregado& a = *vistos_[l2];
+  int32_t porDias = base_.buracosPorDias, semana = base_.buracosSemana;
+  semana += a.maiorCobertoTotal - q.coberto[t];
+  const uint8_t dias = q.dias[t];
+  const uint8_t tocados = static_cast<uint8_t>(dias | a.possiveis);
+  for (int d = 1; d <= NumDias; ++d) {
+    if ((tocados & (1u << d)) == 0) continue;
+    const Extremos& e = base_.extremos[d];
+    int32_t span = std::max(0, e.ultima - e.primeira);
+    if (dias & (1u << d)) {
+      const Extremos& x = q.extremos[t][d];
+      const int32_t novo = std::max(0, std::max(e.ultima, x.ultima) - std::min(e.primeira, x.primeira));
+      semana += novo - span;
+      span = novo;
+    }
+    const int32_t coberto = base_.coberto[d] - a.maiorCoberto[d] + q.cobertoDia[t][d];
+    porDias += std::max(0, span - coberto) - base_.buracos[d];
+  }
+  return std::max(porDias, semana);
+}
+
+int32_t Limites::ComTurma(int c, int32_t limite, int l2, int t) {
+  if (m_[c].tipo == TipoCriterio::Buracos) return std::max(limite, BuracosCom(l2, t));
+  return limite + Acrescimo(c, t);
+}
+
+int32_t Limites::Apertar(int c, int32_t limite, int32_t bastam) {
+  int32_t maior = 0;  // the largest least increase so far
+  auto nivel = [&](int l2) {
+    int32_t menor = std::numeric_limits<int32_t>::max();
+    const Mascara turmas = base_.possiveis & nivel_[l2];
+    // A level that cannot raise the largest increase stops at its first turma under it.
+    for (int w = 0; w < 2 && menor > maior; ++w) {
+      for (uint64_t r = turmas.p[w]; r != 0 && menor > maior; r &= r - 1) {
+        menor = std::min(menor, ComTurma(c, limite, l2, w * 64 + std::countr_zero(r)) - limite);
+      }
+    }
+    if (menor > maior) {
+      maior = menor;
+      return true;
+    }
+    return false;
+  };
+  auto valor = [&] { return limite + maior; };
+  // The level that raised it most last time mostly does again: first.
+  const int primeiro = pistaNivel_[c];
+  if (primeiro > base_.l && primeiro <= pp_.n) nivel(primeiro);
+  for (int l2 = base_.l + 1; l2 <= pp_.n && valor() < bastam; ++l2) {
+    if (l2 != primeiro && nivel(l2)) pistaNivel_[c] = l2;
+  }
+  return std::max(limite, valor());
 }
 
 }  // namespace horarios::ferramentas::preferir

@@ -15,9 +15,17 @@
 // - evitar and turma are sums over the chosen turmas (chosen turmas never
 //   overlap), so each later level's best turma bounds its part;
 // - buracos can shrink when a lesson fills a gap, so it is bounded as what it
-//   is, the days' spans less the minutes covered: each day's span is at least
-//   from the latest first start to the earliest last end the levels allow,
-//   and each later level covers at most its fullest turma's minutes.
+//   is, the days' spans less the minutes covered: each day's span is at
+//   least from the latest first start to the earliest last end the levels
+//   allow, and each later level covers at most its fullest turma's minutes
+//   in the week and, on each day, those of its turma that covers most of
+//   that day; so the gaps are at least the spans less the first, and at
+//   least the sum over the days of each day's span less the second, never
+//   below 0 (a day has no negative gaps). The bound is the larger.
+// Where that cannot decide, Apertar looks one level further for one
+// criterion: every later level must add one of its turmas, so the least any
+// of them adds to the bound (the bound being monotone in the lessons added),
+// the largest over the levels, is a bound too.
 #pragma once
 
 #include <array>
@@ -39,7 +47,9 @@ struct Agregado {
   std::array<Extremos, NumDias + 1> extremos{};
   uint8_t forcados = 0;             // the days every turma has lessons on
   std::array<uint64_t, 2> padroes{};  // the turmas' day sets, bit (dias >> 1)
-  int32_t maiorCoberto = 0;         // the most minutes one turma covers
+  uint8_t possiveis = 0;            // the days some turma has lessons on
+  std::array<int16_t, NumDias + 1> maiorCoberto{};  // per day, the most minutes one turma covers
+  int32_t maiorCobertoTotal = 0;   // the most minutes one turma covers in the week
   Valores aditivo{};                // per criterion: evitar the least, turma the most
   std::array<MinutosDia, NumDias + 1> certos{};  // minutes every turma covers (ComMinutos only)
 };
@@ -57,10 +67,46 @@ class Limites {
   // lower bound.
   void Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melhor);
 
+  // Whether Apertar can tighten criterion c.
+  bool Apertavel(int c) const;
+
+  // Criterion c's bound (one where less is better) over the same completions
+  // as the last Calcular, whose bound it was, tightened by a look at each
+  // later level; it stops looking once it reaches `bastam`. At least the
+  // bound given.
+  int32_t Apertar(int c, int32_t limite, int32_t bastam);
+
+  // Criterion c's bound (Apertavel) over the completions of the last
+  // Calcular that hold turma t of level l2: `limite`, that Calcular's bound,
+  // raised by what t adds at least.
+  int32_t ComTurma(int c, int32_t limite, int l2, int t);
+
  private:
   const Agregado& De(int nivel, Mascara turmas);
   Agregado Agregar(Mascara turmas) const;
-  int32_t DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, Mascara possiveis, int l);
+  int32_t DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, int l);
+  void PorDia(int c);
+  int32_t Acrescimo(int c, int t);
+  int32_t BuracosCom(int l2, int t) const;
+
+  // What the last Calcular combined: the days' extremes, the days used for
+  // sure, the most minutes covered, the minutes covered for sure, and where
+  // it was (the turmas possible, the level).
+  struct Base {
+    std::array<Extremos, NumDias + 1> extremos{};
+    uint8_t usados = 0;
+    std::array<int32_t, NumDias + 1> coberto{};  // the most minutes covered each day
+    std::array<int32_t, NumDias + 1> buracos{};  // each day's part of the buracos bound by days
+    int32_t buracosPorDias = 0;                  // that bound
+    int32_t buracosSemana = 0;                   // the week's spans less the week's most minutes covered
+    std::array<MinutosDia, NumDias + 1> certos{};
+    // Almoco, seguidas: each day's part of the bound, once formed (bit c of feitos).
+    std::array<std::array<int32_t, NumDias + 1>, kMaxCriterios> noDia{};
+    uint32_t feitos = 0;
+    Mascara possiveis;
+    int l = 0;
+  } base_;
+  std::array<int, kMaxCriterios> pistaNivel_{};  // the level that raised each bound most last time
 
   const rapida::Preparacao& pp_;
   const Medidas& m_;

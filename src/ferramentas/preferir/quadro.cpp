@@ -69,7 +69,8 @@ Quadro MontarQuadro(const Catalogo& cat) {
         q.dias[t] = static_cast<uint8_t>(q.dias[t] | (1u << b.dia));
       }
       for (int d = 1; d <= NumDias; ++d) {
-        q.coberto[t] += q.minutos[t][d].Contar();
+        q.cobertoDia[t][d] = static_cast<int16_t>(q.minutos[t][d].Contar());
+        q.coberto[t] += q.cobertoDia[t][d];
       }
     }
   }

@@ -54,6 +54,7 @@ struct Extremos {
 struct Quadro {
   std::array<uint8_t, MaxTurmas + 1> dias{};  // bit d: the turma draws a lesson on day d
   std::array<std::array<Extremos, NumDias + 1>, MaxTurmas + 1> extremos{};
+  std::array<std::array<int16_t, NumDias + 1>, MaxTurmas + 1> cobertoDia{};  // minutes covered each day
   std::array<int32_t, MaxTurmas + 1> coberto{};  // minutes covered, every day together
   std::vector<std::array<MinutosDia, NumDias + 1>> minutos;  // per turma (MaxTurmas + 1) and day
 };
