@@ -15,6 +15,7 @@
 
 #include "ferramentas/preferir/avaliacao.h"
 #include "model/catalogo.h"
+#include "search/fios.h"
 #include "search/preparacao.h"
 
 namespace horarios::ferramentas::preferir {
@@ -36,12 +37,24 @@ struct ContasBusca {
   uint64_t podasIndice = 0;  // ... by the index bound, the criteria tying
 };
 
+struct OpcoesBusca {
+  // Threads that search, the calling one included; 0: one per processor
+  // the process may run on, as `fios` tells.
+  int trabalhadores = 0;
+  Fios* fios = nullptr;  // null: the system's
+};
+
 // The first `primeiros` (>= 1) timetables of positive index of `cat` by the
 // criteria of `m`, best first. `pp` is the catalogue's preparation; no
 // evaluation may stop the run on it (the caller has ruled out a stop).
-// Disciplines of no turma leave no timetable. *contas, when given, gets the
+// Disciplines of no turma leave no timetable. Once N timetables are kept,
+// subtrees near the root go to worker threads (as many as `opcoes` allows
+// and the host gives), each keeping its own best N, merged at the end: the
+// same result whatever the threads. A failure in a worker reaches the
+// caller once every worker has ended. *contas, when given, gets the
 // search's counts.
 std::vector<Achado> ProcurarPreferidos(const Catalogo& cat, const rapida::Preparacao& pp, const Medidas& m,
-                                       int64_t primeiros, ContasBusca* contas = nullptr);
+                                       int64_t primeiros, const OpcoesBusca& opcoes = {},
+                                       ContasBusca* contas = nullptr);
 
 }  // namespace horarios::ferramentas::preferir

@@ -159,6 +159,12 @@ void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melh
   base_.feitos = 0;
   base_.possiveis = possiveis;
   base_.l = l;
+  base_.soma = p.soma;
+  for (int c = 0; c < m_.Quantos(); ++c) {
+    if (m_[c].tipo != TipoCriterio::Turma) continue;
+    base_.niveisTurma[c] = 0;
+    for (int l2 = l + 1; l2 <= pp_.n; ++l2) base_.niveisTurma[c] += vistos_[l2]->aditivo[c];
+  }
   for (int c = 0; c < m_.Quantos(); ++c) {
     const Criterio& k = m_[c];
     int32_t v = 0;
@@ -293,8 +299,19 @@ int32_t Limites::BuracosCom(int l2, int t) const {
 }
 
 int32_t Limites::ComTurma(int c, int32_t limite, int l2, int t) {
-  if (m_[c].tipo == TipoCriterio::Buracos) return std::max(limite, BuracosCom(l2, t));
-  return limite + Acrescimo(c, t);
+  switch (m_[c].tipo) {
+    case TipoCriterio::Buracos:
+      return std::max(limite, BuracosCom(l2, t));
+    case TipoCriterio::Evitar:
+      // The level's part was its least.
+      return limite + m_.Aditivo(c, t) - vistos_[l2]->aditivo[c];
+    case TipoCriterio::Turma:
+      // 1 when t is one, or the choices or another level may hold one.
+      if (m_.Aditivo(c, t) != 0 || base_.soma[c] != 0) return limite;
+      return base_.niveisTurma[c] - vistos_[l2]->aditivo[c] > 0 ? limite : 0;
+    default:
+      return limite + Acrescimo(c, t);
+  }
 }
 
 int32_t Limites::Apertar(int c, int32_t limite, int32_t bastam) {

@@ -69,6 +69,8 @@ class Limites {
 
   // Whether Apertar can tighten criterion c.
   bool Apertavel(int c) const;
+  // Whether ComTurma bounds criterion c (all but dias-livres).
+  bool PorTurma(int c) const { return m_[c].tipo != TipoCriterio::DiasLivres; }
 
   // Criterion c's bound (one where less is better) over the same completions
   // as the last Calcular, whose bound it was, tightened by a look at each
@@ -76,9 +78,9 @@ class Limites {
   // bound given.
   int32_t Apertar(int c, int32_t limite, int32_t bastam);
 
-  // Criterion c's bound (Apertavel) over the completions of the last
-  // Calcular that hold turma t of level l2: `limite`, that Calcular's bound,
-  // raised by what t adds at least.
+  // Criterion c's bound (PorTurma) over the completions of the last
+  // Calcular that hold turma t of level l2 (one of its turmas possible):
+  // `limite`, that Calcular's bound, moved by what holding t costs at least.
   int32_t ComTurma(int c, int32_t limite, int l2, int t);
 
  private:
@@ -103,6 +105,8 @@ class Limites {
     // Almoco, seguidas: each day's part of the bound, once formed (bit c of feitos).
     std::array<std::array<int32_t, NumDias + 1>, kMaxCriterios> noDia{};
     uint32_t feitos = 0;
+    Valores soma{};                  // the choices' own sums (evitar, turma)
+    std::array<int, kMaxCriterios> niveisTurma{};  // turma: the later levels that hold one
     Mascara possiveis;
     int l = 0;
   } base_;

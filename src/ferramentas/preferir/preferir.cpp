@@ -77,7 +77,7 @@ Preferencia Preferir(const Catalogo& cat, const std::vector<Criterio>& criterios
   Contador contador(cat, opcoes.prazo);
   auto quadro = std::make_unique<Quadro>(MontarQuadro(cat));
   const Medidas medidas(criterios, *quadro);
-  for (const Achado& a : ProcurarPreferidos(cat, *pp, medidas, opcoes.primeiros, &r.contas)) {
+  for (const Achado& a : ProcurarPreferidos(cat, *pp, medidas, opcoes.primeiros, opcoes.busca, &r.contas)) {
     HorarioPreferido h;
     for (int i = 1; i <= cat.NumDisciplinas; ++i) h.horario.Escolha[i] = a.escolha[i];
     h.horario.Indice = a.indice;

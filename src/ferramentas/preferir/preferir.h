@@ -26,6 +26,7 @@ struct OpcoesPreferir {
   // When the count of the timetables ranked must give up and say what it
   // reached (a lower bound). Null: kPrazoContagem after the count starts.
   explicar::Prazo* prazo = nullptr;
+  OpcoesBusca busca;  // the search's threads
 };
 
 // How long the count may take by default: it runs beside the search, and on
