@@ -10,6 +10,7 @@
 #include "ferramentas/explicar/prazo.h"
 #include "ferramentas/preferir/preferir.h"
 #include "referencia.h"
+#include "support/fios_teste.h"
 
 namespace horarios::ferramentas::preferir {
 namespace {
@@ -34,11 +35,15 @@ std::vector<Criterio> CriteriosAleatorios(const Catalogo& cat, Aleatorio& r, std
 
 // Compares the whole result with the plain ranking; false after the first
 // difference, which it reports.
-bool Igual(const Catalogo& cat, const std::vector<Criterio>& cs, int64_t n, const std::string& rotulo) {
+bool Igual(const Catalogo& cat, const std::vector<Criterio>& cs, int64_t n, int trabalhadores,
+           const std::string& rotulo) {
   explicar::SemPrazo sem;
+  horarios::teste::FiosDeTeste fios;
   OpcoesPreferir op;
   op.primeiros = n;
   op.prazo = &sem;
+  op.busca.trabalhadores = trabalhadores;
+  op.busca.fios = &fios;
   const Preferencia p = Preferir(cat, cs, op);
   const teste::Ranking ref = teste::Classificar(cat, cs);
   EXPECT_TRUE(p.erro.empty()) << rotulo;
@@ -94,9 +99,10 @@ TEST_P(ForcaBruta, IgualAoRankingSimples) {
     const std::vector<Criterio> cs = CriteriosAleatorios(cat, r, &texto);
     static constexpr int64_t kNs[] = {1, 2, 5, 10, 40, 1000};
     const int64_t n = kNs[r.Entre(0, 5)];
+    const int trabalhadores = r.Entre(1, 3);
     const std::string rotulo = std::string(perfil.nome) + " semente " + std::to_string(semente) + " N=" +
-                               std::to_string(n) + " [" + texto + "]";
-    if (!Igual(cat, cs, n, rotulo)) ++falhas;
+                               std::to_string(n) + " fios=" + std::to_string(trabalhadores) + " [" + texto + "]";
+    if (!Igual(cat, cs, n, trabalhadores, rotulo)) ++falhas;
   }
 }
 
