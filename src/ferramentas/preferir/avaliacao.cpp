@@ -38,31 +38,70 @@ int32_t DosExtremos(const Criterio& c, uint8_t usados, const std::array<Extremos
 bool Somado(TipoCriterio tipo) { return tipo == TipoCriterio::Evitar || tipo == TipoCriterio::Turma; }
 bool PorMinutos(TipoCriterio tipo) { return tipo == TipoCriterio::Almoco || tipo == TipoCriterio::Seguidas; }
 
-}  // namespace
-
-int32_t MaiorLivre(const MinutosDia& minutos, int32_t inicio, int32_t fim) {
-  int32_t maior = 0;
-  for (int32_t m = inicio; m < fim;) {
-    const int32_t livre = minutos.Proximo(m, false);
-    if (livre >= fim) break;
-    const int32_t ocupado = std::min(minutos.Proximo(livre, true), fim);
-    maior = std::max(maior, ocupado - livre);
-    m = ocupado;
+// Calls f(inicio, fim) for every run of set bits of words primeira..ultima
+// of bits(w) (bit m of word m / 64 for minute m), in order; runs that cross
+// words come whole.
+template <typename B, typename F>
+void CadaCorrida(int primeira, int ultima, B bits, F f) {
+  int32_t inicio = -1;
+  for (int w = primeira; w <= ultima; ++w) {
+    const uint64_t x = bits(w);
+    if (x == 0 || x == ~uint64_t{0}) {
+      if (x == 0 && inicio >= 0) {
+        f(inicio, w * 64);
+        inicio = -1;
+      } else if (x != 0 && inicio < 0) {
+        inicio = w * 64;
+      }
+      continue;
+    }
+    int pos = 0;
+    while (pos < 64) {
+      const uint64_t y = x >> pos;
+      if (y & 1) {
+        if (inicio < 0) inicio = w * 64 + pos;
+        pos += std::countr_one(y);
+      } else {
+        if (inicio >= 0) {
+          f(inicio, w * 64 + pos);
+          inicio = -1;
+        }
+        if (y == 0) break;
+        pos += std::countr_zero(y);
+      }
+    }
   }
+  if (inicio >= 0) f(inicio, (ultima + 1) * 64);
+}
+
+// MaiorLivre of a | b (b may be null).
+int32_t MaiorLivreDe(const MinutosDia& a, const MinutosDia* b, int32_t inicio, int32_t fim) {
+  const int primeira = inicio >> 6, ultima = (fim - 1) >> 6;
+  auto livres = [&](int w) {
+    const int x = std::max(inicio - w * 64, 0), y = std::min(fim - w * 64, 64);
+    const uint64_t janela = (y == 64 ? ~uint64_t{0} : (uint64_t{1} << y) - 1) & ~((uint64_t{1} << x) - 1);
+    return ~(a.p[w] | (b != nullptr ? b->p[w] : 0)) & janela;
+  };
+  int32_t maior = 0;
+  CadaCorrida(primeira, ultima, livres, [&](int32_t x, int32_t y) { maior = std::max(maior, y - x); });
   return maior;
 }
 
-int32_t AlemDe(const MinutosDia& minutos, int32_t limite) {
+// AlemDe of a | b (b may be null).
+int32_t AlemDeDe(const MinutosDia& a, const MinutosDia* b, int32_t limite) {
   int32_t soma = 0;
-  for (int32_t m = 0; m < kMinutosDia;) {
-    const int32_t inicio = minutos.Proximo(m, true);
-    if (inicio >= kMinutosDia) break;
-    const int32_t fim = minutos.Proximo(inicio, false);
-    soma += std::max(0, fim - inicio - limite);
-    m = fim;
-  }
+  CadaCorrida(0, kPalavrasDia - 1, [&](int w) { return a.p[w] | (b != nullptr ? b->p[w] : 0); },
+              [&](int32_t x, int32_t y) { soma += std::max(0, y - x - limite); });
   return soma;
 }
+
+}  // namespace
+
+int32_t MaiorLivre(const MinutosDia& minutos, int32_t inicio, int32_t fim) {
+  return MaiorLivreDe(minutos, nullptr, inicio, fim);
+}
+
+int32_t AlemDe(const MinutosDia& minutos, int32_t limite) { return AlemDeDe(minutos, nullptr, limite); }
 
 Medidas::Medidas(const std::vector<Criterio>& criterios, const Quadro& quadro)
     : criterios_(criterios), quadro_(quadro), aditivo_(criterios.size()) {
@@ -83,12 +122,12 @@ Medidas::Medidas(const std::vector<Criterio>& criterios, const Quadro& quadro)
   }
 }
 
-int32_t Medidas::NoDia(int c, const MinutosDia& minutos) const {
+int32_t Medidas::NoDia(int c, const MinutosDia& minutos, const MinutosDia* mais) const {
   const Criterio& k = criterios_[c];
-  if (k.tipo == TipoCriterio::Seguidas) return AlemDe(minutos, k.hora);
+  if (k.tipo == TipoCriterio::Seguidas) return AlemDeDe(minutos, mais, k.hora);
   // Almoco: a day without lessons leaves the whole window free, which is at
   // least the stretch wanted, so it never counts.
-  return MaiorLivre(minutos, k.inicio, k.fim) < k.minimo ? 1 : 0;
+  return MaiorLivreDe(minutos, mais, k.inicio, k.fim) < k.minimo ? 1 : 0;
 }
 
 void Juntar(const Medidas& m, const Parcial& pai, int t, Parcial* filho) {
@@ -118,10 +157,6 @@ void Juntar(const Medidas& m, const Parcial& pai, int t, Parcial* filho) {
       filho->soma[c] = std::max(pai.soma[c], m.Aditivo(c, t));
     } else if (Somado(tipo)) {
       filho->soma[c] = pai.soma[c] + m.Aditivo(c, t);
-    } else if (PorMinutos(tipo)) {
-      for (int d = 1; d <= NumDias; ++d) {
-        if (dias & (1u << d)) filho->soma[c] += m.NoDia(c, filho->minutos[d]) - m.NoDia(c, pai.minutos[d]);
-      }
     }
   }
 }
@@ -129,7 +164,17 @@ void Juntar(const Medidas& m, const Parcial& pai, int t, Parcial* filho) {
 void ValoresDe(const Medidas& m, const Parcial& p, Valores* valores) {
   for (int c = 0; c < m.Quantos(); ++c) {
     const TipoCriterio tipo = m[c].tipo;
-    (*valores)[c] = Somado(tipo) || PorMinutos(tipo) ? p.soma[c] : DosExtremos(m[c], p.usados, p.extremos, p.coberto);
+    int32_t& v = (*valores)[c];
+    if (Somado(tipo)) {
+      v = p.soma[c];
+    } else if (PorMinutos(tipo)) {
+      v = 0;
+      for (int d = 1; d <= NumDias; ++d) {
+        if (p.usados & (1u << d)) v += m.NoDia(c, p.minutos[d]);
+      }
+    } else {
+      v = DosExtremos(m[c], p.usados, p.extremos, p.coberto);
+    }
   }
 }
 
@@ -152,12 +197,14 @@ void ValoresCom(const Medidas& m, const Parcial& pai, int t, Valores* valores) {
     } else if (Somado(tipo)) {
       v = pai.soma[c] + m.Aditivo(c, t);
     } else if (PorMinutos(tipo)) {
-      v = pai.soma[c];
+      v = 0;
       for (int d = 1; d <= NumDias; ++d) {
-        if ((dias & (1u << d)) == 0) continue;
-        MinutosDia junto = pai.minutos[d];
-        junto |= q.minutos[t][d];
-        v += m.NoDia(c, junto) - m.NoDia(c, pai.minutos[d]);
+        if ((usados & (1u << d)) == 0) continue;
+        if ((dias & (1u << d)) == 0) {
+          v += m.NoDia(c, pai.minutos[d]);
+        } else {
+          v += m.NoDia(c, pai.minutos[d], &q.minutos[t][d]);
+        }
       }
     } else {
       v = DosExtremos(m[c], usados, e, coberto);

@@ -35,8 +35,9 @@ class Medidas {
   // the turmas named; 0 for the other kinds. Each is a sum over the chosen
   // turmas: chosen turmas never overlap (that would be a clash).
   int32_t Aditivo(int c, int t) const { return aditivo_[c][t]; }
-  // Almoco and Seguidas: what one lesson day adds.
-  int32_t NoDia(int c, const MinutosDia& minutos) const;
+  // Almoco and Seguidas: what one lesson day covered by `minutos` (and
+  // `mais`, when given) adds.
+  int32_t NoDia(int c, const MinutosDia& minutos, const MinutosDia* mais = nullptr) const;
 
  private:
   std::vector<Criterio> criterios_;
@@ -51,8 +52,8 @@ struct Parcial {
   std::array<Extremos, NumDias + 1> extremos{};
   int32_t coberto = 0;  // minutes covered in all
   std::array<int16_t, NumDias + 1> cobertoDia{};  // ... each day
-  // Almoco, Seguidas, Evitar, Turma: the value so far; the other kinds are
-  // formed from the days when asked.
+  // Evitar, Turma: the value so far; the other kinds are formed from the
+  // days when asked.
   Valores soma{};
   // The covered minutes, only when the criteria look at them.
   std::array<MinutosDia, NumDias + 1> minutos{};

@@ -123,6 +123,19 @@ class Procura {
   void Pontuar(const Valores& v, Valores* p) const {
     for (int c = 0; c < k_; ++c) (*p)[c] = MaisEMelhor(m_[c].tipo) ? v[c] : -v[c];
   }
+  // Criterion c's bound of the last Combinar, as a score.
+  int32_t Ponto(int c) { return MaisEMelhor(m_[c].tipo) ? limites_.Limite(c) : -limites_.Limite(c); }
+  // The best score criterion c can have at all: a bound of every timetable.
+  int32_t Maximo(int c) const {
+    switch (m_[c].tipo) {
+      case TipoCriterio::DiasLivres:
+        return __builtin_popcount(m_[c].dias & 0xFEu);
+      case TipoCriterio::Turma:
+        return 1;
+      default:
+        return 0;
+    }
+  }
 
   // The timetable N real ones rank at or ahead of: the worst this search
   // keeps once it keeps N, or a better one another search keeps. Null
@@ -152,7 +165,7 @@ class Procura {
 
   bool Pode(const Valores& limite, const Estado& e, int l, int32_t* indice);
   bool PodeApertando(Filho& f, int l);
-  bool PodeComTurma(const Valores& doNo, const Candidato& limiar, int l2, int t);
+  bool PodeComTurma(const Candidato& limiar, int l2, int t);
   bool PodeIndice(const Estado& e, int l, const Candidato& limiar, int32_t* indice);
   void Oferecer(const Candidato& c);
   const Estado* Reduzir(const Estado& pai, int c);
@@ -194,13 +207,19 @@ bool Procura::Pode(const Valores& limite, const Estado& e, int l, int32_t* indic
   return PodeIndice(e, l, *limiar, indice);
 }
 
-// The same for a child whose bounds the last Calcular formed: where the
-// bounds alone cannot leave it out, the criteria that can be tightened are,
-// one after another, while they tie with the threshold.
+// The same for a child whose bounds the last Combinar gathered: its scores'
+// bounds are formed into f.limite one criterion after another while they
+// tie with the threshold, each tightened where it can be; those the
+// decision does not reach keep their best possible score.
 bool Procura::PodeApertando(Filho& f, int l) {
   const Candidato* limiar = Limiar();
-  if (limiar == nullptr) return Pode(f.limite, f.estado, l, &f.indice);
+  if (limiar == nullptr) {
+    for (int c = 0; c < k_; ++c) f.limite[c] = Ponto(c);
+    return Pode(f.limite, f.estado, l, &f.indice);
+  }
+  for (int c = 0; c < k_; ++c) f.limite[c] = Maximo(c);
   for (int c = 0; c < k_; ++c) {
+    f.limite[c] = Ponto(c);
     if (f.limite[c] < limiar->pontos[c]) {
       ++contas.podas;
       return false;
@@ -223,12 +242,12 @@ bool Procura::PodeApertando(Filho& f, int l) {
   return PodeIndice(f.estado, l, *limiar, &f.indice);
 }
 
-// Whether a completion of the last Calcular's node that holds turma t of
-// level l2 may rank ahead of `limiar`, judged from that node's bounds `doNo`
-// and what holding t costs them.
-bool Procura::PodeComTurma(const Valores& doNo, const Candidato& limiar, int l2, int t) {
+// Whether a completion of the last Combinar's node that holds turma t of
+// level l2 may rank ahead of `limiar`, judged from that node's bounds and
+// what holding t costs them.
+bool Procura::PodeComTurma(const Candidato& limiar, int l2, int t) {
   for (int c = 0; c < k_; ++c) {
-    int32_t p = doNo[c];
+    int32_t p = Ponto(c);
     if (porTurma_ & (1u << c)) {
       p = MaisEMelhor(m_[c].tipo) ? limites_.ComTurma(c, p, l2, t) : -limites_.ComTurma(c, -p, l2, t);
     }
@@ -283,13 +302,17 @@ void Procura::Oferecer(const Candidato& c) {
 const Estado* Procura::Reduzir(const Estado& pai, int c) {
   const Candidato* limiar = Limiar();
   if (limiar == nullptr || porTurma_ == 0) return &pai;
-  Valores melhor, doPai;
-  limites_.Calcular(pai.parcial, pai.possiveis, c, &melhor);
-  Pontuar(melhor, &doPai);
-  if (Comparar(doPai, limiar->pontos) < 0) return nullptr;  // the threshold got better since
+  limites_.Combinar(pai.parcial, pai.possiveis, c);
+  for (int k = 0; k < k_; ++k) {  // the threshold may have got better since
+    const int32_t p = Ponto(k);
+    if (p != limiar->pontos[k]) {
+      if (p < limiar->pontos[k]) return nullptr;
+      break;
+    }
+  }
   Mascara fora;
   pai.possiveis.ParaCada([&](int t) {
-    if (!PodeComTurma(doPai, *limiar, pp_.nivelDe[t], t)) fora.Por(t);
+    if (!PodeComTurma(*limiar, pp_.nivelDe[t], t)) fora.Por(t);
   });
   if (fora.Vazia()) return &pai;
   contas.podasPrevias += static_cast<uint64_t>(__builtin_popcountll(fora.p[0]) + __builtin_popcountll(fora.p[1]));
@@ -319,9 +342,7 @@ void Procura::Descer(const Estado& pai, int c) {
     f.estado.possiveis = f.estado.no.compat & comVagas_;
     if (Morto(f.estado, l)) return;
     Juntar(m_, base->parcial, t, &f.estado.parcial);
-    Valores melhor;
-    limites_.Calcular(f.estado.parcial, f.estado.possiveis, l, &melhor);
-    Pontuar(melhor, &f.limite);
+    limites_.Combinar(f.estado.parcial, f.estado.possiveis, l);
     if (!PodeApertando(f, l)) return;
     ordem[static_cast<std::size_t>(quantos)] = quantos;
     ++quantos;

@@ -77,8 +77,8 @@ const Agregado& Limites::De(int nivel, Mascara turmas) {
 // The most days of c.dias left free: those neither chosen nor forced, less
 // the fewest of them any choice of one day set per later level covers (found
 // exactly over the sets of those days reachable level after level).
-int32_t Limites::DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, int l) {
-  const unsigned candidatos = static_cast<unsigned>(c.dias & ~p.usados & ~forcados & 0xFE) >> 1;
+int32_t Limites::DiasLivres(const Criterio& c, uint8_t usados, uint8_t forcados, int l) {
+  const unsigned candidatos = static_cast<unsigned>(c.dias & ~usados & ~forcados & 0xFE) >> 1;
   if (candidatos == 0) return 0;
   // Reachable unions of the candidates' days, as a set of 7-bit masks.
   std::array<uint64_t, 2> alcance{1, 0};
@@ -123,94 +123,93 @@ int32_t Limites::DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcado
   return std::popcount(candidatos) - menor;
 }
 
-void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melhor) {
-  std::array<Extremos, NumDias + 1> e = p.extremos;
+void Limites::Combinar(const Parcial& p, Mascara possiveis, int l) {
+  base_.extremos = p.extremos;
   uint8_t forcados = 0;
-  std::array<int32_t, NumDias + 1> coberto;
-  for (int d = 1; d <= NumDias; ++d) coberto[d] = p.cobertoDia[d];
-  int32_t cobertoSemana = p.coberto;
-  Valores aditivo{};
-  std::array<MinutosDia, NumDias + 1> certos;
-  if (m_.ComMinutos()) certos = p.minutos;
+  for (int d = 1; d <= NumDias; ++d) base_.coberto[d] = p.cobertoDia[d];
+  base_.cobertoSemana = p.coberto;
+  base_.aditivo = Valores{};
+  base_.niveisTurma = {};
+  base_.minutos = &p.minutos;
+  base_.certosFeitos = false;
   for (int l2 = l + 1; l2 <= pp_.n; ++l2) {
     const Agregado& a = De(l2, possiveis & nivel_[l2]);
     vistos_[l2] = &a;
     for (int d = 1; d <= NumDias; ++d) {
-      e[d].primeira = std::min(e[d].primeira, a.extremos[d].primeira);
-      e[d].ultima = std::max(e[d].ultima, a.extremos[d].ultima);
+      base_.extremos[d].primeira = std::min(base_.extremos[d].primeira, a.extremos[d].primeira);
+      base_.extremos[d].ultima = std::max(base_.extremos[d].ultima, a.extremos[d].ultima);
+      base_.coberto[d] += a.maiorCoberto[d];
     }
     forcados |= a.forcados;
-    for (int d = 1; d <= NumDias; ++d) coberto[d] += a.maiorCoberto[d];
-    cobertoSemana += a.maiorCobertoTotal;
+    base_.cobertoSemana += a.maiorCobertoTotal;
     for (int c = 0; c < m_.Quantos(); ++c) {
-      aditivo[c] = m_[c].tipo == TipoCriterio::Turma ? std::max(aditivo[c], a.aditivo[c]) : aditivo[c] + a.aditivo[c];
-    }
-    if (m_.ComMinutos()) {
-      for (int d = 1; d <= NumDias; ++d) {
-        if (a.forcados & (1u << d)) certos[d] |= a.certos[d];
+      if (m_[c].tipo == TipoCriterio::Turma) {
+        base_.aditivo[c] = std::max(base_.aditivo[c], a.aditivo[c]);
+        base_.niveisTurma[c] += a.aditivo[c];
+      } else {
+        base_.aditivo[c] += a.aditivo[c];
       }
     }
   }
-  const uint8_t usados = static_cast<uint8_t>(p.usados | forcados);
-  base_.extremos = e;
-  base_.usados = usados;
-  base_.coberto = coberto;
-  if (m_.ComMinutos()) base_.certos = certos;
+  base_.usadosEscolhidos = p.usados;
+  base_.forcados = forcados;
+  base_.usados = static_cast<uint8_t>(p.usados | forcados);
+  base_.soma = p.soma;
   base_.feitos = 0;
+  base_.formados = 0;
   base_.possiveis = possiveis;
   base_.l = l;
-  base_.soma = p.soma;
-  for (int c = 0; c < m_.Quantos(); ++c) {
-    if (m_[c].tipo != TipoCriterio::Turma) continue;
-    base_.niveisTurma[c] = 0;
-    for (int l2 = l + 1; l2 <= pp_.n; ++l2) base_.niveisTurma[c] += vistos_[l2]->aditivo[c];
-  }
-  for (int c = 0; c < m_.Quantos(); ++c) {
-    const Criterio& k = m_[c];
-    int32_t v = 0;
-    switch (k.tipo) {
-      case TipoCriterio::DiasLivres:
-        v = DiasLivres(k, p, forcados, l);
-        break;
-      case TipoCriterio::Entrada:
-        // A day whose first start is bounded below 24:00 is a lesson day for sure.
-        for (int d = 1; d <= NumDias; ++d) v += std::max(0, k.hora - e[d].primeira);
-        break;
-      case TipoCriterio::Saida:
-        for (int d = 1; d <= NumDias; ++d) v += std::max(0, e[d].ultima - k.hora);
-        break;
-      case TipoCriterio::Buracos: {
-        int32_t spans = 0;
-        for (int d = 1; d <= NumDias; ++d) {
-          const int32_t span = std::max(0, e[d].ultima - e[d].primeira);
-          spans += span;
-          base_.buracos[d] = std::max(0, span - coberto[d]);
-          v += base_.buracos[d];
-        }
-        base_.buracosPorDias = v;
-        base_.buracosSemana = spans - cobertoSemana;
-        v = std::max(v, base_.buracosSemana);
-        break;
+}
+
+int32_t Limites::Limite(int c) {
+  if (base_.formados & (1u << c)) return base_.limite[c];
+  const Criterio& k = m_[c];
+  const std::array<Extremos, NumDias + 1>& e = base_.extremos;
+  int32_t v = 0;
+  switch (k.tipo) {
+    case TipoCriterio::DiasLivres:
+      v = DiasLivres(k, base_.usadosEscolhidos, base_.forcados, base_.l);
+      break;
+    case TipoCriterio::Entrada:
+      // A day whose first start is bounded below 24:00 is a lesson day for sure.
+      for (int d = 1; d <= NumDias; ++d) v += std::max(0, k.hora - e[d].primeira);
+      break;
+    case TipoCriterio::Saida:
+      for (int d = 1; d <= NumDias; ++d) v += std::max(0, e[d].ultima - k.hora);
+      break;
+    case TipoCriterio::Buracos: {
+      int32_t spans = 0;
+      for (int d = 1; d <= NumDias; ++d) {
+        const int32_t span = std::max(0, e[d].ultima - e[d].primeira);
+        spans += span;
+        base_.buracos[d] = std::max(0, span - base_.coberto[d]);
+        v += base_.buracos[d];
       }
-      case TipoCriterio::Almoco:
-        for (int d = 1; d <= NumDias; ++d) {
-          if (usados & (1u << d)) v += m_.NoDia(c, certos[d]);
-        }
-        break;
-      case TipoCriterio::Seguidas:
-        for (int d = 1; d <= NumDias; ++d) {
-          if (usados & (1u << d)) v += m_.NoDia(c, certos[d]);
-        }
-        break;
-      case TipoCriterio::Evitar:
-        v = p.soma[c] + aditivo[c];
-        break;
-      case TipoCriterio::Turma:
-        v = std::max(p.soma[c], aditivo[c]);
-        break;
+      base_.buracosPorDias = v;
+      base_.buracosSemana = spans - base_.cobertoSemana;
+      v = std::max(v, base_.buracosSemana);
+      break;
     }
-    (*melhor)[c] = v;
+    case TipoCriterio::Almoco:
+    case TipoCriterio::Seguidas:
+      PorDia(c);
+      for (int d = 1; d <= NumDias; ++d) v += base_.noDia[c][d];
+      break;
+    case TipoCriterio::Evitar:
+      v = base_.soma[c] + base_.aditivo[c];
+      break;
+    case TipoCriterio::Turma:
+      v = std::max(base_.soma[c], base_.aditivo[c]);
+      break;
   }
+  base_.limite[c] = v;
+  base_.formados |= 1u << c;
+  return v;
+}
+
+void Limites::Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melhor) {
+  Combinar(p, possiveis, l);
+  for (int c = 0; c < m_.Quantos(); ++c) (*melhor)[c] = Limite(c);
 }
 
 bool Limites::Apertavel(int c) const {
@@ -230,8 +229,21 @@ bool Limites::Apertavel(int c) const {
 // the bound with t's lessons among those fixed, less the bound. The extremes
 // and the minutes fixed already hold what all of l2's turmas share, which
 // t's own lessons contain, so that adding t is adding only what it has more.
+void Limites::Certos() {
+  if (base_.certosFeitos) return;
+  base_.certos = *base_.minutos;
+  for (int l2 = base_.l + 1; l2 <= pp_.n; ++l2) {
+    const Agregado& a = *vistos_[l2];
+    for (int d = 1; d <= NumDias; ++d) {
+      if (a.forcados & (1u << d)) base_.certos[d] |= a.certos[d];
+    }
+  }
+  base_.certosFeitos = true;
+}
+
 void Limites::PorDia(int c) {
   if (base_.feitos & (1u << c)) return;
+  Certos();
   for (int d = 1; d <= NumDias; ++d) {
     base_.noDia[c][d] = (base_.usados & (1u << d)) ? m_.NoDia(c, base_.certos[d]) : 0;
   }
@@ -260,10 +272,8 @@ int32_t Limites::Acrescimo(int c, int t) {
         break;  // by BuracosCom
       case TipoCriterio::Almoco:
       case TipoCriterio::Seguidas: {
-        MinutosDia junto = base_.certos[d];
-        junto |= q.minutos[t][d];
         // A day not used for sure counted nothing (its minutes fixed are none).
-        v += m_.NoDia(c, junto) - base_.noDia[c][d];
+        v += m_.NoDia(c, base_.certos[d], &q.minutos[t][d]) - base_.noDia[c][d];
         break;
       }
       default:
@@ -275,7 +285,7 @@ int32_t Limites::Acrescimo(int c, int t) {
 
 // Both buracos bounds with turma t of level l2 among the choices: its
 // lessons widen the days' spans, and the level's minutes are t's.
-int32_t Limites::BuracosCom(int l2, int t) const {
+int32_t Limites::BuracosCom(int l2, int t) {
   const Quadro& q = m_.quadro();
   const Agregado& a = *vistos_[l2];
   int32_t porDias = base_.buracosPorDias, semana = base_.buracosSemana;
@@ -301,6 +311,7 @@ int32_t Limites::BuracosCom(int l2, int t) const {
 int32_t Limites::ComTurma(int c, int32_t limite, int l2, int t) {
   switch (m_[c].tipo) {
     case TipoCriterio::Buracos:
+      Limite(c);  // forms the parts BuracosCom starts from
       return std::max(limite, BuracosCom(l2, t));
     case TipoCriterio::Evitar:
       // The level's part was its least.

@@ -67,13 +67,19 @@ class Limites {
   // lower bound.
   void Calcular(const Parcial& p, Mascara possiveis, int l, Valores* melhor);
 
+  // The same in two steps, so that only the criteria a decision reaches are
+  // formed: Combinar gathers what the later levels allow, and Limite forms
+  // criterion c's bound from it (once).
+  void Combinar(const Parcial& p, Mascara possiveis, int l);
+  int32_t Limite(int c);
+
   // Whether Apertar can tighten criterion c.
   bool Apertavel(int c) const;
   // Whether ComTurma bounds criterion c (all but dias-livres).
   bool PorTurma(int c) const { return m_[c].tipo != TipoCriterio::DiasLivres; }
 
   // Criterion c's bound (one where less is better) over the same completions
-  // as the last Calcular, whose bound it was, tightened by a look at each
+  // as the last Calcular (or Combinar), whose bound it was, tightened by a look at each
   // later level; it stops looking once it reaches `bastam`. At least the
   // bound given.
   int32_t Apertar(int c, int32_t limite, int32_t bastam);
@@ -86,10 +92,11 @@ class Limites {
  private:
   const Agregado& De(int nivel, Mascara turmas);
   Agregado Agregar(Mascara turmas) const;
-  int32_t DiasLivres(const Criterio& c, const Parcial& p, uint8_t forcados, int l);
+  int32_t DiasLivres(const Criterio& c, uint8_t usados, uint8_t forcados, int l);
   void PorDia(int c);
+  void Certos();
   int32_t Acrescimo(int c, int t);
-  int32_t BuracosCom(int l2, int t) const;
+  int32_t BuracosCom(int l2, int t);
 
   // What the last Calcular combined: the days' extremes, the days used for
   // sure, the most minutes covered, the minutes covered for sure, and where
@@ -98,10 +105,17 @@ class Limites {
     std::array<Extremos, NumDias + 1> extremos{};
     uint8_t usados = 0;
     std::array<int32_t, NumDias + 1> coberto{};  // the most minutes covered each day
+    int32_t cobertoSemana = 0;                   // ... in the week
+    uint8_t usadosEscolhidos = 0, forcados = 0;  // lesson days of the choices, and those some level forces
+    Valores aditivo{};                           // evitar: the levels' least summed; turma: the most
+    Valores limite{};                            // each criterion's bound, once formed (bit c of formados)
+    uint32_t formados = 0;
     std::array<int32_t, NumDias + 1> buracos{};  // each day's part of the buracos bound by days
     int32_t buracosPorDias = 0;                  // that bound
     int32_t buracosSemana = 0;                   // the week's spans less the week's most minutes covered
-    std::array<MinutosDia, NumDias + 1> certos{};
+    const std::array<MinutosDia, NumDias + 1>* minutos = nullptr;  // the choices' (Combinar's Parcial)
+    std::array<MinutosDia, NumDias + 1> certos{};  // with the levels' shared ones, once formed
+    bool certosFeitos = false;
     // Almoco, seguidas: each day's part of the bound, once formed (bit c of feitos).
     std::array<std::array<int32_t, NumDias + 1>, kMaxCriterios> noDia{};
     uint32_t feitos = 0;
