@@ -104,7 +104,10 @@ int32_t MaiorLivre(const MinutosDia& minutos, int32_t inicio, int32_t fim) {
 int32_t AlemDe(const MinutosDia& minutos, int32_t limite) { return AlemDeDe(minutos, nullptr, limite); }
 
 Medidas::Medidas(const std::vector<Criterio>& criterios, const Quadro& quadro)
-    : criterios_(criterios), quadro_(quadro), aditivo_(criterios.size()) {
+    : criterios_(criterios.begin(), criterios.begin() + static_cast<std::ptrdiff_t>(
+                                                         std::min<std::size_t>(criterios.size(), kMaxCriterios))),
+      quadro_(quadro),
+      aditivo_(criterios_.size()) {
   for (int c = 0; c < Quantos(); ++c) {
     const Criterio& k = criterios_[c];
     if (PorMinutos(k.tipo)) comMinutos_ = true;
@@ -214,15 +217,23 @@ void ValoresCom(const Medidas& m, const Parcial& pai, int t, Valores* valores) {
 
 std::vector<int32_t> ValoresDoHorario(const Catalogo& cat, const std::vector<Criterio>& criterios, const Horario& h) {
   auto q = std::make_unique<Quadro>(MontarQuadro(cat));
-  const Medidas m(criterios, *q);
-  auto a = std::make_unique<Parcial>(), b = std::make_unique<Parcial>();
-  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    Juntar(m, *a, cat.TurmaEscolhida(i, h.Escolha[i]), b.get());
-    std::swap(a, b);
+  std::vector<int32_t> r;
+  // The criteria kMaxCriterios at a time, however many they are.
+  for (std::size_t i = 0; i < criterios.size(); i += kMaxCriterios) {
+    const std::vector<Criterio> grupo(criterios.begin() + static_cast<std::ptrdiff_t>(i),
+                                      criterios.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(criterios.size(), i + kMaxCriterios)));
+    const Medidas m(grupo, *q);
+    auto a = std::make_unique<Parcial>(), b = std::make_unique<Parcial>();
+    for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+      Juntar(m, *a, cat.TurmaEscolhida(d, h.Escolha[d]), b.get());
+      std::swap(a, b);
+    }
+    Valores v{};
+    ValoresDe(m, *a, &v);
+    r.insert(r.end(), v.begin(), v.begin() + m.Quantos());
   }
-  Valores v{};
-  ValoresDe(m, *a, &v);
-  return std::vector<int32_t>(v.begin(), v.begin() + m.Quantos());
+  return r;
 }
 
 }  // namespace horarios::ferramentas::preferir

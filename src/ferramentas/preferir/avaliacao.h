@@ -22,8 +22,9 @@ using Valores = std::array<int32_t, kMaxCriterios>;
 // The criteria of one ranking, made ready for a catalogue's turmas.
 class Medidas {
  public:
-  // `criterios` holds at most kMaxCriterios, every Turma one resolved in the
-  // catalogue `quadro` was made from.
+  // `criterios` holds at most kMaxCriterios (more is a fault of the caller,
+  // and only the first kMaxCriterios are taken), every Turma one resolved in
+  // the catalogue `quadro` was made from.
   Medidas(const std::vector<Criterio>& criterios, const Quadro& quadro);
 
   int Quantos() const { return static_cast<int>(criterios_.size()); }
@@ -76,8 +77,8 @@ int32_t MaiorLivre(const MinutosDia& minutos, int32_t inicio, int32_t fim);
 int32_t AlemDe(const MinutosDia& minutos, int32_t limite);
 
 // The values of timetable `h` of `cat` for `criterios` (each Turma one
-// resolved in `cat`, at most kMaxCriterios), in their order: for programs
-// that show or compare them.
+// resolved in `cat`; any number of them), in their order: for programs that
+// show or compare them.
 std::vector<int32_t> ValoresDoHorario(const Catalogo& cat, const std::vector<Criterio>& criterios, const Horario& h);
 
 }  // namespace horarios::ferramentas::preferir
