@@ -57,6 +57,13 @@ class Contador {
 
 }  // namespace
 
+int CriterioQueDecide(const HorarioPreferido& a, const HorarioPreferido& b) {
+  for (std::size_t c = 0; c < a.valores.size() && c < b.valores.size(); ++c) {
+    if (a.valores[c] != b.valores[c]) return static_cast<int>(c);
+  }
+  return -1;
+}
+
 Preferencia Preferir(const Catalogo& cat, const std::vector<Criterio>& criterios, const OpcoesPreferir& opcoes) {
   Preferencia r;
   if (criterios.size() > static_cast<std::size_t>(kMaxCriterios)) {

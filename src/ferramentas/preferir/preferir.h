@@ -48,6 +48,12 @@ struct Preferencia {
   ContasBusca contas;              // what the search did
 };
 
+// Why `a` ranks ahead of `b` (both ranked by the same criteria, `a` first):
+// the position of the first criterion whose values differ, or -1 when every
+// criterion ties and horarios's own order decides (the index, then the order
+// of the choices).
+int CriterioQueDecide(const HorarioPreferido& a, const HorarioPreferido& b);
+
 // Ranks the timetables of `cat` by `criterios` (in their order, each counted
 // as given: SemRepetidos drops repeats; a Turma criterion must be resolved in
 // `cat`, else it holds for no timetable). At most kMaxCriterios criteria,

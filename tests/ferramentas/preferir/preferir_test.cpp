@@ -150,6 +150,24 @@ TEST(Considerados, ComOPrazoEsgotadoSaoUmMinimo) {
   EXPECT_GT(inexatas, 0);
 }
 
+TEST(CriterioQueDecide, OPrimeiroQueDifere) {
+  horarios::teste::Montador m;
+  m.Disciplina("A")
+      .Turma("T1").Aula(2, 800, 1000)   // Friday free, starts before 9
+      .Turma("T2").Aula(2, 900, 1100)   // Friday free, starts at 9
+      .Turma("T3").Aula(6, 900, 1100)   // on Friday
+      .Turma("T4").Aula(2, 900, 1100);  // as T2
+  const Catalogo& cat = m.Pronto();
+  const Preferencia p = Com(cat, Criterios(cat, {"dias-livres 6", "entrada 9:00"}), 10, 1);
+  ASSERT_EQ(p.horarios.size(), 4u);
+  std::vector<int> ordem;
+  for (const HorarioPreferido& h : p.horarios) ordem.push_back(h.horario.Escolha[1]);
+  EXPECT_EQ(ordem, (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(CriterioQueDecide(p.horarios[0], p.horarios[1]), -1);  // horarios's order: T2 is met first
+  EXPECT_EQ(CriterioQueDecide(p.horarios[1], p.horarios[2]), 1);   // entrada
+  EXPECT_EQ(CriterioQueDecide(p.horarios[2], p.horarios[3]), 0);   // dias-livres
+}
+
 TEST(Catalogos, SemNadaParaOrdenar) {
   const std::vector<Criterio> cs = Criterios(Catalogo{}, {"buracos"});
   {
