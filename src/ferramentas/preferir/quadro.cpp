@@ -7,8 +7,6 @@
 
 namespace horarios::ferramentas::preferir {
 
-static_assert(grelha::kMinutosDia == kMinutosDia, "the grid's day is the criteria's");
-
 namespace {
 
 // The bits [a, b) of one word, 0 <= a < b <= 64.

@@ -12,7 +12,6 @@
 
 namespace horarios::ferramentas::preferir {
 
-inline constexpr int32_t kMinutosDia = 1440;
 inline constexpr int kPalavrasDia = (kMinutosDia + 63) / 64;  // 23
 
 // The minutes of one day covered by lessons: bit m for the minute [m, m+1).
