@@ -125,8 +125,8 @@ void VerificaCalendario(const cal::ResultadoCalendario& r, const cal::OpcoesCale
     const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
     aulas += cat.AulasDe(t);
     // "Disciplina (Turma)", or "(Turma)" for a discipline without a name.
-    const std::string nome = ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista());
-    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()), ")"));
+    const std::string nome = ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista());
+    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()), ")"));
   }
   if (static_cast<std::size_t>(r.eventos) + avisosDeAula != static_cast<std::size_t>(aulas)) {
     Falha("%d events and %zu lessons warned about, of %d lessons", r.eventos, avisosDeAula, aulas);

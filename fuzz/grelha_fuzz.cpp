@@ -142,8 +142,8 @@ void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHor
     const Horario& h = lista.Horarios[static_cast<std::size_t>(k)];
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
-      const std::string nd = grelha::EscaparHtml(ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista()));
-      const std::string nt = grelha::EscaparHtml(ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()));
+      const std::string nd = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista()));
+      const std::string nt = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
       if (Procura(s, Junta("<td>", nd, "<td>", nt, "<td>", cat.Turmas[t].Vagas, "\n")) == std::string_view::npos) {
         Falha("timetable %d: no row for discipline %d with its turma", k, d);
       }

@@ -76,8 +76,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       pp.vagas[t] = turma.Vagas;
       if (turma.Vagas != 0) pp.inverso[t] = Inverso(turma.Vagas);
       if (turma.Vagas < 0) negativas = true;
-      int magnitude = turma.Vagas < 0 ? -turma.Vagas : turma.Vagas;
-      if ((magnitude & (magnitude - 1)) != 0) naoDiadicas = true;
+      if (!InversoExato(turma.Vagas)) naoDiadicas = true;
       pp.nomeId[t] = t;
       for (int u = 1; u < t; ++u) {
         if (pp.nivelDe[u] != 0 && cat.Turmas[u].Nome == turma.Nome) {
@@ -229,7 +228,7 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l) {
     lo += ag.menorInverso;
     hi += ag.maiorInverso;
   }
-  long double perigo = static_cast<long double>(pp.n) / 2147483647.0L * 1.001L + 1e-12L;
+  const long double perigo = Perigo201(pp.n);
   return !(lo > perigo || hi < -perigo);
 }
 

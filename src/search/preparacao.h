@@ -166,6 +166,10 @@ bool Arriscado215(const Preparacao& pp, const No& no);
 // ... or with 201: the running vacancy sums below may come near 0, where
 // MediaVagas does not fit 32 bits.
 bool Arriscado201(const Preparacao& pp, const No& no, int l);
+// How near 0 the running vacancy sum of a combination of n levels may end
+// when MediaVagas does not fit: n / 2147483647.5 and Arriscado201's margin
+// for the rounding of the double sums.
+constexpr long double Perigo201(int n) { return static_cast<long double>(n) / 2147483647.0L * 1.001L + 1e-12L; }
 // Either of the two, for the catalogues that can stop at all.
 inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
   return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));

@@ -327,9 +327,9 @@ ResultadoCalendario GerarCalendario(std::string_view bytes, const OpcoesCalendar
 
     // No blank before the turma when the discipline's name is empty: readers
     // disagree on a value's leading blanks (libical drops them).
-    std::string sumario = NomeVisivel(disciplina);
+    std::string sumario = NomeEmDocumento(disciplina);
     if (!sumario.empty()) sumario += ' ';
-    sumario.append("(").append(NomeVisivel(turma)).append(")");
+    sumario.append("(").append(NomeEmDocumento(turma)).append(")");
 
     Componente ev(icalcomponent_new(ICAL_VEVENT_COMPONENT));
     icalcomponent_add_property(ev.get(), icalproperty_new_uid(uid.c_str()));

@@ -96,17 +96,88 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Ac
   return m;
 }
 
-void EscreverErro(std::string_view utf8, Codificacao cod) {
-  if (!utf8.empty()) (void)EscreverTudoNoHandle(2, ParaTerminal(utf8, cod));
+namespace {
+
+// What a write was doing at each step, to stand in brackets after the
+// target's name: the words before and after the file's name, and the words
+// when that file is the target itself (not named twice).
+struct Contexto {
+  Passo passo;
+  const char* antes;
+  const char* depois;
+  const char* proprio;
+};
+constexpr Contexto kContextos[] = {
+    {Passo::AbrirPasta, "ao abrir a pasta ", "", nullptr},
+    {Passo::Examinar, "ao examinar ", "", "ao examinar o destino"},
+    {Passo::SeguirLigacao, "ao seguir a ligação simbólica ", "", "ao seguir a ligação simbólica"},
+    {Passo::CriarTemporario, "ao criar o ficheiro temporário ", "", nullptr},
+    {Passo::Permissoes, "ao dar ao ficheiro temporário ", " as permissões do antigo", nullptr},
+    {Passo::EscreverTemporario, "ao escrever o ficheiro temporário ", "", nullptr},
+    {Passo::SincronizarTemporario, "ao sincronizar com o disco o ficheiro temporário ", "", nullptr},
+    {Passo::FecharTemporario, "ao fechar o ficheiro temporário ", "", nullptr},
+    {Passo::Renomear, "ao pôr o ficheiro temporário ", " no lugar do destino", nullptr},
+};
+
+std::string TextoDoContexto(std::string_view nome, const Escrita& escrita, Codificacao cod) {
+  for (const Contexto& c : kContextos) {
+    if (c.passo != escrita.passo) continue;
+    if (c.proprio != nullptr && escrita.ficheiro == nome) return c.proprio;
+    return std::string(c.antes).append(Citado(escrita.ficheiro, cod)).append(c.depois);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, const Escrita& escrita,
+                            Codificacao cod) {
+  // Appended piece by piece: GCC 12 warns falsely on chains of string +.
+  std::string m(programa);
+  switch (escrita.passo) {
+    case Passo::Nenhum:
+    case Passo::Alvo:
+      return FalhaDeFicheiro(programa, nome, Acesso::Escrever, escrita.erro, cod);
+    case Passo::LigacaoRecusada:
+      m.append(": não foi possível escrever ").append(Citado(nome, cod)).append(": ");
+      if (escrita.ficheiro == nome) {
+        m.append("é uma ligação simbólica de outro utilizador");
+      } else {
+        m.append("a ligação simbólica ").append(Citado(escrita.ficheiro, cod)).append(" é de outro utilizador");
+      }
+      m.append(" numa pasta partilhada (sticky e com escrita para todos, como /tmp) e, por segurança,");
+      m.append(" não é seguida\n");
+      return m;
+    case Passo::SincronizarPasta:
+      m.append(": ").append(Citado(nome, cod)).append(" foi escrito, mas não foi possível sincronizar a pasta ");
+      m.append(Citado(escrita.ficheiro, cod)).append(" com o disco: ").append(Razao(escrita.erro)).append("\n");
+      return m;
+    default:
+      break;
+  }
+  m.append(": não foi possível escrever ").append(Citado(nome, cod));
+  m.append(" (").append(TextoDoContexto(nome, escrita, cod)).append("): ").append(Razao(escrita.erro)).append("\n");
+  return m;
+}
+
+void EscreverErro(Sistema& sistema, std::string_view utf8, Codificacao cod) {
+  if (!utf8.empty()) (void)EscreverTudoNoHandle(sistema, 2, ParaTerminal(utf8, cod));
+}
+
+void EscreverErro(std::string_view utf8, Codificacao cod) { EscreverErro(SistemaReal(), utf8, cod); }
+
+int EscreverResultado(Sistema& sistema, std::string_view programa, const std::string& destino,
+                      std::string_view bytes, Codificacao cod) {
+  if (const Escrita e = EscreverFicheiroSeguro(sistema, destino, bytes); e.erro != 0) {
+    EscreverErro(sistema, FalhaDeFicheiro(programa, destino, e, cod), cod);
+    return kEstadoUso;
+  }
+  return kEstadoOk;
 }
 
 int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
                       Codificacao cod) {
-  if (int erro = EscreverFicheiroSeguro(destino, bytes); erro != 0) {
-    EscreverErro(FalhaDeFicheiro(programa, destino, Acesso::Escrever, erro, cod), cod);
-    return kEstadoUso;
-  }
-  return kEstadoOk;
+  return EscreverResultado(SistemaReal(), programa, destino, bytes, cod);
 }
 
 }  // namespace horarios::ferramentas

@@ -1,8 +1,8 @@
 #include "ferramentas/explicar/escrita.h"
 
-#include <cinttypes>
 #include <cstdio>
 
+#include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 
@@ -49,24 +49,13 @@ std::string NomeTurma(const Catalogo& cat, int d, int t) {
   return r;
 }
 
-std::string_view DiaMinusculo(int dia) {
-  static constexpr std::string_view kDias[] = {"domingo", "segunda", "terça", "quarta", "quinta", "sexta", "sábado"};
-  return kDias[dia - 1];
-}
-
 // "segunda 8:00–10:00"
 std::string AulaTexto(const Aula& a) {
-  std::string r;
-  if (a.Dia >= 1 && a.Dia <= NumDias) {
-    r = DiaMinusculo(a.Dia);
-  } else {
-    r = "dia ";
-    r += std::to_string(a.Dia);
-  }
+  std::string r = NomeDiaMinusculo(a.Dia);
   r += ' ';
-  r += Hora(a.Inicio);
+  r += Relogio(a.Inicio);
   r += "–";
-  r += Hora(a.Fim);
+  r += Relogio(a.Fim);
   return r;
 }
 
@@ -270,28 +259,6 @@ void EscreverComparacao(Texto& t, const Decomposicao& d, const Decomposicao& s) 
 
 }  // namespace
 
-std::string Hora(int32_t minutos) {
-  int64_t m = minutos;
-  std::string r = m < 0 ? "-" : "";
-  if (m < 0) m = -m;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d", m / 60, static_cast<int>(m % 60));
-  r += buf;
-  return r;
-}
-
-std::string Duracao(int32_t minutos) {
-  int32_t h = minutos / 60, r = minutos - 60 * h;
-  std::string s = std::to_string(h);
-  s += 'h';
-  if (r != 0) {
-    s += ' ';
-    s += std::to_string(r);
-    s += "min";
-  }
-  return s;
-}
-
 std::string Agrupado(uint64_t v) {
   std::string d = std::to_string(v), r;
   for (std::size_t i = 0; i < d.size(); ++i) {
@@ -343,7 +310,7 @@ std::string TextoJson(std::string_view latin1, bool soAscii) {
       default:
         break;
     }
-    if (b < 0x20 || (b >= 0x7F && b <= 0x9F) || (b >= 0x80 && soAscii)) {
+    if (Controlo(b) || (b >= 0x80 && soAscii)) {
       std::snprintf(buf, sizeof buf, "\\u%04X", b);
       r += buf;
     } else if (b < 0x80) {

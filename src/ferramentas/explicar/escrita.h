@@ -19,8 +19,6 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a);
 std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii);
 
 // Helpers, exposed for their tests.
-std::string Hora(int32_t minutos);          // "8:00", "25:30", "-0:30"
-std::string Duracao(int32_t minutos);       // as the report writes it, unpadded: "26h", "3h 30min", "0h 45min"
 std::string Agrupado(uint64_t v);           // "10 000 000 000"
 std::string Decimal(long double v);         // two decimals, comma, grouped: "71 428 571,43"
 std::string TextoJson(std::string_view latin1, bool soAscii);  // a quoted JSON string

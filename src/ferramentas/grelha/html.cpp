@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ferramentas/comum/terminal.h"
+#include "ferramentas/comum/dias.h"
 #include "ferramentas/grelha/semana.h"
 #include "search/avaliar.h"
 
@@ -80,9 +81,9 @@ struct Nomes {
   std::vector<std::string> disciplinas, turmas;
   explicit Nomes(const Catalogo& cat) : disciplinas(MaxDisciplinas + 1), turmas(MaxTurmas + 1) {
     for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-      AnexarEscapado(disciplinas[i], NomeVisivel(cat.Disciplinas[i].Nome.Vista()));
+      AnexarEscapado(disciplinas[i], NomeEmDocumento(cat.Disciplinas[i].Nome.Vista()));
     }
-    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeVisivel(cat.Turmas[t].Nome.Vista()));
+    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
   }
 };
 
@@ -105,9 +106,9 @@ void AnexarFatos(std::string& s, int dia, int32_t inicio, int32_t fim) {
 }
 
 void AnexarIntervalo(std::string& s, int32_t inicio, int32_t fim) {
-  s.append(Relogio(inicio));
+  s.append(Relogio(inicio, kCasasHora));
   s.append("–");
-  s.append(Relogio(fim));
+  s.append(Relogio(fim, kCasasHora));
 }
 
 void AnexarGrelha(std::string& s, const Semana& sem, const Nomes& nomes) {
@@ -124,7 +125,7 @@ void AnexarGrelha(std::string& s, const Semana& sem, const Nomes& nomes) {
   // Each label is an hour tall, so each stands on its own hour line.
   for (int32_t h = (sem.inicio + 59) / 60 * 60; h <= sem.fim; h += 60) {
     s.append("<b>");
-    s.append(Relogio(h));
+    s.append(Relogio(h, kCasasHora));
     s.append("</b>");
   }
   s.append("</div>\n");

@@ -147,7 +147,9 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     if (opcoes.texto) {
       r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod);
     } else {
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, opcoes.catalogo == "-" ? "(entrada padrão)" : nome});
+      const std::string titulo =
+          opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitadoEmDocumento(opcoes.catalogo, cod);
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo});
     }
   } catch (const Parada& p) {
     return parar(p);

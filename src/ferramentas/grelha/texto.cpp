@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ferramentas/comum/dias.h"
 #include "ferramentas/grelha/semana.h"
 #include "search/avaliar.h"
 
@@ -12,7 +13,7 @@ Glifos GlifosDeNome(std::string_view latin1) {
   r.reserve(latin1.size());
   for (char b : latin1) {
     std::string v = NomeVisivel(std::string_view(&b, 1));
-    const int largura = v.size() == 4 && v[0] == '\\' ? 4 : 1;
+    const int largura = v[0] == '\\' ? static_cast<int>(v.size()) : 1;  // \xNN or \\, all ASCII
     r.push_back({std::move(v), largura});
   }
   return r;
@@ -164,7 +165,7 @@ void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codific
   Regua(s, l, n, largura, l.tEsquerdo, l.cruz, l.tDireito);
   for (int r = 0; r < linhas; ++r) {
     s += l.vertical;
-    s += Relogio(sem.inicio + r * kPasso);
+    s += Relogio(sem.inicio + r * kPasso, kCasasHora);
     for (int c = 0; c < n; ++c) {
       s += l.vertical;
       const Celula& x = celula(c, r);
@@ -178,9 +179,9 @@ void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codific
       const int altura = ultima - primeira + 1;
       const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista());
       const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista());
-      std::string tempo = Relogio(b.inicio);
+      std::string tempo = Relogio(b.inicio, kCasasHora);
       tempo += "-";
-      tempo += Relogio(b.fim);
+      tempo += Relogio(b.fim, kCasasHora);
       // The label over the block's rows: as much as its height holds.
       Glifos texto;
       if (altura == 1) {
@@ -221,9 +222,9 @@ void AnexarAulaListada(std::string& s, const Catalogo& cat, int disciplina, int 
   linha += "): ";
   linha += NomeDia(dia);
   linha += ", ";
-  linha += Relogio(inicio);
+  linha += Relogio(inicio, kCasasHora);
   linha += "-";
-  linha += Relogio(fim);
+  linha += Relogio(fim, kCasasHora);
   if (Colunas(linha) + 2 + Colunas(nota) <= kLarguraMaxima) {
     linha += ": ";
   } else {

@@ -1,4 +1,4 @@
-// How the findings are written: numbers and times, names, the text's key
+// How the findings are written: numbers, names, the text's key
 // lines and the JSON's escapes.
 #include "ferramentas/explicar/escrita.h"
 
@@ -12,20 +12,8 @@
 namespace horarios::ferramentas::explicar {
 namespace {
 
-TEST(Escrita, NumerosEHoras) {
-  struct {
-    int32_t minutos;
-    const char* hora;
-    const char* duracao;
-  } casos[] = {
-      {480, "8:00", "8h"},       {545, "9:05", "9h 5min"},  {45, "0:45", "0h 45min"},  {1500, "25:00", "25h"},
-      {-30, "-0:30", "0h -30min"}, {-90, "-1:30", "-1h -30min"}, {0, "0:00", "0h"},
-      {-2147483647 - 1, "-35791394:08", "-35791394h -8min"},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(Hora(c.minutos), c.hora);
-    EXPECT_EQ(Duracao(c.minutos), c.duracao);
-  }
+// Times and durations are written by the shared formatters (comum/dias.h).
+TEST(Escrita, Numeros) {
   EXPECT_EQ(Agrupado(0), "0");
   EXPECT_EQ(Agrupado(999), "999");
   EXPECT_EQ(Agrupado(1000), "1 000");

@@ -191,10 +191,10 @@ TEST(Reescrita, SoOQueFicaEscolhido) {
   CatalogoLido lido;
   ASSERT_FALSE(LerParaReescrever(original, &lido).has_value());
   Selecao s;
-  s.turma[1] = false;
+  s.retiradas.Por(1);
   EXPECT_EQ(EscreverCatalogo(lido, s), "3\nA\n1\nA2\n6\n1\n2 800 100\nB\n-4\nC\n1\nC1\n7\n0\n");
   s.disciplina[2] = false;
-  s.turma[3] = false;
+  s.retiradas.Por(3);
   EXPECT_EQ(EscreverCatalogo(lido, s), "2\nA\n1\nA2\n6\n1\n2 800 100\nC\n0\n");
 }
 
