@@ -27,7 +27,7 @@ grelha::Semana SemanaDaTurma(const Catalogo& cat, Catalogo& so, int d, int t) {
 
 struct Quadro {
   std::array<bool, NumDias + 1> dias{};
-  int32_t inicio = grelha::kMinutosDia, fim = 0;
+  int32_t inicio = kMinutosDia, fim = 0;
 };
 
 Json TurmaJson(const Catalogo& cat, int t, int numero, const grelha::Semana& s, Quadro& q) {
