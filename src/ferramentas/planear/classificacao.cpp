@@ -1,9 +1,8 @@
 #include "ferramentas/planear/classificacao.h"
 
-#include <memory>
-
-#include "ferramentas/comum/silencioso.h"
-#include "ferramentas/explicar/positivas.h"
+#include "ferramentas/comum/terminal.h"
+#include "ferramentas/preferir/criterios.h"
+#include "ferramentas/preferir/preferir.h"
 
 namespace horarios::ferramentas::planear {
 
@@ -57,29 +56,60 @@ RegrasSeparadas SepararPreferencias(std::string_view texto) {
   return r;
 }
 
-Classificacao Classificar(const Catalogo& cat, const std::vector<LinhaPreferir>& preferencias, int64_t primeiros,
-                          explicar::Prazo& prazo) {
+namespace {
+
+// The criterion of line `p`, read and resolved; nothing, with the message in
+// *erro, when it is bad.
+std::optional<preferir::Criterio> Criterio(const Catalogo& cat, const Catalogo& original, std::string_view nomeRegras,
+                                           const LinhaPreferir& p, std::string* erro) {
+  std::string porque;
+  std::optional<preferir::Criterio> c = preferir::LerCriterio(p.criterio, &porque);
+  std::optional<std::string> naoAchada;
+  if (c && c->tipo == preferir::TipoCriterio::Turma && preferir::ResolverTurma(cat, *c)) {
+    preferir::Criterio noOriginal = *c;
+    naoAchada = preferir::ResolverTurma(original, noOriginal);
+    if (!naoAchada) {
+      // Taken out by a hard rule: kept by its names, met by no timetable.
+      *c = std::move(noOriginal);
+      c->turmas.clear();
+    }
+  }
+  if (c && !naoAchada) return c;
+  erro->assign(TextoDigitado(nomeRegras, Codificacao::Utf8));
+  erro->append(":").append(std::to_string(p.linha)).append(": preferir '");
+  erro->append(TextoDigitado(p.criterio, Codificacao::Utf8)).append("': ");
+  erro->append(c ? *naoAchada : porque);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Classificacao Classificar(const Catalogo& cat, const Catalogo& original, std::string_view nomeRegras,
+                          const std::vector<LinhaPreferir>& preferencias, int64_t primeiros, explicar::Prazo& prazo) {
   Classificacao r;
-  if (!preferencias.empty()) {
-    // Where the preference engine plugs in: read the criteria, resolve their
-    // names in `cat`, rank, and give each timetable its values.
-    r.erro = "linha " + std::to_string(preferencias.front().linha) + ": 'preferir " + preferencias.front().criterio +
-             "': esta versão do horarios-planear ainda não ordena os horários por preferências; "
-             "retire as linhas 'preferir' para ver os horários pelas outras regras";
+  std::vector<preferir::Criterio> criterios;
+  for (const LinhaPreferir& p : preferencias) {
+    std::optional<preferir::Criterio> c = Criterio(cat, original, nomeRegras, p, &r.erro);
+    if (!c) return r;
+    criterios.push_back(std::move(*c));
+  }
+  criterios = preferir::SemRepetidos(criterios);
+  std::vector<std::string> chaves;
+  for (const preferir::Criterio& c : criterios) chaves.push_back(preferir::FormaCanonica(c));
+  preferir::OpcoesPreferir opcoes;
+  opcoes.primeiros = primeiros;
+  opcoes.prazo = &prazo;
+  preferir::Preferencia p = preferir::Preferir(cat, criterios, opcoes);
+  if (!p.erro.empty()) {
+    r.erro.assign(TextoDigitado(nomeRegras, Codificacao::Utf8)).append(": ").append(p.erro);
     return r;
   }
-  auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> parada = ProcurarSilencioso(cat, *lista)) {
-    r.parada = parada;
-    return r;
-  }
-  const int n = lista->NumHorarios;
-  for (int k = 1; k <= n && k <= primeiros; ++k) r.horarios.push_back({lista->Horarios[k], {}});
-  if (n < MaxHorarios) {
-    // The report holds every combination of positive index when it is not full.
-    r.considerados = {static_cast<uint64_t>(n), true};
-  } else {
-    r.considerados = explicar::ContarPositivas(cat, explicar::ConstruirGrafo(cat), prazo);
+  r.parada = p.parada;
+  r.considerados = p.considerados;
+  for (const preferir::HorarioPreferido& h : p.horarios) {
+    HorarioClassificado c{h.horario, {}};
+    for (std::size_t i = 0; i < chaves.size() && i < h.valores.size(); ++i) c.criterios.emplace_back(chaves[i], h.valores[i]);
+    r.horarios.push_back(std::move(c));
   }
   return r;
 }

@@ -2,11 +2,10 @@
 // catalogue (already filtered by the hard rules) in the order the student's
 // preferences give, and how many timetables were ranked.
 //
-// This is the one place where preferences enter the planner. Without any,
-// the ranking is horarios's own: the first N of its report. Ranking by the
-// criteria of a rules file's "preferir" lines is the preference engine's;
-// until the planner is built with it, such lines are answered with an error
-// (Classificacao::erro), never left aside.
+// This is the one place where preferences enter the planner: the criteria
+// of a rules file's "preferir" lines, read, resolved and ranked by the
+// preference engine (ferramentas/preferir), as horarios-preferir ranks them.
+// Without any, the ranking is horarios's own: the first N of its report.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +44,7 @@ struct HorarioClassificado {
 };
 
 struct Classificacao {
-  std::string erro;              // not empty: the preferences cannot be ranked (UTF-8, why)
+  std::string erro;              // not empty: a preference is bad (UTF-8, "FICHEIRO:LINHA: ..." and why)
   std::optional<Parada> parada;  // horarios stops on this catalogue (201, 215): nothing else is set
   std::vector<HorarioClassificado> horarios;  // the first N, best first (fewer when there are fewer)
   // The clash-free combinations of positive index, all of them; a lower
@@ -57,9 +56,15 @@ struct Classificacao {
 inline constexpr int64_t kMaxPrimeiros = MaxHorarios;
 
 // The first `primeiros` (1..kMaxPrimeiros) timetables of `cat`, a catalogue
-// read to the end, by `preferencias` in their order and then by horarios's
+// read to the end (the one the hard rules leave of `original`), by
+// `preferencias` in their order, each counted once, and then by horarios's
 // own order. The count of those ranked stops when `prazo` runs out.
-Classificacao Classificar(const Catalogo& cat, const std::vector<LinhaPreferir>& preferencias, int64_t primeiros,
-                          explicar::Prazo& prazo);
+//
+// A criterion that does not read, or a "turma" one whose names are in
+// neither catalogue, is an error naming `nomeRegras` and its line. A turma
+// the hard rules took out is still a preference, one no timetable meets (0
+// for all), named as `original` names it.
+Classificacao Classificar(const Catalogo& cat, const Catalogo& original, std::string_view nomeRegras,
+                          const std::vector<LinhaPreferir>& preferencias, int64_t primeiros, explicar::Prazo& prazo);
 
 }  // namespace horarios::ferramentas::planear

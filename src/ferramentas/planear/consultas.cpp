@@ -10,7 +10,9 @@
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/achados.h"
 #include "ferramentas/explicar/escrita.h"
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/filtrar/filtrar.h"
+#include "ferramentas/filtrar/reescrita.h"
 #include "ferramentas/planear/classificacao.h"
 #include "ferramentas/planear/correspondencia.h"
 #include "ferramentas/planear/json.h"
@@ -166,6 +168,34 @@ std::unique_ptr<Catalogo> LerFiltrado(const Filtrado& f, Resposta* falha) {
   return cat;
 }
 
+// The catalogue `bytes` with only the turmas of timetable `h`: its one
+// timetable is `h` (ranked, so of positive index), whose calendar
+// horarios-calendario makes as it makes any timetable's.
+std::string SoUmHorario(const std::string& bytes, const Horario& h) {
+  CatalogoLido lido;
+  if (LerParaReescrever(bytes, &lido)) return bytes;  // never: it was read before
+  const Catalogo& cat = *lido.cat;
+  Selecao s;
+  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
+    for (int c = 1; c <= cat.TurmasDe(i); ++c) {
+      if (c != h.Escolha[i]) s.retiradas.Por(cat.TurmaEscolhida(i, c));
+    }
+  }
+  return EscreverCatalogo(lido, s);
+}
+
+// The events' DESCRIPTION, "Horário 1 (Índice: N)" in the calendar of a
+// catalogue of one timetable, given that timetable's place K in the ranking,
+// as horarios-calendario names timetable K. The line stays short of the
+// 75 bytes at which iCalendar folds it.
+void NumerarDescricoes(std::string* ics, int64_t k) {
+  static constexpr std::string_view kUm = "\r\nDESCRIPTION:Horário 1 (Índice: ";
+  const std::string outro = "\r\nDESCRIPTION:Horário " + std::to_string(k) + " (Índice: ";
+  for (std::size_t i = ics->find(kUm); i != std::string::npos; i = ics->find(kUm, i + outro.size())) {
+    ics->replace(i, kUm.size(), outro);
+  }
+}
+
 Resposta Parou(const Base& base, const Parada& parada) {
   std::string m = ExplicarParada(kPrograma, base.nomeCatalogo, parada);
   while (!m.empty() && m.back() == '\n') m.pop_back();
@@ -189,8 +219,8 @@ Resposta ResponderHorarios(const Base& base, std::string_view corpo) {
   std::optional<Correspondencia> corr = Corresponder(*base.cat, *cat);
   if (!corr) return Erro(500, "o catálogo filtrado não corresponde ao original");
   explicar::PrazoRelogio prazo(kPrazoContagens);
-  const Classificacao c = Classificar(*cat, f.preferencias, *primeiros, prazo);
-  if (!c.erro.empty()) return Erro(501, c.erro);
+  const Classificacao c = Classificar(*cat, *base.cat, base.nomeRegras, f.preferencias, *primeiros, prazo);
+  if (!c.erro.empty()) return Erro(422, c.erro);
   if (c.parada) return Parou(base, *c.parada);
   Resposta r;
   r.corpo = c.horarios.empty() ? SemHorarios(*cat, prazo) : ComHorarios(*cat, *corr, c);
@@ -218,16 +248,23 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
   const Filtrado f = AplicarRegras(base, *regras, true);
   std::unique_ptr<Catalogo> cat = LerFiltrado(f, &falha);
   if (!cat) return falha;
-  {
-    // Timetable K is the ranking's K-th; without preferences, horarios's
-    // K-th on the filtered catalogue, which horarios-calendario finds.
+  // Without preferences, timetable K is horarios's K-th on the filtered
+  // catalogue, which horarios-calendario finds itself; with them, the
+  // ranking's K-th, the only timetable of a catalogue of its turmas.
+  std::string catalogo = f.filtrar.catalogo;
+  o.horario = *k;
+  if (!f.preferencias.empty()) {
     explicar::PrazoRelogio prazo(kPrazoContagens);
-    const Classificacao c = Classificar(*cat, f.preferencias, *k, prazo);
-    if (!c.erro.empty()) return Erro(501, c.erro);
+    const Classificacao c = Classificar(*cat, *base.cat, base.nomeRegras, f.preferencias, *k, prazo);
+    if (!c.erro.empty()) return Erro(422, c.erro);
     if (c.parada) return Parou(base, *c.parada);
+    if (static_cast<int64_t>(c.horarios.size()) < *k) {
+      return Erro(422, base.nomeCatalogo + ": " + HorarioInexistente(*k, static_cast<int>(c.horarios.size())));
+    }
+    catalogo = SoUmHorario(catalogo, c.horarios[static_cast<std::size_t>(*k - 1)].horario);
+    o.horario = 1;
   }
   o.catalogo = base.nomeCatalogo;
-  o.horario = *k;
   o.inicio = *inicio;
   o.fim = *fim;
   if (!fuso->empty()) o.fuso = *fuso;
@@ -240,8 +277,9 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
     // every thread.
     static std::mutex libical;
     std::lock_guard<std::mutex> so(libical);
-    c = calendario::GerarCalendario(f.filtrar.catalogo, o);
+    c = calendario::GerarCalendario(catalogo, o);
   }
+  if (o.horario != *k) NumerarDescricoes(&c.ics, *k);
   const std::string mensagens = MensagensDoPrograma(c.mensagens, calendario::kPrograma);
   if (c.estado != kEstadoOk) return Erro(422, mensagens);
   Resposta r;

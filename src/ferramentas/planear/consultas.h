@@ -41,14 +41,15 @@ struct Resposta {
 // where E is horarios-explicar --json's object for the filtered catalogue;
 // "considerados" is null, with "considerados_pelo_menos", when counting ran
 // out of time. 400 for a body that is not such an object, 422 for bad rules
-// or a catalogue horarios stops on under them, 501 for preferences (see
-// classificacao.h). Errors are {"erro": MENSAGEM}.
+// (hard rules or preferences) or a catalogue horarios stops on under them.
+// Errors are {"erro": MENSAGEM}.
 Resposta ResponderHorarios(const Base& base, std::string_view corpo);
 
 // POST /api/calendario, body {"regras", "horario": K, "inicio", "fim",
-// "sem": [DATAS], "fuso"}: timetable K's iCalendar file (horarios-calendario's
-// bytes), with `agora` (seconds since 1970) as its DTSTAMP unless
-// SOURCE_DATE_EPOCH is set. Errors as above.
+// "sem": [DATAS], "fuso"}: the iCalendar file of timetable K of the ranking
+// by those rules (horarios-calendario's bytes for it), with `agora` (seconds
+// since 1970) as its DTSTAMP unless SOURCE_DATE_EPOCH is set. Errors as
+// above.
 Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t agora);
 
 // POST /api/catalogo-filtrado, body {"regras"}: the catalogue

@@ -14,9 +14,12 @@ FICHEIRO --forcar writes the catalogue the hard rules leave; "horarios"'s
 report on it gives the timetables, in order, with their index and vacancies;
 horarios-explicar --json on it gives the count of those ranked (the
 combinations of positive index) and, when there is none, the explanation.
-A bad rule gets horarios-filtrar's messages (422); a rules file with
-preferences, while the planner is built without the ranking by them, 501.
-Also GET /api/catalogo against a plain reading of the catalogue file.
+A bad rule gets horarios-filtrar's messages (422). With preferences, the
+timetables that report holds (all of them: the catalogues here give fewer
+than 1000) are ranked here by the criteria as they are defined, computed
+from the lessons, ties going to the next criterion and then to horarios's
+order; a bad preference is 422 naming its line. Also GET /api/catalogo
+against a plain reading of the catalogue file.
 """
 
 import json
@@ -50,21 +53,46 @@ REGRAS_PRIMEIRO_ANO = [
     "fixar Nada=T1\n",
     "voar alto\n",
     "com-vagas agora\n",
-    "preferir buracos\n",
-    "bloquear sex\nPREFERIR dias-livres\n",
+]
+
+# Rules with preferences: the text, then each criterion as computed below and
+# its key in the answer (or the status of a bad one).
+SEG_SEX = {2, 3, 4, 5, 6}
+PREFERENCIAS_PRIMEIRO_ANO = [
+    ("preferir buracos\n", [("buracos",)], ["buracos"]),
+    ("preferir dias-livres 6\npreferir entrada 9:00\n", [("dias-livres", {6}), ("entrada", 540)],
+     ["dias-livres 6", "entrada 9:00"]),
+    ("bloquear sex 14:00-24:00\npreferir almoco 12:00-14:00 60\npreferir saida 13:00\n",
+     [("almoco", 720, 840, 60), ("saida", 780)], ["almoco 12:00-14:00 60", "saida 13:00"]),
+    ("preferir evitar sex 8:00-10:00\npreferir seguidas 2:00\n", [("evitar", {6}, 480, 600), ("seguidas", 120)],
+     ["evitar 6 8:00-10:00", "seguidas 2:00"]),
+    ("preferir turma Química=T2\npreferir buracos\n", [("turma", "Química", "T2"), ("buracos",)],
+     ["turma Química=T2", "buracos"]),
+    ("com-vagas\nPREFERIR Saída 12:00\npreferir saida 12:00\n", [("saida", 720)], ["saida 12:00"]),
+    ("excluir Química=T2\npreferir turma química=t2\n", [("turma", "Química", "T2")], ["turma Química=T2"]),
+    ("preferir dias-livres\npreferir evitar seg-sex\n", [("dias-livres", SEG_SEX), ("evitar", SEG_SEX, 0, 1440)],
+     ["dias-livres", "evitar 2-6"]),
+    ("preferir voar\n", 422, "cat.regras:1: preferir 'voar': "),
+    ("bloquear sex\n\npreferir turma Nada=T1\n", 422, "cat.regras:3: preferir 'turma Nada=T1': "),
+]
+PREFERENCIAS_GERADO = [
+    ("preferir seguidas 1:00\npreferir dias-livres\n", [("seguidas", 60), ("dias-livres", SEG_SEX)],
+     ["seguidas 1:00", "dias-livres"]),
+    ("com-vagas\npreferir almoco 12:00-14:00 30\npreferir entrada 10:00\npreferir buracos\n",
+     [("almoco", 720, 840, 30), ("entrada", 600), ("buracos",)], ["almoco 12:00-14:00 30", "entrada 10:00", "buracos"]),
 ]
 
 
-def gerar(semente):
+def gerar(semente, disciplinas=8, turmas=(4, 7)):
     """A catalogue like a year's: 8 disciplines of 4 to 7 turmas, two lessons
     of an hour each on weekdays, some turmas full; from `semente`, always the
     same. Thousands of timetables: more than horarios's report keeps."""
     r = random.Random(semente)
     nomes = ["Álgebra Linear", "Análise Matemática", "Física", "Química", "Programação", "Economia",
-             "Desenho", "Inglês"]
+             "Desenho", "Inglês"][:disciplinas]
     linhas = ["%d" % len(nomes)]
     for nome in nomes:
-        n = r.randint(4, 7)
+        n = r.randint(*turmas)
         linhas += [nome, "%d" % n]
         for t in range(1, n + 1):
             linhas += ["T%d" % t, "%d" % r.choice([0, 12, 20, 35, 60]), "2"]
@@ -123,6 +151,69 @@ def ler_relatorio(dados):
     return r
 
 
+def por_dia(aulas):
+    """The lessons the grid draws (days 1-7, within the day, of positive
+    length), by day: {day: [(start, end)]}."""
+    r = {}
+    for dia, inicio, fim in aulas:
+        if 1 <= dia <= 7 and 0 <= inicio < fim <= 1440:
+            r.setdefault(dia, []).append((inicio, fim))
+    return r
+
+
+def uniao(intervalos, lo=0, hi=1440):
+    """The intervals within [lo, hi), merged where they overlap or touch."""
+    r = []
+    for a, b in sorted((max(a, lo), min(b, hi)) for a, b in intervalos):
+        if b <= a:
+            continue
+        if r and a <= r[-1][1]:
+            r[-1] = (r[-1][0], max(r[-1][1], b))
+        else:
+            r.append((a, b))
+    return r
+
+
+def valor(criterio, dias, turmas):
+    """A criterion's value for a timetable (its lessons by day, its turmas)."""
+    tipo = criterio[0]
+    if tipo == "dias-livres":
+        return sum(1 for d in criterio[1] if d not in dias)
+    if tipo == "entrada":
+        return sum(max(0, criterio[1] - min(a for a, _ in l)) for l in dias.values())
+    if tipo == "saida":
+        return sum(max(0, max(b for _, b in l) - criterio[1]) for l in dias.values())
+    if tipo == "buracos":
+        return sum(max(b for _, b in l) - min(a for a, _ in l) - sum(b - a for a, b in uniao(l)) for l in dias.values())
+    if tipo == "almoco":
+        _, lo, hi, minimo = criterio
+        sem = 0
+        for l in dias.values():
+            livre, antes = 0, lo
+            for a, b in uniao(l, lo, hi) + [(hi, hi)]:
+                livre = max(livre, a - antes)
+                antes = b
+            sem += livre < minimo
+        return sem
+    if tipo == "evitar":
+        _, quais, lo, hi = criterio
+        return sum(sum(b - a for a, b in uniao(l, lo, hi)) for d, l in dias.items() if d in quais)
+    if tipo == "seguidas":
+        return sum(max(0, b - a - criterio[1]) for l in dias.values() for a, b in uniao(l))
+    if tipo == "turma":
+        return int((criterio[1], criterio[2]) in turmas)
+    raise ValueError(tipo)
+
+
+MAIS_E_MELHOR = {"dias-livres", "turma"}
+
+
+def sem_preferencias(regras):
+    """The rules with every "preferir" line blank, as horarios-filtrar reads them."""
+    return "".join("\n" if re.match(r"\s*preferir\b", l, re.I) else l
+                   for l in regras.lstrip("\ufeff").splitlines(keepends=True))
+
+
 class Referencia:
     def __init__(self, programas, pasta):
         self.programas = programas
@@ -135,17 +226,16 @@ class Referencia:
         return os.path.join(self.programas, nome)
 
     def de_preferir(self, catalogo, regras, primeiros):
-        """horarios-preferir's own answer: (422/501-like status, object)."""
+        """horarios-preferir's own answer: (200 or 422, the object)."""
         r = correr([self.preferir, "--json", "--primeiros", str(primeiros), "--regras", regras, catalogo],
                    cwd=self.pasta)
         if r.returncode in (0, 1):
             return 200, json.loads(r.stdout)
         return 422, None
 
-    def esperado(self, catalogo, regras, primeiros, original, com_preferencias):
-        """(status, object or error text) from the other programs."""
-        if com_preferencias:
-            return 501, None
+    def esperado(self, catalogo, regras, primeiros, original, criterios=(), chaves=()):
+        """(status, object or error text) from the other programs, ranked here
+        by `criterios` (keys `chaves`) when there are any."""
         filtrado = os.path.join(self.pasta, "filtrado.txt")
         r = correr([self.programa("horarios-filtrar"), "--regras", regras, "--forcar", catalogo, "-o", filtrado],
                    cwd=self.pasta)
@@ -164,43 +254,60 @@ class Referencia:
         if not horarios:
             return 200, {"horarios": [], "considerados": 0, "explicacao": explicacao}
         numeros = {(d, t): n for d, turmas in original for n, (t, _, _) in enumerate(turmas, 1)}
+        aulas = {(d, t): a for d, turmas in original for t, _, a in turmas}
+        valores = []
+        if criterios:
+            verificar(len(horarios) < 1000, "catálogo grande de mais para ordenar aqui: %s" % catalogo)
+            for _, turmas in horarios:
+                dias = por_dia([a for d, t, _ in turmas for a in aulas[(d, t)]])
+                valores.append([valor(c, dias, {(d, t) for d, t, _ in turmas}) for c in criterios])
+            # Stable: equal values keep horarios's order.
+            ordem = sorted(range(len(horarios)), key=lambda i: [-v if c[0] in MAIS_E_MELHOR else v
+                                                                 for c, v in zip(criterios, valores[i])])
+            horarios = [horarios[i] for i in ordem]
+            valores = [valores[i] for i in ordem]
         lista = []
         for k, (indice, turmas) in enumerate(horarios[:primeiros], 1):
-            lista.append({"posicao": k, "indice": indice, "criterios": {}, "turmas": [
-                {"disciplina": d, "turma": t, "numero": numeros[(d, t)], "vagas": v} for d, t, v in turmas]})
+            lista.append({"posicao": k, "indice": indice,
+                          "criterios": dict(zip(chaves, valores[k - 1])) if criterios else {}, "turmas": [
+                              {"disciplina": d, "turma": t, "numero": numeros[(d, t)], "vagas": v}
+                              for d, t, v in turmas]})
         r = {"horarios": lista, "considerados": explicacao["combinacoes_indice_positivo"]}
         if r["considerados"] is None:
             r["considerados_pelo_menos"] = explicacao["indice_positivo_pelo_menos"]
         return 200, r
 
 
-def comparar(p, ref, catalogo, original, regras, primeiros):
-    caminho = os.path.join(ref.pasta, "regras.txt")
-    escrever(caminho, regras)
+def comparar(p, ref, catalogo, original, caso, primeiros):
+    """One rules text (or, with preferences, (text, criteria, keys) or (text,
+    422, the start of the message)) against the references."""
+    regras = caso if isinstance(caso, str) else caso[0]
     corpo = {"regras": regras}
     if primeiros is not None:
         corpo["primeiros"] = primeiros
     n = 10 if primeiros is None else primeiros
     estado, obtido = p.json("POST", "/api/horarios", corpo)
-    com_preferencias = any(re.match(r"\s*preferir\b", l, re.I) for l in regras.lstrip("\ufeff").splitlines())
     o_que = "%s, regras %r, primeiros %s" % (catalogo, regras, primeiros)
     if ref.preferir:
+        escrever(os.path.join(ref.pasta, "regras.txt"), regras)
         e_estado, e_objeto = ref.de_preferir(catalogo, "regras.txt", n)
         verificar(estado == e_estado, "%s: %d, horarios-preferir %d" % (o_que, estado, e_estado))
         if e_estado == 200:
             verificar(obtido == e_objeto, "%s: difere de horarios-preferir:\n%r\n%r" % (o_que, obtido, e_objeto))
-    e_estado, e_objeto = ref.esperado(catalogo, "regras.txt", n, original, com_preferencias)
-    if ref.preferir and com_preferencias:
-        return  # its own answer is the reference
+    if not isinstance(caso, str) and caso[1] == 422:
+        verificar(estado == 422 and obtido["erro"].startswith(caso[2]), "%s: %d %r" % (o_que, estado, obtido))
+        return
+    escrever(os.path.join(ref.pasta, "regras.txt"), sem_preferencias(regras))
+    criterios, chaves = ((), ()) if isinstance(caso, str) else caso[1:]
+    e_estado, e_objeto = ref.esperado(catalogo, "regras.txt", n, original, criterios, chaves)
     verificar(estado == e_estado, "%s: estado %d, esperado %d (%r)" % (o_que, estado, e_estado, obtido))
     if estado == 200:
         verificar(obtido == e_objeto, "%s:\nobtido   %r\nesperado %r" % (o_que, obtido, e_objeto))
-    elif estado == 422:
+        verificar(all(list(h["criterios"]) == list(chaves) for h in obtido["horarios"]),
+                  "%s: os critérios fora de ordem: %r" % (o_que, obtido["horarios"][:1]))
+    else:
         verificar(obtido["erro"] == e_objeto.replace("regras.txt", "cat.regras"),
                   "%s: mensagem %r, esperada %r" % (o_que, obtido["erro"], e_objeto))
-    else:
-        verificar("preferências" in obtido["erro"] and "preferir" in obtido["erro"],
-                  "%s: a mensagem não diz das preferências: %r" % (o_que, obtido))
 
 
 def verificar_catalogo(p, original):
@@ -234,7 +341,8 @@ def main():
     try:
         ref = Referencia(programas, pasta)
         catalogos = [
-            (os.path.join(exemplos, "primeiro-ano.txt"), REGRAS_PRIMEIRO_ANO, [None, 1, 3, 1000]),
+            (os.path.join(exemplos, "primeiro-ano.txt"), REGRAS_PRIMEIRO_ANO + PREFERENCIAS_PRIMEIRO_ANO,
+             [None, 1, 3, 1000]),
             (os.path.join(exemplos, "sem-horario.txt"), ["", "com-vagas\n"], [None]),
         ]
         for semente, regras in ((1, ["", "bloquear 6\n", "com-vagas\nbloquear 2-6 8:00-9:30\n"]),
@@ -242,6 +350,9 @@ def main():
             caminho = os.path.join(pasta, "gerado%d.txt" % semente)
             escrever(caminho, gerar(semente))
             catalogos.append((caminho, regras, [None, 1000]))
+        caminho = os.path.join(pasta, "pequeno.txt")
+        escrever(caminho, gerar(3, 6, (2, 4)))
+        catalogos.append((caminho, [""] + PREFERENCIAS_GERADO, [None, 1000]))
         casos = 0
         for origem, regras, primeiros in catalogos:
             catalogo = os.path.join(pasta, "cat.txt")
@@ -257,7 +368,8 @@ def main():
                         casos += 1
                 estado, erro = p.terminar()
                 verificar(estado == 0, "o planeador terminou com %d: %s" % (estado, erro))
-        fonte = "horarios-preferir" if ref.preferir else "horarios-filtrar, horarios e horarios-explicar"
+        fonte = "horarios-preferir" if ref.preferir else \
+            "horarios-filtrar, horarios e horarios-explicar, e à ordenação pelas preferências feita aqui"
         print("ok: %d pedidos iguais ao que dão %s" % (casos, fonte))
         return 0
     finally:

@@ -66,7 +66,8 @@ TEST(ResponderHorarios, CadaErroComOSeuEstado) {
       {R"({"primeiros": 18446744073709551615})", 400, "de 1 a 1000"},
       {R"({"regras": "voar\n"})", 422, "cat.regras:1: regra desconhecida 'voar'"},
       {R"({"regras": "fixar C=T1\n"})", 422, "não há nenhuma disciplina 'C'"},
-      {R"({"regras": "com-vagas\npreferir buracos\n"})", 501, "linha 2: 'preferir buracos'"},
+      {R"({"regras": "com-vagas\npreferir voar\n"})", 422, "cat.regras:2: preferir 'voar': "},
+      {R"({"regras": "preferir turma A=T9\n"})", 422, "não tem nenhuma turma 'T9'"},
   };
   for (const auto& c : casos) {
     Resposta r = ResponderHorarios(b, c.corpo);
@@ -115,7 +116,7 @@ TEST(ResponderCalendario, OHorarioKDoHorariosCalendario) {
       {R"({"inicio": "2026-02-30", "fim": "2026-09-30"})", 422, "não é uma data válida"},
       {R"({"inicio": "2026-09-14", "fim": "2026-09-30", "fuso": "Marte/Olimpo"})", 422, "fuso horário desconhecido"},
       {R"({"inicio": "2026-09-14", "fim": "2026-09-30", "sem": "2026-09-20"})", 400, "lista de datas"},
-      {R"({"inicio": "2026-09-14", "fim": "2026-09-30", "regras": "preferir buracos"})", 501, "preferências"},
+      {R"({"inicio": "2026-09-14", "fim": "2026-09-30", "regras": "preferir voar"})", 422, "preferir 'voar'"},
       {R"({"inicio": "2026-09-14", "fim": "2026-09-30", "regras": "retirar A\nretirar B"})", 422,
        "não dá nenhum horário"},
   };
@@ -124,6 +125,28 @@ TEST(ResponderCalendario, OHorarioKDoHorariosCalendario) {
     EXPECT_EQ(e.estado, c.estado) << c.corpo << " " << e.corpo;
     EXPECT_NE(e.corpo.find(c.mensagem), std::string::npos) << c.corpo << " " << e.corpo;
   }
+}
+
+TEST(ResponderCalendario, OHorarioKDaOrdemDasPreferencias) {
+  // Two timetables: A's T1 ranks first by the index, T2 by the preference.
+  Base b = Preparar("2\nA\n2\nT1\n30\n1\n2 800 200\nT2\n10\n1\n3 800 200\nB\n1\nP1\n20\n1\n5 900 100\n");
+  b.sourceDateEpoch = "1767225600";
+  const Json h = Corpo(ResponderHorarios(b, R"({"regras": "preferir turma A=T2"})"));
+  ASSERT_EQ(h["horarios"].size(), 2u);
+  ASSERT_EQ(h["horarios"][1]["turmas"][0]["turma"], "T1");
+  Resposta r = ResponderCalendario(
+      b, R"({"regras": "preferir turma A=T2", "horario": 2, "inicio": "2026-09-14", "fim": "2026-09-30"})", 0);
+  ASSERT_EQ(r.estado, 200) << r.corpo;
+  EXPECT_NE(r.corpo.find("SUMMARY:A (T1)"), std::string::npos) << r.corpo;
+  EXPECT_EQ(r.corpo.find("SUMMARY:A (T2)"), std::string::npos) << r.corpo;
+  const std::string descricao =
+      "DESCRIPTION:Horário 2 (Índice: " + std::to_string(h["horarios"][1]["indice"].get<int>()) + ")\r\n";
+  EXPECT_NE(r.corpo.find(descricao), std::string::npos) << r.corpo;
+  EXPECT_EQ(r.corpo.find("Horário 1"), std::string::npos) << r.corpo;
+  Resposta alem = ResponderCalendario(
+      b, R"({"regras": "preferir buracos", "horario": 3, "inicio": "2026-09-14", "fim": "2026-09-30"})", 0);
+  EXPECT_EQ(alem.estado, 422);
+  EXPECT_NE(alem.corpo.find("não há o horário 3"), std::string::npos) << alem.corpo;
 }
 
 TEST(EscreverJson, AGrafiaDosCompanheiros) {

@@ -179,6 +179,14 @@ def verificar_grelha(pg, regras, k, passo):
     return r
 
 
+def verificar_preferencias(pg, regras, chaves, passo):
+    r = verificar_grelha(pg, regras, 1, passo)
+    primeiro = r["horarios"][0]["criterios"]
+    verificar(list(primeiro) == chaves, "%s: as chaves da API: %r" % (passo, primeiro))
+    mostrados = [(dt.text, dd.text) for dt, dd in zip(pg.todos("#criterios dt"), pg.todos("#criterios dd"))]
+    verificar(mostrados == [(k, str(v)) for k, v in primeiro.items()], "%s: os valores mostrados: %r" % (passo, mostrados))
+
+
 def arrastar(pg, de, ate):
     from selenium.webdriver.common.action_chains import ActionChains
     a = pg.um(".celula[data-dia='%d'][data-inicio='%d']" % de)
@@ -265,23 +273,26 @@ def passos(pg, programas, transferencias):
     texto += "bloquear ter,qua 17:00-18:00\n"
     pg.no_disco(texto, "bloquear pelo teclado")
 
-    # Preferences: tick two, move the second up, untick both.
-    pg.permitidos = {501}
+    # Preferences: tick two, move the second up, untick both; the grid and
+    # the values shown are the ranking's first timetable each time.
     pg.clicar("input[data-criterio=buracos]")
-    pg.no_disco(texto + "preferir buracos\n", "marcar buracos")
-    falha = pg.um("#falha")
-    verificar(falha.is_displayed() and "preferências" in falha.text, "sem o motor, a página não o diz: %r" % falha.text)
+    com = texto + "preferir buracos\n"
+    pg.no_disco(com, "marcar buracos")
+    verificar_preferencias(pg, com, ["buracos"], "marcar buracos")
     pg.clicar("input[data-criterio=dias-livres]")
-    pg.no_disco(texto + "preferir buracos\npreferir dias-livres\n", "marcar dias livres")
+    com += "preferir dias-livres\n"
+    pg.no_disco(com, "marcar dias livres")
+    verificar_preferencias(pg, com, ["buracos", "dias-livres"], "marcar dias livres")
     pg.clicar("button[data-subir=dias-livres]")
-    pg.no_disco(texto + "preferir dias-livres\npreferir buracos\n", "subir dias livres")
+    com = texto + "preferir dias-livres\npreferir buracos\n"
+    pg.no_disco(com, "subir dias livres")
     ordem = [li.get_attribute("data-preferencia") for li in pg.todos("#preferencias li.marcada")]
     verificar(ordem == ["dias-livres", "buracos"], "a ordem mostrada: %r" % ordem)
+    verificar_preferencias(pg, com, ["dias-livres", "buracos"], "subir dias livres")
     pg.clicar("input[data-criterio=buracos]")
     pg.clicar("input[data-criterio=dias-livres]")
     pg.no_disco(texto, "desmarcar")
-    verificar(not pg.um("#falha").is_displayed(), "a falha ficou à vista")
-    pg.permitidos = set()
+    verificar(not pg.todos("#criterios dt"), "desmarcar: ficaram valores de preferências")
 
     # Nothing fits: block Friday 8:00-10:00, where the pinned Física Geral turma has a lesson.
     fisica = [a for a in pg.aulas() if a["disciplina"] == "Física Geral"]
