@@ -32,7 +32,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from apoio_planear import Planeador, escrever, falhar, verificar  # noqa: E402
+from apoio_planear import Planeador, escrever, verificar  # noqa: E402
 
 REGRAS_PRIMEIRO_ANO = [
     "",

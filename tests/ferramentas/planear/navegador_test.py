@@ -222,8 +222,7 @@ def transferido(pasta, nome, segundos=20):
 
 
 def passos(pg, programas, transferencias):
-    from selenium.webdriver.common.keys import Keys
-
+    """The student's session, step by step."""
     d = pg.d
     d.get(pg.p.endereco)
     pg.pronto()
@@ -234,10 +233,22 @@ def passos(pg, programas, transferencias):
 
     pg.clicar("[data-acao=seguinte]")
     verificar_grelha(pg, "", 2, "seguinte")
+    from selenium.webdriver.common.keys import Keys
     pg.um("body").send_keys(Keys.ARROW_LEFT)
     pg.pronto()
     verificar_grelha(pg, "", 1, "seta para a esquerda")
+    texto = fixar_e_bloquear(pg)
+    preferencias(pg, texto)
+    r = sem_horario_e_desfazer(pg, texto)
+    transferencias_(pg, programas, transferencias, texto, r)
+    edicao_a_mao(pg)
 
+
+def fixar_e_bloquear(pg):
+    """Pin by a click, block by a drag, exclude and block from the keyboard: the rules made."""
+    from selenium.webdriver.common.keys import Keys
+
+    d = pg.d
     # Pin: a click on one of Física Geral's lessons, then "Fixar".
     aula = pg.um("#grelha .a[data-disciplina='Física Geral']")
     turma = aula.get_attribute("data-turma")
@@ -272,7 +283,11 @@ def passos(pg, programas, transferencias):
     teclas(pg, Keys.ENTER, Keys.ENTER)
     texto += "bloquear ter,qua 17:00-18:00\n"
     pg.no_disco(texto, "bloquear pelo teclado")
+    return texto
 
+
+def preferencias(pg, texto):
+    """Tick two preferences, reorder them, untick them."""
     # Preferences: tick two, move the second up, untick both; the grid and
     # the values shown are the ranking's first timetable each time.
     pg.clicar("input[data-criterio=buracos]")
@@ -294,6 +309,9 @@ def passos(pg, programas, transferencias):
     pg.no_disco(texto, "desmarcar")
     verificar(not pg.todos("#criterios dt"), "desmarcar: ficaram valores de preferências")
 
+
+def sem_horario_e_desfazer(pg, texto):
+    """Reach no timetable, read why, undo and redo: the ranking back."""
     # Nothing fits: block Friday 8:00-10:00, where the pinned Física Geral turma has a lesson.
     fisica = [a for a in pg.aulas() if a["disciplina"] == "Física Geral"]
     sexta = [a for a in fisica if a["dia"] == "6"]
@@ -313,7 +331,12 @@ def passos(pg, programas, transferencias):
     com_ctrl(pg, "z")
     pg.no_disco(texto, "desfazer (Ctrl+Z)")
     r = verificar_grelha(pg, texto, 1, "desfazer de novo")
+    return r
 
+
+def transferencias_(pg, programas, transferencias, texto, r):
+    """The calendar of timetable 2, the filtered catalogue, the rules."""
+    d = pg.d
     # Downloads: the calendar of timetable 2, the filtered catalogue, the rules.
     pg.clicar("[data-acao=seguinte]")
     for campo, valor in (("inicio", "2026-09-14"), ("fim", "2026-12-18"), ("sem", "2026-10-05, 2026-12-08")):
@@ -331,6 +354,9 @@ def passos(pg, programas, transferencias):
     verificar(transferido(transferencias, "cat.regras") == texto.encode(), "o ficheiro de regras transferido")
     pg.no_disco(texto, "transferências")
 
+
+def edicao_a_mao(pg):
+    """An edit by hand wins over the page's next change, based on the old version."""
     # An edit by hand wins: the page's next change, on the old version, is refused and the edit shown.
     pg.permitidos = {409}
     escrever(pg.regras, "com-vagas\n")

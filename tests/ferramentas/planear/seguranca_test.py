@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from apoio_planear import Planeador, falhar, ler, verificar  # noqa: E402
+from apoio_planear import Planeador, ler, verificar  # noqa: E402
 
 MIB = 1 << 20
 JSON = {"Content-Type": "application/json"}
