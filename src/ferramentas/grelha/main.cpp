@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     EscreverErro(FalhaDeFicheiro(kPrograma, op.catalogo, Acesso::Ler, e, cod), cod);
     return kEstadoUso;
   }
-  const Resultado r = Executar(bytes, op, cod);
+  const grelha::Resultado r = Executar(bytes, op, cod);
   if (r.estado != kEstadoOk) {
     EscreverErro(r.erros, cod);
     return r.estado;

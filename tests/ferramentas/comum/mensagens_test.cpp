@@ -57,6 +57,8 @@ TEST(Mensagens, OpcoesRecusadas) {
       {{"--help=1"}, "a opção '--help' não leva argumento"},
       {{"--f", "x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
       {{"--f=x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
+      {{"--=x"}, "opção desconhecida '--=x'"},  // no name at all, not every name
+      {{"--="}, "opção desconhecida '--='"},
       {{"--\x1B[2J"}, "opção desconhecida '--\\x1B[2J'"},  // shown, never raw
       {{"--n\xE3o"}, "opção desconhecida '--n\\xE3o'"},
   };
