@@ -210,25 +210,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   }
   if (umSo) op.horario = tira(3) == 0 ? escolhido : 1 + tira(static_cast<uint64_t>(lista->NumHorarios) + 2);
 
-  grelha::Resultado r = grelha::Executar(bytes, op, cod);
+  ferramentas::Resultado r = grelha::Executar(bytes, op, cod);
   if (parada) {
-    if (r.estado != 2 || !r.saida.empty()) Falha("horarios stops with %d, grelha gives %d", parada->estado, r.estado);
-    Iguais("the stop's line", ferramentas::ExplicarParada(grelha::kPrograma, nome, *parada), r.erros);
+    if (r.estado != 2 || r.saida) Falha("horarios stops with %d, grelha gives %d", parada->estado, r.estado);
+    Iguais("the stop's line", ferramentas::ExplicarParada(grelha::kPrograma, nome, *parada), r.mensagens);
     return 0;
   }
   if (op.horario && *op.horario > lista->NumHorarios) {
-    if (r.estado != 2 || !r.saida.empty()) Falha("timetable %lld of %d: status %d", static_cast<long long>(*op.horario), lista->NumHorarios, r.estado);
+    if (r.estado != 2 || r.saida) Falha("timetable %lld of %d: status %d", static_cast<long long>(*op.horario), lista->NumHorarios, r.estado);
     Iguais("the missing timetable's line",
-           Junta(grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"), r.erros);
+           Junta(grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"), r.mensagens);
     return 0;
   }
-  if (r.estado != 0 || !r.erros.empty()) Falha("status %d: %s", r.estado, r.erros.c_str());
+  if (r.estado != 0 || !r.mensagens.empty() || !r.saida) Falha("status %d: %s", r.estado, r.mensagens.c_str());
   int primeiro = 1, ultimo = static_cast<int>(op.primeiros < lista->NumHorarios ? op.primeiros : lista->NumHorarios);
   if (op.horario) primeiro = ultimo = static_cast<int>(*op.horario);
   if (op.texto) {
-    VerificaTexto(r.saida, cod, primeiro, ultimo);
+    VerificaTexto(*r.saida, cod, primeiro, ultimo);
   } else {
-    VerificaPagina(r.saida, *cat, *lista, primeiro, ultimo);
+    VerificaPagina(*r.saida, *cat, *lista, primeiro, ultimo);
   }
   return 0;
 }
