@@ -75,7 +75,7 @@ std::string Plural(long long n, std::string_view um, std::string_view varios) {
 class Filtragem {
  public:
   Filtragem(std::string_view bytes, const PedidoFiltrar& pedido) : bytes_(bytes), pedido_(pedido) {}
-  ResultadoFiltrar Executar();
+  Resultado Executar();
 
  private:
   void Linha(std::string_view s) {
@@ -96,7 +96,7 @@ class Filtragem {
 
   std::string_view bytes_;
   const PedidoFiltrar& pedido_;
-  ResultadoFiltrar r_;
+  Resultado r_;
   CatalogoLido lido_;
   Selecao selecao_;
   std::array<int, MaxDisciplinas + 1> ultimaRegra_{};  // the last rule that took a turma of d (from 1)
@@ -352,7 +352,7 @@ void Filtragem::Aplicar(const Regra& regra, int numero) {
   Linha(t.str());
 }
 
-ResultadoFiltrar Filtragem::Executar() {
+Resultado Filtragem::Executar() {
   // Every bad rule is told, in the order given: first what is wrong with its
   // own text, then (when the catalogue is read) the names not found.
   std::vector<std::optional<Regra>> regras;
@@ -429,15 +429,14 @@ ResultadoFiltrar Filtragem::Executar() {
       << ", de " << (cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0) << " e " << cat.TotalTurmas;
     Linha(t.str());
   }
-  r_.catalogo = EscreverCatalogo(lido_, selecao_);
-  r_.escrever = true;
+  r_.saida = EscreverCatalogo(lido_, selecao_);
   r_.estado = kEstadoOk;
   return std::move(r_);
 }
 
 }  // namespace
 
-ResultadoFiltrar Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
   Filtragem f(bytes, pedido);
   return f.Executar();
 }
