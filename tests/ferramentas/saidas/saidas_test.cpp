@@ -1,0 +1,208 @@
+// Each companion program, as a process, with its output where writing fails
+// part of the way or at once: the run ends with status 3 and one line on
+// standard error, never by a signal and never with status 0. A standard
+// error that cannot be written changes nothing else.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Programa {
+  const char* nome;
+  std::vector<std::string> args;  // its normal run, the output on standard output
+};
+
+std::vector<Programa> Programas() {
+  const std::string cat = HORARIOS_EXEMPLO;
+  const std::string csv = ::testing::TempDir() + "saidas-tabela.csv";
+  std::ofstream(csv) << "disciplina;turma;vagas;dia;inicio;duracao\nRedes;T1;30;2;8:00;2:00\n";
+  return {
+      {"horarios-verificar", {cat}},
+      {"horarios-importar", {csv}},
+      {"horarios-grelha", {cat}},
+      {"horarios-calendario", {cat, "--inicio", "2026-09-14", "--fim", "2026-12-18"}},
+      {"horarios-filtrar", {cat}},
+      {"horarios-explicar", {cat}},
+  };
+}
+
+// Where standard output (or standard error) goes.
+enum class Destino {
+  Ficheiro,          // a regular file: the run as it should be
+  PipeFechado,       // a pipe whose reading end is closed
+  Cheio,             // /dev/full
+  FicheiroLimitado,  // a regular file under a 16-byte size limit (RLIMIT_FSIZE)
+  Fechado,           // no handle at all
+};
+
+struct Corrida {
+  bool sinal = false;  // ended by a signal (estado is then its number)
+  int estado = -1;
+  std::string saida;  // what reached standard output's regular file
+  std::string erro;   // what reached standard error, when it is readable
+};
+
+std::string Ler(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The handle `fd` of the child set up as `d`, `ficheiro` being the regular file.
+void Preparar(int fd, Destino d, const std::string& ficheiro) {
+  int h = -1;
+  switch (d) {
+    case Destino::Ficheiro:
+    case Destino::FicheiroLimitado:
+      h = open(ficheiro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case Destino::Cheio:
+      h = open("/dev/full", O_WRONLY);
+      break;
+    case Destino::PipeFechado: {
+      int p[2];
+      if (pipe(p) != 0) _exit(120);
+      close(p[0]);
+      h = p[1];
+      break;
+    }
+    case Destino::Fechado:
+      close(fd);
+      return;
+  }
+  if (h < 0 || dup2(h, fd) < 0) _exit(121);
+  close(h);
+  if (d == Destino::FicheiroLimitado) {
+    const rlimit limite{16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(122);
+  }
+}
+
+Corrida Correr(const std::string& programa, const std::vector<std::string>& args, Destino saida, Destino erro) {
+  static int n = 0;
+  const std::string base = ::testing::TempDir() + "saidas-" + std::to_string(getpid()) + "-" + std::to_string(++n);
+  const std::string ficheiroSaida = base + ".out", ficheiroErro = base + ".err";
+  // A readable standard error is a pipe, out of reach of the size limit; the
+  // programs write one line or two there, well within its buffer.
+  int erros[2] = {-1, -1};
+  if (erro == Destino::Ficheiro) {
+    EXPECT_EQ(pipe(erros), 0);
+  }
+  const std::string caminho = std::string(HORARIOS_BINARIOS) + "/" + programa;
+  std::vector<std::string> todos = {programa};
+  todos.insert(todos.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : todos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char locale[] = "LC_ALL=C.UTF-8";
+  char* envp[] = {locale, nullptr};
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Signals at their defaults, whatever this test inherited: the program
+    // must set them itself.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    const int nulo = open("/dev/null", O_RDONLY);
+    if (nulo < 0 || dup2(nulo, 0) < 0) _exit(123);
+    if (erro == Destino::Ficheiro) {
+      close(erros[0]);
+      if (dup2(erros[1], 2) < 0) _exit(124);
+      close(erros[1]);
+    } else {
+      Preparar(2, erro, ficheiroErro);
+    }
+    Preparar(1, saida, ficheiroSaida);
+    execve(caminho.c_str(), argv.data(), envp);
+    _exit(127);
+  }
+  Corrida c;
+  if (erro == Destino::Ficheiro) close(erros[1]);
+  int st = 0;
+  EXPECT_EQ(waitpid(pid, &st, 0), pid);
+  if (erro == Destino::Ficheiro) {
+    char buf[4096];
+    for (ssize_t k; (k = read(erros[0], buf, sizeof buf)) > 0;) c.erro.append(buf, static_cast<std::size_t>(k));
+    close(erros[0]);
+  }
+  c.sinal = WIFSIGNALED(st);
+  c.estado = c.sinal ? WTERMSIG(st) : WEXITSTATUS(st);
+  c.saida = Ler(ficheiroSaida);
+  std::remove(ficheiroSaida.c_str());
+  std::remove(ficheiroErro.c_str());
+  return c;
+}
+
+const char* NomeDe(Destino d) {
+  switch (d) {
+    case Destino::Ficheiro: return "ficheiro";
+    case Destino::PipeFechado: return "pipe fechado";
+    case Destino::Cheio: return "/dev/full";
+    case Destino::FicheiroLimitado: return "ficheiro limitado";
+    case Destino::Fechado: return "fechado";
+  }
+  return "";
+}
+
+TEST(Saidas, CadaProgramaEmCadaSaidaQueFalha) {
+  for (const Programa& p : Programas()) {
+    for (const std::vector<std::string>& args : {p.args, std::vector<std::string>{"--help"}}) {
+      SCOPED_TRACE(std::string(p.nome) + " " + args[0]);
+      // The run itself is sound (findings at most), and its output outgrows
+      // the size limit.
+      const Corrida bem = Correr(p.nome, args, Destino::Ficheiro, Destino::Ficheiro);
+      ASSERT_FALSE(bem.sinal);
+      ASSERT_LE(bem.estado, 1) << bem.erro;
+      ASSERT_EQ(bem.erro, "");
+      ASSERT_GT(bem.saida.size(), 16u);
+      for (Destino d : {Destino::PipeFechado, Destino::Cheio, Destino::FicheiroLimitado}) {
+        SCOPED_TRACE(NomeDe(d));
+        const Corrida c = Correr(p.nome, args, d, Destino::Ficheiro);
+        EXPECT_FALSE(c.sinal) << "signal " << c.estado;
+        EXPECT_EQ(c.estado, 3);
+        EXPECT_EQ(std::count(c.erro.begin(), c.erro.end(), '\n'), 1) << c.erro;
+        EXPECT_EQ(c.erro.back(), '\n');
+        EXPECT_EQ(c.erro.rfind(std::string(p.nome) + ": não foi possível escrever na saída padrão: ", 0), 0u) << c.erro;
+      }
+    }
+  }
+}
+
+TEST(Saidas, ErroPadraoQueNaoSeEscreve) {
+  for (const Programa& p : Programas()) {
+    SCOPED_TRACE(p.nome);
+    const Corrida bem = Correr(p.nome, p.args, Destino::Ficheiro, Destino::Ficheiro);
+    for (Destino d : {Destino::PipeFechado, Destino::Fechado, Destino::Cheio}) {
+      SCOPED_TRACE(NomeDe(d));
+      // A normal run: the same output and status.
+      Corrida c = Correr(p.nome, p.args, Destino::Ficheiro, d);
+      EXPECT_FALSE(c.sinal) << "signal " << c.estado;
+      EXPECT_EQ(c.estado, bem.estado);
+      EXPECT_EQ(c.saida, bem.saida);
+      // A usage error, all of which goes to standard error: still status 3.
+      c = Correr(p.nome, {"--opcao-que-nao-existe"}, Destino::Ficheiro, d);
+      EXPECT_FALSE(c.sinal) << "signal " << c.estado;
+      EXPECT_EQ(c.estado, 3);
+      EXPECT_EQ(c.saida, "");
+      // Both outputs failing: status 3, no signal.
+      c = Correr(p.nome, p.args, Destino::PipeFechado, d);
+      EXPECT_FALSE(c.sinal) << "signal " << c.estado;
+      EXPECT_EQ(c.estado, 3);
+    }
+  }
+}
+
+}  // namespace
