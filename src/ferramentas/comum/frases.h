@@ -28,6 +28,7 @@ class Texto {
     texto_.append(pedaco);
     return *this;
   }
+  void Reservar(std::size_t bytes) { texto_.reserve(bytes); }
   bool Vazio() const { return texto_.empty(); }
   const std::string& Ver() const { return texto_; }
   // The text, leaving the builder empty.
