@@ -91,7 +91,8 @@ class AmbienteEmMemoria final : public Ambiente {
 struct Opcao {
   int id;                     // what Programa::Opcao receives for it
   char curta;                 // its one-letter name ('o' for -o), or '\0' for none
-  std::string_view longa;     // its long name without the dashes ("saida")
+  std::string_view longa;     // its long name without the dashes ("saida"); a literal,
+                              // since getopt_long reads it to its NUL
   std::string_view valor;     // the value's name in --help ("FICHEIRO"); empty: takes none
   std::string_view ajuda;     // its text in --help: lines, '\n' between them
   int secao = 0;              // which of Descricao::secoes lists it

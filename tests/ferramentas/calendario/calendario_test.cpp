@@ -3,7 +3,9 @@
 #include "ferramentas/calendario/calendario.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -329,7 +331,7 @@ Corrida Rodar(std::vector<std::string> args, std::string entrada = kRedes, const
 TEST(Calendario, LinhaDeComando) {
   // Two timetables; options in any order, before and after the catalogue.
   const char* cat = "2\nA\n1\nA1\n10\n1\n2 800 100\nB\n2\nB1\n30\n1\n3 900 100\nB2\n20\n1\n4 900 100\n";
-  const std::string ficheiro = ::testing::TempDir() + "calendario-linha.ics";
+  const std::string ficheiro = ::testing::TempDir() + "calendario-linha-" + std::to_string(getpid()) + ".ics";
   Corrida c = Rodar({"-", "--fim", "2027-01-29", "--sem=2026-12-08", "--inicio=2026-09-14", "--sem",
                      "2026-12-01,2026-12-25", "--horario", "2", "--fuso", "UTC", "-o", ficheiro},
                     cat);
@@ -344,6 +346,7 @@ TEST(Calendario, LinhaDeComando) {
   std::ostringstream escrito;
   escrito << f.rdbuf();
   EXPECT_EQ(escrito.str(), Ics(GerarCalendario(cat, o)));
+  std::remove(ficheiro.c_str());
 
   // The defaults: timetable 1, Europe/Lisbon, standard output.
   c = Rodar({"--inicio", "2026-09-14", "--fim", "2026-09-15", "-"});

@@ -1,7 +1,9 @@
 // horarios-filtrar's command line, run in-process: rules in the order given,
 // from options and from files, and usage errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,12 +36,13 @@ Resultado Filtrado(std::vector<TextoRegra> regras, bool forcar = false) {
 }
 
 TEST(Programa, RegrasPelaOrdem) {
-  const std::string ficheiro = ::testing::TempDir() + "filtrar-regras.txt";
+  const std::string ficheiro = ::testing::TempDir() + "filtrar-regras-" + std::to_string(getpid()) + ".txt";
   std::ofstream(ficheiro) << "# sem aulas à sexta\nbloquear sexta\n";
   Corrida c = Rodar({"--com-vagas", "--regras", ficheiro, "-", "--retirar", "B"});
   const Resultado r = Filtrado({{TipoRegra::ComVagas, "", ""},
                                 {TipoRegra::Bloquear, "sexta", ficheiro + ":2"},
                                 {TipoRegra::Retirar, "B", ""}});
+  std::remove(ficheiro.c_str());
   EXPECT_EQ(c.estado, r.estado);
   EXPECT_EQ(c.saida, r.saida.value_or(""));
   EXPECT_EQ(c.erro, r.mensagens);

@@ -3,7 +3,9 @@
 #include "ferramentas/grelha/programa.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -55,7 +57,7 @@ TEST(Programa, LinhaDeComando) {
   EXPECT_EQ(c.estado, 0) << c.erro;
 
   // -o writes the file whole, nothing on standard output.
-  const std::string ficheiro = ::testing::TempDir() + "grelha-programa.html";
+  const std::string ficheiro = ::testing::TempDir() + "grelha-programa-" + std::to_string(getpid()) + ".html";
   c = Rodar({"-o", ficheiro, "-"}, exemplo);
   ASSERT_EQ(c.estado, 0) << c.erro;
   EXPECT_EQ(c.saida, "");
@@ -63,6 +65,7 @@ TEST(Programa, LinhaDeComando) {
   std::ostringstream escrito;
   escrito << f.rdbuf();
   EXPECT_EQ(escrito.str(), Rodar({"-"}, exemplo).saida);
+  std::remove(ficheiro.c_str());
 
   for (const std::vector<std::string>& ajuda : {std::vector<std::string>{"--help"}, {"-h", "c"}}) {
     c = Rodar(ajuda);

@@ -1,6 +1,8 @@
 // horarios-importar's command line, run in-process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,7 +42,7 @@ TEST(Programa, LinhaDeComando) {
   EXPECT_EQ(c.estado, 0) << c.erro;
   EXPECT_NE(c.saida.find("\nTURMA-LO\n"), std::string::npos) << c.saida;
 
-  const std::string ficheiro = ::testing::TempDir() + "importar-programa.txt";
+  const std::string ficheiro = ::testing::TempDir() + "importar-programa-" + std::to_string(getpid()) + ".txt";
   c = Rodar({"-", "--saida=" + ficheiro});
   EXPECT_EQ(c.estado, 0) << c.erro;
   EXPECT_EQ(c.saida, "");
@@ -48,6 +50,7 @@ TEST(Programa, LinhaDeComando) {
   std::ostringstream escrito;
   escrito << f.rdbuf();
   EXPECT_EQ(escrito.str(), "1\nC\xE1lculo\n1\nT1\n30\n1\n2 800 200\n");
+  std::remove(ficheiro.c_str());
 }
 
 TEST(Programa, ErrosDeUso) {

@@ -26,7 +26,7 @@ struct Programa {
 
 std::vector<Programa> Programas() {
   const std::string cat = HORARIOS_EXEMPLO;
-  const std::string csv = ::testing::TempDir() + "saidas-tabela.csv";
+  const std::string csv = ::testing::TempDir() + "saidas-tabela-" + std::to_string(getpid()) + ".csv";
   std::ofstream(csv) << "disciplina;turma;vagas;dia;inicio;duracao\nRedes;T1;30;2;8:00;2:00\n";
   return {
       {"horarios-verificar", {cat}},
@@ -107,8 +107,9 @@ Corrida Correr(const std::string& programa, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& a : todos) argv.push_back(a.data());
   argv.push_back(nullptr);
-  char locale[] = "LC_ALL=C.UTF-8";
-  char* envp[] = {locale, nullptr};
+  // A fixed DTSTAMP, so that two runs of horarios-calendario write the same file.
+  char locale[] = "LC_ALL=C.UTF-8", epoca[] = "SOURCE_DATE_EPOCH=1767225600";
+  char* envp[] = {locale, epoca, nullptr};
 
   const pid_t pid = fork();
   if (pid == 0) {

@@ -3,8 +3,10 @@
 #include "ferramentas/verificar/programa.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,7 +55,7 @@ TEST(Programa, Converter) {
   EXPECT_EQ(c.saida, conversao.bytes);
   EXPECT_EQ(c.erro, TextoDaConversao("-", "-", conversao));
   // In a file, the listing on standard output.
-  const std::string ficheiro = ::testing::TempDir() + "verificar-programa.txt";
+  const std::string ficheiro = ::testing::TempDir() + "verificar-programa-" + std::to_string(getpid()) + ".txt";
   c = Rodar({"-", "--converter=" + ficheiro}, utf8);
   EXPECT_EQ(c.estado, 0);
   EXPECT_EQ(c.saida, TextoDaConversao("-", ficheiro, conversao));
@@ -62,6 +64,7 @@ TEST(Programa, Converter) {
   std::ostringstream escrito;
   escrito << f.rdbuf();
   EXPECT_EQ(escrito.str(), conversao.bytes);
+  std::remove(ficheiro.c_str());
   // A copy that cannot be written: one line, no listing.
   c = Rodar({"-c", "/dev/full", "-"}, utf8);
   EXPECT_EQ(c.estado, 3);
