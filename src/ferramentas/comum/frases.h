@@ -28,6 +28,11 @@ class Texto {
     texto_.append(pedaco);
     return *this;
   }
+  // `n` blanks.
+  Texto& Brancos(std::size_t n) {
+    texto_.append(n, ' ');
+    return *this;
+  }
   void Reservar(std::size_t bytes) { texto_.reserve(bytes); }
   bool Vazio() const { return texto_.empty(); }
   const std::string& Ver() const { return texto_; }

@@ -148,7 +148,7 @@ Glifos Rotulo(const Catalogo& cat, const Semana& sem, const Celula& x) {
   const int altura = UltimaLinha(sem, b) - PrimeiraLinha(sem, b) + 1;
   const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista());
   const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista());
-  const std::string tempo = fmt::format("{}-{}", Relogio(b.inicio), Relogio(b.fim));
+  const std::string tempo = Relogio(b.inicio) + "-" + Relogio(b.fim);
   if (altura == 1) return Juntar(Juntar(disciplina, GlifosDeTexto(" ")), turma);
   if (x.linha == 0) return disciplina;
   if (altura == 2) return Juntar(Juntar(turma, GlifosDeTexto(" ")), GlifosDeTexto(tempo));
@@ -175,17 +175,19 @@ void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao c
   for (int d : dias) t("{} {}", l.vertical, Ajustar(GlifosDeTexto(NomeDia(d)), largura - 1, cod));
   t("{}\n", l.vertical);
   Regua(t, l, n, largura, l.tEsquerdo, l.cruz, l.tDireito);
+  // Pieces appended as they are: a page of a thousand grids is mostly these.
   for (int r = 0; r < linhas; ++r) {
-    t("{}{}", l.vertical, Relogio(sem.inicio + r * kPasso));
+    t << l.vertical << Relogio(sem.inicio + r * kPasso);
     for (int c = 0; c < n; ++c) {
       const Celula& x = coluna(c)[r];
+      t << l.vertical;
       if (x.bloco == nullptr) {
-        t("{}{:{}}", l.vertical, "", largura);
+        t.Brancos(static_cast<std::size_t>(largura));
       } else {
-        t("{}{}{}", l.vertical, l.barra, Ajustar(Rotulo(cat, sem, x), largura - 1, cod));
+        t << l.barra << Ajustar(Rotulo(cat, sem, x), largura - 1, cod);
       }
     }
-    t("{}\n", l.vertical);
+    t << l.vertical << "\n";
   }
   Regua(t, l, n, largura, l.cantoIE, l.tInferior, l.cantoID);
 }
