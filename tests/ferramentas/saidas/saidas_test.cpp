@@ -1,7 +1,8 @@
 // Each companion program, as a process, with its output where writing fails
 // part of the way or at once: the run ends with status 3 and one line on
 // standard error, never by a signal and never with status 0. A standard
-// error that cannot be written changes nothing else.
+// error that cannot be written changes nothing else. And the numbers they
+// write do not follow the locale.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -91,7 +94,10 @@ void Preparar(int fd, Destino d, const std::string& ficheiro) {
   }
 }
 
-Corrida Correr(const std::string& programa, const std::vector<std::string>& args, Destino saida, Destino erro) {
+// `programa` run with `args`, its outputs as `saida` and `erro` say, in
+// LC_ALL=C.UTF-8 unless `variaveis` (NAME=VALUE) say otherwise.
+Corrida Correr(const std::string& programa, const std::vector<std::string>& args, Destino saida, Destino erro,
+               std::vector<std::string> variaveis = {}) {
   static int n = 0;
   const std::string base = ::testing::TempDir() + "saidas-" + std::to_string(getpid()) + "-" + std::to_string(++n);
   const std::string ficheiroSaida = base + ".out", ficheiroErro = base + ".err";
@@ -108,8 +114,13 @@ Corrida Correr(const std::string& programa, const std::vector<std::string>& args
   for (std::string& a : todos) argv.push_back(a.data());
   argv.push_back(nullptr);
   // A fixed DTSTAMP, so that two runs of horarios-calendario write the same file.
-  char locale[] = "LC_ALL=C.UTF-8", epoca[] = "SOURCE_DATE_EPOCH=1767225600";
-  char* envp[] = {locale, epoca, nullptr};
+  if (std::none_of(variaveis.begin(), variaveis.end(), [](const std::string& v) { return v.rfind("LC_ALL=", 0) == 0; })) {
+    variaveis.push_back("LC_ALL=C.UTF-8");
+  }
+  variaveis.push_back("SOURCE_DATE_EPOCH=1767225600");
+  std::vector<char*> envp;
+  for (std::string& v : variaveis) envp.push_back(v.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -127,7 +138,7 @@ Corrida Correr(const std::string& programa, const std::vector<std::string>& args
       Preparar(2, erro, ficheiroErro);
     }
     Preparar(1, saida, ficheiroSaida);
-    execve(caminho.c_str(), argv.data(), envp);
+    execve(caminho.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   Corrida c;
@@ -204,6 +215,32 @@ TEST(Saidas, ErroPadraoQueNaoSeEscreve) {
       EXPECT_EQ(c.estado, 3);
     }
   }
+}
+
+// A locale that writes numbers otherwise (pt_PT: "3,5", thousands apart)
+// changes none of the programs' numbers, in text or JSON: they are read by
+// programs, and the texts spell them as the report does. The locale is built
+// for the test with localedef, where the system has its sources.
+TEST(Saidas, NumerosNoFormatoCEmQualquerLocal) {
+  const std::string pasta = ::testing::TempDir() + "saidas-locais-" + std::to_string(getpid());
+  std::filesystem::create_directories(pasta);
+  const std::string comando = "localedef -i pt_PT -f UTF-8 '" + pasta + "/pt_PT.UTF-8' >/dev/null 2>&1";
+  if (std::system(comando.c_str()) != 0) {
+    std::filesystem::remove_all(pasta);
+    GTEST_SKIP() << "no pt_PT locale can be built here (localedef, locales)";
+  }
+  const std::vector<std::string> pt = {"LOCPATH=" + pasta, "LC_ALL=pt_PT.UTF-8"};
+  for (const Programa& p : Programas()) {
+    for (std::vector<std::string> args : {p.args, std::vector<std::string>{"-j", HORARIOS_EXEMPLO}}) {
+      if (args[0] == "-j" && std::string(p.nome) != "horarios-explicar") continue;
+      SCOPED_TRACE(std::string(p.nome) + " " + args[0]);
+      const Corrida c = Correr(p.nome, args, Destino::Ficheiro, Destino::Ficheiro);
+      const Corrida local = Correr(p.nome, args, Destino::Ficheiro, Destino::Ficheiro, pt);
+      EXPECT_EQ(local.estado, c.estado);
+      EXPECT_EQ(local.saida, c.saida);
+    }
+  }
+  std::filesystem::remove_all(pasta);
 }
 
 }  // namespace
