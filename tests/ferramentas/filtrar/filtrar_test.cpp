@@ -28,7 +28,7 @@ std::string Junta(const P&... partes) {
 }
 
 Resultado Correr(std::string_view catalogo, std::vector<TextoRegra> regras, bool forcar = false,
-                        Codificacao cod = Codificacao::Utf8) {
+                 Codificacao cod = Codificacao::Utf8) {
   PedidoFiltrar p;
   p.regras = std::move(regras);
   p.forcar = forcar;
@@ -52,9 +52,9 @@ const std::string kCatalogo =
 
 TEST(Filtrar, CadaRegraDizOQueRetirou) {
   Resultado r = Correr(kCatalogo, {{T::Bloquear, "sexta", ""},
-                                          {T::ComVagas, "", ""},
-                                          {T::Fixar, "c\xC3\xA1lculo = t3", ""},
-                                          {T::Retirar, "Qu\xC3\xADmica", "r.txt:4"}});
+                                   {T::ComVagas, "", ""},
+                                   {T::Fixar, "c\xC3\xA1lculo = t3", ""},
+                                   {T::Retirar, "Qu\xC3\xADmica", "r.txt:4"}});
   EXPECT_EQ(r.estado, kEstadoOk);
   ASSERT_TRUE(r.saida.has_value());
   EXPECT_EQ(r.saida.value(),
@@ -107,10 +107,10 @@ TEST(Filtrar, RegrasSeguidas) {
   // Names are found in the whole catalogue; each rule takes from what the
   // earlier ones left.
   Resultado r = Correr(kCatalogo, {{T::Excluir, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Fixar, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Retirar, "Qu\xC3\xADmica", ""},
-                                          {T::Fixar, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Retirar, "qu\xC3\xADmica", ""}});
+                                   {T::Fixar, "Qu\xC3\xADmica=T1", ""},
+                                   {T::Retirar, "Qu\xC3\xADmica", ""},
+                                   {T::Fixar, "Qu\xC3\xADmica=T1", ""},
+                                   {T::Retirar, "qu\xC3\xADmica", ""}});
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens,
             "horarios-filtrar: --excluir 'Qu\xC3\xADmica=T1': retirou 1 turma: Qu\xC3\xADmica (T1)\n"
