@@ -140,17 +140,18 @@ void AnexarOpcao(Texto& t, const Opcao& o, const Disposicao& disp) {
   const std::size_t coluna = static_cast<std::size_t>(disp.coluna);
   t << nomes;
   if (nomes.size() < coluna) {
-    t << std::string(coluna - nomes.size(), ' ');
+    t.Brancos(coluna - nomes.size());
   } else if (disp.largasNaLinha) {
-    t << "  ";
+    t.Brancos(2);
   } else {
-    t("\n{:{}}", "", coluna);
+    t << "\n";
+    t.Brancos(coluna);
   }
   std::string_view ajuda = o.ajuda;
   for (bool primeira = true;; primeira = false) {
     const std::size_t fim = ajuda.find('\n');
-    if (!primeira) t("{:{}}", "", coluna);
-    t("{}\n", ajuda.substr(0, fim));
+    if (!primeira) t.Brancos(coluna);
+    t << ajuda.substr(0, fim) << "\n";
     if (fim == std::string_view::npos) break;
     ajuda.remove_prefix(fim + 1);
   }

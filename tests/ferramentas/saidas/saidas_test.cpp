@@ -180,7 +180,7 @@ TEST(Saidas, CadaProgramaEmCadaSaidaQueFalha) {
       ASSERT_LE(bem.estado, 1) << bem.erro;
       ASSERT_EQ(bem.erro, "");
       ASSERT_GT(bem.saida.size(), 16u);
-      for (Destino d : {Destino::PipeFechado, Destino::Cheio, Destino::FicheiroLimitado}) {
+      for (Destino d : {Destino::PipeFechado, Destino::Cheio, Destino::FicheiroLimitado, Destino::Fechado}) {
         SCOPED_TRACE(NomeDe(d));
         const Corrida c = Correr(p.nome, args, d, Destino::Ficheiro);
         EXPECT_FALSE(c.sinal) << "signal " << c.estado;
