@@ -90,7 +90,7 @@ struct Falha {
 class Filtragem {
  public:
   Filtragem(std::string_view bytes, const PedidoFiltrar& pedido) : bytes_(bytes), pedido_(pedido) {}
-  ResultadoFiltrar Executar();
+  Resultado Executar();
 
  private:
   void Linha(std::string_view s) {
@@ -104,7 +104,7 @@ class Filtragem {
   bool ErrosDemais() const { return errosDitos_ > kMaxErrosRegras; }
   // What Erro tells in place of the list the message points to.
   std::string Lista(const Falha& falha);
-  ResultadoFiltrar Parar(int estado) {
+  Resultado Parar(int estado) {
     r_.estado = estado;
     return std::move(r_);
   }
@@ -126,11 +126,11 @@ class Filtragem {
   std::string DescreverRetiradas(const Regra& regra, const std::vector<int>& retiradas) const;
   void Retirar(int t, int numero, std::vector<int>* retiradas);
   // The disciplines the rules emptied, what is kept, and the catalogue to write.
-  ResultadoFiltrar Concluir(const std::vector<std::optional<Regra>>& regras);
+  Resultado Concluir(const std::vector<std::optional<Regra>>& regras);
 
   std::string_view bytes_;
   const PedidoFiltrar& pedido_;
-  ResultadoFiltrar r_;
+  Resultado r_;
   CatalogoLido lido_;
   Selecao selecao_;
   std::array<int, MaxDisciplinas + 1> ultimaRegra_{};  // the last rule that took a turma of d (from 1)
@@ -458,7 +458,7 @@ bool Filtragem::Resolvidas(std::vector<std::optional<Regra>>& regras, const std:
   return todas;
 }
 
-ResultadoFiltrar Filtragem::Executar() {
+Resultado Filtragem::Executar() {
   if (pedido_.regras.size() > kMaxRegras) {
     Texto t;
     t << "mais de " << static_cast<long long>(kMaxRegras) << " regras, e nenhum catálogo precisa de tantas (tem no "
@@ -492,7 +492,7 @@ ResultadoFiltrar Filtragem::Executar() {
   return Concluir(regras);
 }
 
-ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
+Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
   const Catalogo& cat = *lido_.cat;
   bool esvaziada = false;
   int disciplinas = 0, turmas = 0;
@@ -522,14 +522,13 @@ ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& re
       << ", de " << (cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0) << " e " << cat.TotalTurmas;
     Linha(t.str());
   }
-  r_.catalogo = EscreverCatalogo(lido_, selecao_);
-  r_.escrever = true;
+  r_.saida = EscreverCatalogo(lido_, selecao_);
   return Parar(kEstadoOk);
 }
 
 }  // namespace
 
-ResultadoFiltrar Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
   Filtragem f(bytes, pedido);
   return f.Executar();
 }
