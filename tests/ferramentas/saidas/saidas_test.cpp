@@ -1,6 +1,6 @@
 // Each companion program, as a process, with its output where writing fails
 // part of the way or at once: the run ends with status 3 and one line on
-// standard error, never by a signal and never with status 0. A standard
+// standard error naming the reason, never by a signal and never with status 0. A standard
 // error that cannot be written changes nothing else. And the numbers they
 // write do not follow the locale.
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "ferramentas/comum/ficheiros.h"
 
 namespace {
 
@@ -169,6 +172,19 @@ const char* NomeDe(Destino d) {
   return "";
 }
 
+// The error a write on `d` fails with, which the line names in the file
+// layer's words.
+int ErroDe(Destino d) {
+  switch (d) {
+    case Destino::PipeFechado: return EPIPE;
+    case Destino::Cheio: return ENOSPC;
+    case Destino::FicheiroLimitado: return EFBIG;
+    case Destino::Fechado: return EBADF;  // the handle kept taken, read-only
+    case Destino::Ficheiro: break;
+  }
+  return 0;
+}
+
 TEST(Saidas, CadaProgramaEmCadaSaidaQueFalha) {
   for (const Programa& p : Programas()) {
     for (const std::vector<std::string>& args : {p.args, std::vector<std::string>{"--help"}}) {
@@ -185,9 +201,7 @@ TEST(Saidas, CadaProgramaEmCadaSaidaQueFalha) {
         const Corrida c = Correr(p.nome, args, d, Destino::Ficheiro);
         EXPECT_FALSE(c.sinal) << "signal " << c.estado;
         EXPECT_EQ(c.estado, 3);
-        EXPECT_EQ(std::count(c.erro.begin(), c.erro.end(), '\n'), 1) << c.erro;
-        EXPECT_EQ(c.erro.back(), '\n');
-        EXPECT_EQ(c.erro.rfind(std::string(p.nome) + ": não foi possível escrever na saída padrão: ", 0), 0u) << c.erro;
+        EXPECT_EQ(c.erro, std::string(p.nome) + ": não foi possível escrever na saída padrão: " + horarios::ferramentas::Razao(ErroDe(d)) + "\n");
       }
     }
   }
