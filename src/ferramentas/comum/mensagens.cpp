@@ -1,5 +1,8 @@
 #include "ferramentas/comum/mensagens.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cstring>
 
 #include "ferramentas/comum/estado.h"
@@ -9,19 +12,14 @@ namespace horarios::ferramentas {
 
 namespace {
 
-std::string Citado(std::string_view texto, Codificacao cod) {
-  std::string r = "'";
-  r += TextoDigitado(texto, cod);
-  r += "'";
-  return r;
-}
+std::string Citado(std::string_view texto, Codificacao cod) { return fmt::format("'{}'", TextoDigitado(texto, cod)); }
 
 // An option by the value getopt_long gives for it: "-o" for one with a short
 // form, "--horario" for a long one alone.
 std::string NomeDaOpcao(const option* longas, int codigo) {
-  if (codigo > 0 && codigo < 256) return std::string("-") + static_cast<char>(codigo);
+  if (codigo > 0 && codigo < 256) return fmt::format("-{}", static_cast<char>(codigo));
   for (const option* o = longas; o->name != nullptr; ++o) {
-    if (o->val == codigo && o->flag == nullptr) return std::string("--") + o->name;
+    if (o->val == codigo && o->flag == nullptr) return fmt::format("--{}", o->name);
   }
   return "?";
 }
@@ -29,46 +27,37 @@ std::string NomeDaOpcao(const option* longas, int codigo) {
 }  // namespace
 
 std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod) {
-  // Appended piece by piece: GCC 12 warns falsely on chains of string +.
-  std::string m;
   // The element getopt_long stopped at; for a long option, the one it passed.
   const std::string_view elemento = optind > 0 ? argv[optind - 1] : "";
   const bool longa = elemento.size() > 2 && elemento.substr(0, 2) == "--";
   const std::string_view nome = longa ? elemento.substr(2, elemento.find('=') - 2) : std::string_view{};
+  // "--=x" names no option at all (getopt_long finds every name begins with "").
+  if (longa && nome.empty()) return fmt::format("opção desconhecida {}", Citado(elemento, cod));
   std::vector<std::string> candidatas;
   bool semArgumento = false;
   for (const option* o = longas; longa && o->name != nullptr; ++o) {
     if (std::strncmp(o->name, nome.data(), nome.size()) != 0) continue;
-    candidatas.push_back(std::string("--") + o->name);
+    candidatas.push_back(fmt::format("--{}", o->name));
     semArgumento = semArgumento || (o->has_arg == no_argument && o->flag == nullptr && o->val == optopt);
   }
   if (codigo == ':') {
     // Named as typed, short or long; an abbreviation in full.
     const std::string opcao = longa && candidatas.size() == 1 ? candidatas[0] : NomeDaOpcao(longas, optopt);
-    m.append("a opção ").append(Citado(opcao, cod)).append(" precisa de um argumento");
-    return m;
+    return fmt::format("a opção {} precisa de um argumento", Citado(opcao, cod));
   }
   if (optopt != 0 && semArgumento && elemento.find('=') != std::string_view::npos) {
     // A long option that takes no value was given one ("--texto=sim").
-    m.append("a opção ").append(Citado(candidatas.size() == 1 ? candidatas[0] : elemento.substr(0, nome.size() + 2), cod));
-    m.append(" não leva argumento");
-    return m;
+    const std::string opcao = candidatas.size() == 1 ? candidatas[0] : std::string(elemento.substr(0, nome.size() + 2));
+    return fmt::format("a opção {} não leva argumento", Citado(opcao, cod));
   }
   if (optopt > 0 && optopt < 256) {
-    m.append("opção desconhecida ").append(Citado(std::string("-") + static_cast<char>(optopt), cod));
-    return m;
+    return fmt::format("opção desconhecida {}", Citado(std::string("-") + static_cast<char>(optopt), cod));
   }
   if (candidatas.size() > 1) {
-    m.append("a opção ").append(Citado(elemento.substr(0, nome.size() + 2), cod)).append(" é ambígua (");
-    for (std::size_t i = 0; i < candidatas.size(); ++i) {
-      if (i > 0) m.append(", ");
-      m.append(candidatas[i]);
-    }
-    m.append(")");
-    return m;
+    return fmt::format("a opção {} é ambígua ({})", Citado(elemento.substr(0, nome.size() + 2), cod),
+                       fmt::join(candidatas, ", "));
   }
-  m.append("opção desconhecida ").append(Citado(elemento, cod));
-  return m;
+  return fmt::format("opção desconhecida {}", Citado(elemento, cod));
 }
 
 std::string Enumeracao(const std::vector<std::string>& itens) {
@@ -158,26 +147,6 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, co
   m.append(": não foi possível escrever ").append(Citado(nome, cod));
   m.append(" (").append(TextoDoContexto(nome, escrita, cod)).append("): ").append(Razao(escrita.erro)).append("\n");
   return m;
-}
-
-void EscreverErro(Sistema& sistema, std::string_view utf8, Codificacao cod) {
-  if (!utf8.empty()) (void)EscreverTudoNoHandle(sistema, 2, ParaTerminal(utf8, cod));
-}
-
-void EscreverErro(std::string_view utf8, Codificacao cod) { EscreverErro(SistemaReal(), utf8, cod); }
-
-int EscreverResultado(Sistema& sistema, std::string_view programa, const std::string& destino,
-                      std::string_view bytes, Codificacao cod) {
-  if (const Escrita e = EscreverFicheiroSeguro(sistema, destino, bytes); e.erro != 0) {
-    EscreverErro(sistema, FalhaDeFicheiro(programa, destino, e, cod), cod);
-    return kEstadoUso;
-  }
-  return kEstadoOk;
-}
-
-int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
-                      Codificacao cod) {
-  return EscreverResultado(SistemaReal(), programa, destino, bytes, cod);
 }
 
 }  // namespace horarios::ferramentas

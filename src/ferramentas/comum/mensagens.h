@@ -1,6 +1,6 @@
-// The messages every companion program's main writes the same way: a refused
-// option, a file that cannot be read or written, and the writing of the
-// result itself.
+// The messages every companion program writes the same way: a refused
+// option, and a file that cannot be read or written. The frame
+// (programa.h) writes them.
 #pragma once
 
 #include <getopt.h>
@@ -41,20 +41,5 @@ std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Ac
 // by a line end.
 std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, const Escrita& escrita,
                             Codificacao cod);
-
-// Writes `utf8` on standard error in `cod`; nothing when it is empty. A
-// failure there (a closed handle, a pipe nobody reads) has nowhere left to be
-// told, and is ignored: the program carries on to its status.
-void EscreverErro(std::string_view utf8, Codificacao cod);
-void EscreverErro(Sistema& sistema, std::string_view utf8, Codificacao cod);
-
-// Writes `bytes` (already in their final encoding) as the whole of `destino`,
-// "-" being standard output, with EscreverFicheiroSeguro. Returns kEstadoOk,
-// or kEstadoUso after writing FalhaDeFicheiro on standard error (once: a
-// closed pipe, a full disk or a file failing half-way alike).
-int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
-                      Codificacao cod);
-int EscreverResultado(Sistema& sistema, std::string_view programa, const std::string& destino,
-                      std::string_view bytes, Codificacao cod);
 
 }  // namespace horarios::ferramentas

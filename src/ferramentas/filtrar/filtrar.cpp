@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/filtrar/reescrita.h"
 
@@ -17,23 +18,6 @@ struct Regra {
   Bloqueio bloqueio;
   std::vector<int> disciplinas;  // fixar, excluir, retirar: the disciplines named
   std::vector<int> turmas;       // fixar, excluir: the turmas named (table indices)
-};
-
-// Text built piece by piece (GCC 12 warns falsely on chains of string +).
-class Texto {
- public:
-  Texto& operator<<(std::string_view s) {
-    s_.append(s);
-    return *this;
-  }
-  Texto& operator<<(long long v) {
-    s_.append(std::to_string(v));
-    return *this;
-  }
-  std::string& str() { return s_; }
-
- private:
-  std::string s_;
 };
 
 std::string Aspas(std::string_view latin1) {
@@ -66,13 +50,6 @@ std::string NomeNoResumo(std::string_view latin1) {
   return Aspas(latin1);
 }
 
-std::string Plural(long long n, std::string_view um, std::string_view varios) {
-  std::string r = std::to_string(n);
-  r += ' ';
-  r.append(n == 1 ? um : varios);
-  return r;
-}
-
 // A bad rule's message, told as `antes`, then the catalogue's names it points
 // to (those of its disciplines, or of the turmas of `de`, the disciplines of
 // one name) the first time a message needs them, then `depois`.
@@ -90,7 +67,7 @@ struct Falha {
 class Filtragem {
  public:
   Filtragem(std::string_view bytes, const PedidoFiltrar& pedido) : bytes_(bytes), pedido_(pedido) {}
-  ResultadoFiltrar Executar();
+  Resultado Executar();
 
  private:
   void Linha(std::string_view s) {
@@ -104,7 +81,7 @@ class Filtragem {
   bool ErrosDemais() const { return errosDitos_ > kMaxErrosRegras; }
   // What Erro tells in place of the list the message points to.
   std::string Lista(const Falha& falha);
-  ResultadoFiltrar Parar(int estado) {
+  Resultado Parar(int estado) {
     r_.estado = estado;
     return std::move(r_);
   }
@@ -126,11 +103,11 @@ class Filtragem {
   std::string DescreverRetiradas(const Regra& regra, const std::vector<int>& retiradas) const;
   void Retirar(int t, int numero, std::vector<int>* retiradas);
   // The disciplines the rules emptied, what is kept, and the catalogue to write.
-  ResultadoFiltrar Concluir(const std::vector<std::optional<Regra>>& regras);
+  Resultado Concluir(const std::vector<std::optional<Regra>>& regras);
 
   std::string_view bytes_;
   const PedidoFiltrar& pedido_;
-  ResultadoFiltrar r_;
+  Resultado r_;
   CatalogoLido lido_;
   Selecao selecao_;
   std::array<int, MaxDisciplinas + 1> ultimaRegra_{};  // the last rule that took a turma of d (from 1)
@@ -143,9 +120,8 @@ void Filtragem::Erro(const Falha& falha) {
   if (ErrosDemais()) return;
   if (errosDitos_++ == kMaxErrosRegras) {
     Texto t;
-    t << "demasiados erros (mais de " << static_cast<long long>(kMaxErrosRegras)
-      << "); as regras não foram verificadas até ao fim";
-    Linha(t.str());
+    t("demasiados erros (mais de {}); as regras não foram verificadas até ao fim", kMaxErrosRegras);
+    Linha(t.Tirar());
     return;
   }
   std::string m = falha.antes;
@@ -196,7 +172,7 @@ Falha Filtragem::Desconhecida(std::string_view procurado) const {
   Falha f;
   Texto t;
   t << "não há nenhuma disciplina " << Aspas(procurado) << " no catálogo";
-  f.antes = std::move(t.str());
+  f.antes = t.Tirar();
   f.lista = Falha::Lista::Disciplinas;
   if (std::string_view(DobrarLatin1(procurado)).size() > 32) {
     f.depois = " (de cada nome de disciplina o horarios guarda só os primeiros 32 bytes)";
@@ -210,7 +186,7 @@ Falha Filtragem::TurmaDesconhecida(const std::vector<int>& disciplinas, std::str
   Texto t;
   t << "a disciplina " << Aspas(cat.Disciplinas[disciplinas.front()].Nome.Vista()) << " não tem nenhuma turma "
     << Aspas(procurado);
-  f.antes = std::move(t.str());
+  f.antes = t.Tirar();
   f.lista = Falha::Lista::Turmas;
   f.de = disciplinas;
   if (std::string_view(DobrarLatin1(procurado)).size() > 8) {
@@ -233,7 +209,7 @@ std::optional<Falha> Filtragem::ResolverPar(Regra& regra, std::string_view latin
           Texto t;
           t << Aspas(nomeD) << " pode ser qualquer uma das disciplinas " << ListaNomes(pd.nomes)
             << "; escreva o nome exato";
-          erroDisciplina = Falha(std::move(t.str()));
+          erroDisciplina = Falha(t.Tirar());
         } else {
           erroDisciplina = Desconhecida(nomeD);
         }
@@ -251,7 +227,7 @@ std::optional<Falha> Filtragem::ResolverPar(Regra& regra, std::string_view latin
         Texto t;
         t << Aspas(nomeT) << " pode ser qualquer uma das turmas " << ListaNomes(pt.nomes) << " da disciplina "
           << Aspas(lido_.cat->Disciplinas[pd.indices.front()].Nome.Vista()) << "; escreva o nome exato";
-        erroTurma = Falha(std::move(t.str()));
+        erroTurma = Falha(t.Tirar());
       } else {
         erroTurma = TurmaDesconhecida(pd.indices, nomeT);
       }
@@ -269,8 +245,9 @@ std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* e
   if (RegraTemValor(texto.tipo) && texto.valor.size() > kMaxBytesRegra) {
     // Said without the value, which would make the message as long.
     t << (texto.origem.empty() ? "--" : TextoDigitado(texto.origem, pedido_.cod) + ": ") << NomeRegra(texto.tipo)
-      << ": o valor tem mais de " << static_cast<long long>(kMaxBytesRegra) << " bytes, e nenhuma regra é tão longa";
-    *erro = std::move(t.str());
+      << ": ";
+    t("o valor tem mais de {} bytes, e nenhuma regra é tão longa", kMaxBytesRegra);
+    *erro = t.Tirar();
     return std::nullopt;
   }
   Regra regra;
@@ -282,19 +259,19 @@ std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* e
     std::string porque;
     std::optional<Bloqueio> b = LerBloqueio(utf8, &porque);
     if (!b) {
-      *erro = std::move((t << porque).str());
+      *erro = (t << porque).Tirar();
       return std::nullopt;
     }
     regra.bloqueio = *b;
   } else if (RegraTemValor(texto.tipo) && !DoTerminalParaLatin1(texto.valor, pedido_.cod)) {
     t << "o nome não é texto válido no código do terminal (" << (pedido_.cod == Codificacao::Utf8 ? "UTF-8" : "Latin-1")
       << ") ou tem caracteres que o Latin-1 dos catálogos não tem";
-    *erro = std::move(t.str());
+    *erro = t.Tirar();
     return std::nullopt;
   } else if ((texto.tipo == TipoRegra::Fixar || texto.tipo == TipoRegra::Excluir) &&
              texto.valor.find('=') == std::string::npos) {
     t << "escreva a disciplina e a turma separadas por '=' (por exemplo 'Cálculo=T1')";
-    *erro = std::move(t.str());
+    *erro = t.Tirar();
     return std::nullopt;
   }
   return regra;
@@ -314,7 +291,7 @@ std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) 
       Texto t;
       t << Aspas(latin1) << " pode ser qualquer uma das disciplinas " << ListaNomes(p.nomes)
         << "; escreva o nome exato";
-      erro = Falha(std::move(t.str()));
+      erro = Falha(t.Tirar());
     } else {
       erro = Desconhecida(latin1);
     }
@@ -403,7 +380,7 @@ void Filtragem::AplicarRetirar(const Regra& regra) {
     t << (retiradasD.size() == 1 ? "retirou a disciplina " : "retirou as disciplinas ") << ListaNomes(retiradasD)
       << " (" << Plural(turmas, "turma", "turmas") << ")";
   }
-  Linha(t.str());
+  Linha(t.Tirar());
 }
 
 std::string Filtragem::DescreverRetiradas(const Regra& regra, const std::vector<int>& retiradas) const {
@@ -412,9 +389,9 @@ std::string Filtragem::DescreverRetiradas(const Regra& regra, const std::vector<
   t << regra.rotulo << ": ";
   if (retiradas.empty()) {
     t << "não retirou nenhuma turma";
-    return std::move(t.str());
+    return t.Tirar();
   }
-  t << "retirou " << Plural(static_cast<long long>(retiradas.size()), "turma", "turmas") << ":";
+  t << "retirou " << Plural(static_cast<int64_t>(retiradas.size()), "turma", "turmas") << ":";
   // Grouped by discipline: Cálculo (T2, T3), Física (PL1).
   int anterior = 0;
   for (int turma : retiradas) {
@@ -432,7 +409,7 @@ std::string Filtragem::DescreverRetiradas(const Regra& regra, const std::vector<
     t << NomeNoResumo(cat.Turmas[turma].Nome.Vista());
   }
   t << ")";
-  return std::move(t.str());
+  return t.Tirar();
 }
 
 void Filtragem::Dizer(const TextoRegra& texto, Falha falha) {
@@ -458,12 +435,12 @@ bool Filtragem::Resolvidas(std::vector<std::optional<Regra>>& regras, const std:
   return todas;
 }
 
-ResultadoFiltrar Filtragem::Executar() {
+Resultado Filtragem::Executar() {
   if (pedido_.regras.size() > kMaxRegras) {
     Texto t;
-    t << "mais de " << static_cast<long long>(kMaxRegras) << " regras, e nenhum catálogo precisa de tantas (tem no "
-      << "máximo " << MaxTurmas << " turmas); nada foi escrito";
-    Linha(t.str());
+    t("mais de {} regras, e nenhum catálogo precisa de tantas (tem no máximo {} turmas); nada foi escrito", kMaxRegras,
+      MaxTurmas);
+    Linha(t.Tirar());
     return Parar(kEstadoEntrada);
   }
   // Every bad rule is told, in the order given: first what is wrong with its
@@ -485,14 +462,14 @@ ResultadoFiltrar Filtragem::Executar() {
     Texto t;
     t << "aviso: " << TextoDigitado(pedido_.nomeCatalogo, pedido_.cod)
       << " parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com horarios-verificar --converter";
-    Linha(t.str());
+    Linha(t.Tirar());
   }
   if (!Resolvidas(regras, erros) || !pedido_.errosRegras.empty()) return Parar(kEstadoEntrada);
   for (std::size_t i = 0; i < regras.size(); ++i) Aplicar(*regras[i], static_cast<int>(i) + 1);
   return Concluir(regras);
 }
 
-ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
+Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
   const Catalogo& cat = *lido_.cat;
   bool esvaziada = false;
   int disciplinas = 0, turmas = 0;
@@ -507,7 +484,7 @@ ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& re
     Texto t;
     t << regras[static_cast<std::size_t>(ultimaRegra_[d] - 1)]->rotulo << " deixou a disciplina "
       << Aspas(cat.Disciplinas[d].Nome.Vista()) << " sem turmas";
-    Linha(t.str());
+    Linha(t.Tirar());
   }
   if (esvaziada && !pedido_.forcar) {
     Linha("nada foi escrito; com --forcar o catálogo é escrito na mesma, com a disciplina sem turmas");
@@ -518,18 +495,17 @@ ResultadoFiltrar Filtragem::Concluir(const std::vector<std::optional<Regra>>& re
   }
   if (!regras.empty()) {
     Texto t;
-    t << "ficam " << Plural(disciplinas, "disciplina", "disciplinas") << " e " << Plural(turmas, "turma", "turmas")
-      << ", de " << (cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0) << " e " << cat.TotalTurmas;
-    Linha(t.str());
+    t("ficam {} e {}, de {} e {}", Plural(disciplinas, "disciplina", "disciplinas"), Plural(turmas, "turma", "turmas"),
+      cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0, cat.TotalTurmas);
+    Linha(t.Tirar());
   }
-  r_.catalogo = EscreverCatalogo(lido_, selecao_);
-  r_.escrever = true;
+  r_.saida = EscreverCatalogo(lido_, selecao_);
   return Parar(kEstadoOk);
 }
 
 }  // namespace
 
-ResultadoFiltrar Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
   Filtragem f(bytes, pedido);
   return f.Executar();
 }

@@ -798,13 +798,13 @@ std::string MensagemCsv(const FalhaCsv& f) {
 
 }  // namespace
 
-ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, const OpcoesImportar& opcoes) {
-  ResultadoImportar resultado;
+Resultado Importar(std::string_view bytes, std::string_view tabela, const OpcoesImportar& opcoes) {
+  Resultado resultado;
   auto falhar = [&](int64_t linha, std::string_view mensagem) {
     Importador i(tabela, opcoes, ',');
     i.Erro(linha, mensagem);
     resultado.estado = kEstadoEntrada;
-    resultado.erros = std::move(i.Erros());
+    resultado.mensagens = std::move(i.Erros());
     return resultado;
   };
 
@@ -832,11 +832,11 @@ ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, cons
   }
   if (importador.TemErros() || importador.Parou()) {
     resultado.estado = kEstadoEntrada;
-    resultado.erros = std::move(importador.Erros());
+    resultado.mensagens = std::move(importador.Erros());
     return resultado;
   }
   resultado.estado = kEstadoOk;
-  resultado.catalogo = importador.TextoDoCatalogo();
+  resultado.saida = importador.TextoDoCatalogo();
   return resultado;
 }
 

@@ -3,21 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/regras.h"
+#include "model/catalogo.h"
 
 namespace horarios::ferramentas::preferir {
 
 namespace {
-
-bool Branco(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && Branco(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Branco(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // The words of `s`, split at runs of blanks.
 std::vector<std::string_view> Palavras(std::string_view s) {
@@ -271,7 +265,7 @@ class Leitura {
     c_.dias = b->dias;
     c_.comHoras = b->comHoras;
     c_.inicio = b->comHoras ? b->inicio : 0;
-    c_.fim = b->comHoras ? b->fim : 1440;
+    c_.fim = b->comHoras ? b->fim : kMinutosDia;
     return true;
   }
   bool Turma(std::string_view valores) {

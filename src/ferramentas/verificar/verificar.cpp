@@ -8,6 +8,7 @@
 
 #include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/verificar/analise.h"
@@ -47,12 +48,6 @@ std::string_view Palavra(std::string_view s, std::size_t max = 32) {
 }
 
 std::string Numero(int64_t v) { return std::to_string(v); }
-
-std::string Plural(int n, std::string_view um, std::string_view varios) {
-  std::string r = std::to_string(n);
-  r.append(" ").append(n == 1 ? um : varios);
-  return r;
-}
 
 struct Achado {
   PosicaoTexto pos;

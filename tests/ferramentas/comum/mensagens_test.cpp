@@ -1,24 +1,15 @@
-// The messages every program's main writes alike: refused options and files
-// that cannot be read or written.
+// The messages every program writes alike: refused options and files that
+// cannot be read or written (the frame writes them: sessao_test.cpp).
 #include "ferramentas/comum/mensagens.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
-#include "ferramentas/comum/sistema_gravado.h"
 
 namespace horarios::ferramentas {
 namespace {
@@ -66,6 +57,8 @@ TEST(Mensagens, OpcoesRecusadas) {
       {{"--help=1"}, "a opção '--help' não leva argumento"},
       {{"--f", "x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
       {{"--f=x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
+      {{"--=x"}, "opção desconhecida '--=x'"},  // no name at all, not every name
+      {{"--="}, "opção desconhecida '--='"},
       {{"--\x1B[2J"}, "opção desconhecida '--\\x1B[2J'"},  // shown, never raw
       {{"--n\xE3o"}, "opção desconhecida '--n\\xE3o'"},
   };
@@ -179,152 +172,6 @@ TEST(Mensagens, FalhasDeEscrita) {
     const Escrita e{c.erro, c.passo, c.ficheiro};
     EXPECT_EQ(FalhaDeFicheiro("horarios-x", c.nome, e, Codificacao::Utf8),
               std::string("horarios-x: ").append(c.mensagem).append("\n"));
-  }
-}
-
-// Runs `f` with standard output on `saida` (-1: closed) and standard error
-// on a scratch file (closed when `erroFechado`); returns what standard error
-// got.
-std::string ComSaidas(int saida, bool erroFechado, const std::function<void()>& f) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int guardada1 = dup(1), guardada2 = dup(2);
-  char modelo[] = "/tmp/horarios-erros-XXXXXX";
-  const int erros = mkstemp(modelo);
-  unlink(modelo);
-  if (saida >= 0) {
-    dup2(saida, 1);
-  } else {
-    close(1);
-  }
-  if (erroFechado) {
-    close(2);
-  } else {
-    dup2(erros, 2);
-  }
-  f();
-  dup2(guardada1, 1);
-  dup2(guardada2, 2);
-  close(guardada1);
-  close(guardada2);
-  std::string r;
-  lseek(erros, 0, SEEK_SET);
-  (void)LerTudoDoHandle(erros, &r);
-  close(erros);
-  return r;
-}
-
-// Standard output that cannot take the result: status 3 and one line on
-// standard error, never a signal; with standard error closed too, still the
-// status.
-TEST(Mensagens, SaidaPadraoQueFalha) {
-  void (*antes)(int) = signal(SIGPIPE, SIG_IGN);  // as the programs' frame sets it
-  const std::string prefixo = "horarios-x: não foi possível escrever na saída padrão: ";
-  int pipeFechado[2];
-  ASSERT_EQ(pipe(pipeFechado), 0);
-  close(pipeFechado[0]);
-  const int cheio = open("/dev/full", O_WRONLY);
-  ASSERT_GE(cheio, 0);
-  struct Caso {
-    const char* nome;
-    int saida;
-    std::string razao;
-  } casos[] = {
-      {"pipe sem leitor", pipeFechado[1], Razao(EPIPE)},
-      {"/dev/full", cheio, Razao(ENOSPC)},
-      {"fechada", -1, Razao(EBADF)},
-  };
-  for (const Caso& c : casos) {
-    for (bool erroFechado : {false, true}) {
-      int estado = -1;
-      const std::string erros = ComSaidas(c.saida, erroFechado, [&] {
-        estado = EscreverResultado("horarios-x", "-", std::string(100000, 'x'), Codificacao::Utf8);
-      });
-      EXPECT_EQ(estado, kEstadoUso) << c.nome;
-      EXPECT_EQ(erros, erroFechado ? "" : prefixo + c.razao + "\n") << c.nome;
-    }
-  }
-  // Standard error a pipe nobody reads: nothing to tell, the status stands.
-  int erroSemLeitor[2];
-  ASSERT_EQ(pipe(erroSemLeitor), 0);
-  close(erroSemLeitor[0]);
-  const int guardada2 = dup(2);
-  dup2(erroSemLeitor[1], 2);
-  const int estado = EscreverResultado("horarios-x", "/dev/full", "x", Codificacao::Utf8);
-  dup2(guardada2, 2);
-  close(guardada2);
-  EXPECT_EQ(estado, kEstadoUso);
-  close(erroSemLeitor[1]);
-  close(pipeFechado[1]);
-  close(cheio);
-  signal(SIGPIPE, antes);
-}
-
-// A file that takes part of the output and then fails (a disk filling up):
-// the same single line.
-TEST(Mensagens, SaidaQueFalhaAMeio) {
-  char modelo[] = "/tmp/horarios-saida-XXXXXX";
-  const int saida = mkstemp(modelo);
-  unlink(modelo);
-  teste::SistemaGravado s;
-  s.bocado = 4;
-  s.falharEm = 5;  // after two pieces (each preceded by an interruption)
-  s.erroFalha = ENOSPC;
-  int estado = -1;
-  const std::string erros = ComSaidas(saida, false, [&] {
-    estado = EscreverResultado(s, "horarios-x", "-", "0123456789abcdef", Codificacao::Utf8);
-  });
-  EXPECT_EQ(estado, kEstadoUso);
-  EXPECT_EQ(erros, "horarios-x: não foi possível escrever na saída padrão: " + Razao(ENOSPC) + "\n");
-  std::string escrito;
-  lseek(saida, 0, SEEK_SET);
-  ASSERT_EQ(LerTudoDoHandle(saida, &escrito), 0);
-  EXPECT_EQ(escrito, "01234567");
-  close(saida);
-}
-
-// Past the file-size limit the kernel sends SIGXFSZ, which would end the
-// program without a word: the real system makes it a write error (EFBIG).
-TEST(Mensagens, LimiteDeTamanhoDeFicheiro) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    char modelo[] = "/tmp/horarios-limite-XXXXXX";
-    const int saida = mkstemp(modelo);
-    unlink(modelo);
-    struct rlimit limite = {10, 10};
-    setrlimit(RLIMIT_FSIZE, &limite);
-    dup2(saida, 1);
-    const int nula = open("/dev/null", O_WRONLY);
-    dup2(nula, 2);
-    SistemaPosix sistema;
-    _exit(EscreverResultado(sistema, "horarios-x", "-", std::string(100, 'x'), Codificacao::Utf8));
-  }
-  int estado = 0;
-  ASSERT_EQ(waitpid(pid, &estado, 0), pid);
-  ASSERT_TRUE(WIFEXITED(estado)) << "ended by signal " << WTERMSIG(estado);
-  EXPECT_EQ(WEXITSTATUS(estado), kEstadoUso);
-}
-
-TEST(Mensagens, EscreverResultado) {
-  struct Caso {
-    const char* destino;
-    int estado;
-    const char* erros;
-  } casos[] = {
-      {"/dev/null", kEstadoOk, ""},
-      {"/dev/full", kEstadoUso, "horarios-x: não foi possível escrever '/dev/full': não há espaço livre no dispositivo\n"},
-      {"/nao/existe/x", kEstadoUso,
-       "horarios-x: não foi possível escrever '/nao/existe/x' (ao abrir a pasta '/nao/existe'): "
-       "ficheiro ou pasta inexistente\n"},
-  };
-  for (const Caso& c : casos) {
-    int estado = -1;
-    const std::string erros = ComSaidas(1, false, [&] {
-      estado = EscreverResultado("horarios-x", c.destino, "x", Codificacao::Utf8);
-    });
-    EXPECT_EQ(estado, c.estado) << c.destino;
-    EXPECT_EQ(erros, c.erros) << c.destino;
   }
 }
 

@@ -1,5 +1,5 @@
-// How the findings are written: numbers, names, the text's key
-// lines and the JSON's escapes.
+// How the findings are written: numbers, names, the text's key lines and
+// the JSON's members.
 #include "ferramentas/explicar/escrita.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +22,6 @@ TEST(Escrita, Numeros) {
   EXPECT_EQ(Decimal(0.004L), "0,00");
   EXPECT_EQ(Decimal(-0.004L), "0,00");
   EXPECT_EQ(Decimal(-4778.97L), "-4 778,97");
-}
-
-TEST(Escrita, TextoJson) {
-  EXPECT_EQ(TextoJson("C\xE1lculo", false), "\"C\xC3\xA1lculo\"");
-  EXPECT_EQ(TextoJson("C\xE1lculo", true), "\"C\\u00E1lculo\"");
-  EXPECT_EQ(TextoJson("a\"b\\c", false), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(TextoJson(std::string_view("\x01\t\n\r\x7F\x85", 6), false), "\"\\u0001\\t\\n\\r\\u007F\\u0085\"");
-  EXPECT_EQ(TextoJson("", false), "\"\"");
 }
 
 std::unique_ptr<Catalogo> Ler(std::string_view texto) {

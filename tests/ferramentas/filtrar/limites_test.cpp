@@ -75,13 +75,13 @@ TEST(LimitesRegras, DemasiadasRegrasDizemSeNumaLinha) {
   PedidoFiltrar p;
   p.nomeCatalogo = "cat.txt";
   p.regras.assign(kMaxRegras, {T::ComVagas, "", ""});
-  ResultadoFiltrar r = Filtrar(kCatalogo, p);
+  Resultado r = Filtrar(kCatalogo, p);
   EXPECT_EQ(r.estado, kEstadoOk);  // at the bound: applied
-  EXPECT_TRUE(r.escrever);
+  EXPECT_TRUE(r.saida);
   p.regras.push_back({T::Retirar, "Nenhuma", ""});
   r = Filtrar(kCatalogo, p);
   EXPECT_EQ(r.estado, kEstadoEntrada);
-  EXPECT_FALSE(r.escrever);
+  EXPECT_FALSE(r.saida);
   EXPECT_EQ(r.mensagens,
             "horarios-filtrar: mais de 10000 regras, e nenhum catálogo precisa de tantas (tem no máximo 100 turmas); "
             "nada foi escrito\n");
@@ -92,7 +92,7 @@ TEST(LimitesRegras, ValorLongoDemaisNaoSeRepete) {
   p.nomeCatalogo = "cat.txt";
   p.regras = {{T::Bloquear, std::string(kMaxBytesRegra + 1, '\x01'), ""},
               {T::Retirar, std::string(kMaxBytesRegra, 'x'), "r.txt:4"}};
-  ResultadoFiltrar r = Filtrar(kCatalogo, p);
+  Resultado r = Filtrar(kCatalogo, p);
   EXPECT_EQ(r.estado, kEstadoEntrada);
   std::vector<std::string> linhas = Linhas(r.mensagens);
   ASSERT_EQ(linhas.size(), 2u);
@@ -115,9 +115,9 @@ TEST(LimitesRegras, CinquentaErrosECadaListaUmaVez) {
     nome.append(std::to_string(i));
     p.regras.push_back({T::Retirar, nome, ""});
   }
-  ResultadoFiltrar r = Filtrar(kCatalogo, p);
+  Resultado r = Filtrar(kCatalogo, p);
   EXPECT_EQ(r.estado, kEstadoEntrada);
-  EXPECT_FALSE(r.escrever);
+  EXPECT_FALSE(r.saida);
   std::vector<std::string> linhas = Linhas(r.mensagens);
   ASSERT_EQ(linhas.size(), kMaxErrosRegras + 1);
   const std::vector<std::string> primeiras = {

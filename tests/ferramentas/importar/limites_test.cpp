@@ -109,10 +109,10 @@ TEST(LimitesImportar, UmaLinhaQueNenhumaFolhaTemDizSeNumaLinha) {
        "que o ficheiro é a folha exportada em CSV\n"},
   };
   for (const Caso& c : casos) {
-    ResultadoImportar r = Importar(c.tabela, "t.csv");
+    Resultado r = Importar(c.tabela, "t.csv");
     EXPECT_EQ(r.estado, 2);
-    EXPECT_EQ(r.catalogo, "");
-    EXPECT_EQ(r.erros, c.erros);
+    EXPECT_FALSE(r.saida);
+    EXPECT_EQ(r.mensagens, c.erros);
   }
 }
 
