@@ -84,11 +84,11 @@ std::string MensagensDoPrograma(std::string_view mensagens, std::string_view pro
   return r;
 }
 
-std::string MensagensDasRegras(const ResultadoFiltrar& r) { return MensagensDoPrograma(r.mensagens, kProgramaFiltrar); }
+std::string MensagensDasRegras(const Resultado& r) { return MensagensDoPrograma(r.mensagens, kProgramaFiltrar); }
 
 // The catalogue as the hard rules of `regras` leave it.
 struct Filtrado {
-  ResultadoFiltrar filtrar;
+  Resultado filtrar;
   std::vector<LinhaPreferir> preferencias;
 };
 
@@ -156,11 +156,11 @@ std::string ComHorarios(const Catalogo& cat, const Correspondencia& corr, const 
 // The filtered catalogue read back, or the answer that says why not.
 std::unique_ptr<Catalogo> LerFiltrado(const Filtrado& f, Resposta* falha) {
   auto cat = std::make_unique<Catalogo>();
-  if (f.filtrar.estado == kEstadoEntrada || !f.filtrar.escrever) {
+  if (f.filtrar.estado == kEstadoEntrada || !f.filtrar.saida) {
     *falha = Erro(422, MensagensDasRegras(f.filtrar));
     return nullptr;
   }
-  if (std::optional<Parada> p = LerCatalogoSilencioso(f.filtrar.catalogo, *cat)) {
+  if (std::optional<Parada> p = LerCatalogoSilencioso(*f.filtrar.saida, *cat)) {
     // Only a catalogue horarios reads to the end is filtered.
     *falha = Erro(500, "o catálogo filtrado não se lê de novo");
     return nullptr;
@@ -251,7 +251,7 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
   // Without preferences, timetable K is horarios's K-th on the filtered
   // catalogue, which horarios-calendario finds itself; with them, the
   // ranking's K-th, the only timetable of a catalogue of its turmas.
-  std::string catalogo = f.filtrar.catalogo;
+  std::string catalogo = *f.filtrar.saida;
   o.horario = *k;
   if (!f.preferencias.empty()) {
     explicar::PrazoRelogio prazo(kPrazoContagens);
@@ -271,7 +271,7 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
   o.sourceDateEpoch = base.sourceDateEpoch;
   o.agora = agora;
   o.codificacao = Codificacao::Utf8;
-  calendario::ResultadoCalendario c;
+  Resultado c;
   {
     // libical keeps the zones it loads in tables of its own, shared by
     // every thread.
@@ -279,11 +279,11 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
     std::lock_guard<std::mutex> so(libical);
     c = calendario::GerarCalendario(catalogo, o);
   }
-  if (o.horario != *k) NumerarDescricoes(&c.ics, *k);
+  if (o.horario != *k && c.saida) NumerarDescricoes(&*c.saida, *k);
   const std::string mensagens = MensagensDoPrograma(c.mensagens, calendario::kPrograma);
   if (c.estado != kEstadoOk) return Erro(422, mensagens);
   Resposta r;
-  r.corpo = std::move(c.ics);
+  r.corpo = std::move(*c.saida);
   r.tipo = "text/calendar; charset=utf-8";
   r.ficheiro = "horario-" + std::to_string(*k) + ".ics";
   if (!mensagens.empty()) {
@@ -307,9 +307,9 @@ Resposta ResponderCatalogoFiltrado(const Base& base, std::string_view corpo) {
   // What the hard rules leave; preferences choose among timetables and
   // take nothing out.
   Filtrado f = AplicarRegras(base, *regras, false);
-  if (!f.filtrar.escrever) return Erro(422, MensagensDasRegras(f.filtrar));
+  if (!f.filtrar.saida) return Erro(422, MensagensDasRegras(f.filtrar));
   Resposta r;
-  r.corpo = std::move(f.filtrar.catalogo);
+  r.corpo = std::move(*f.filtrar.saida);
   r.tipo = "text/plain; charset=iso-8859-1";
   r.ficheiro = "catalogo-filtrado.txt";
   return r;

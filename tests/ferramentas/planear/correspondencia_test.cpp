@@ -121,13 +121,13 @@ TEST(Corresponder, CadaTurmaFiltradaEAQueLhaDeu) {
       pedido.regras.insert(pedido.regras.end(), lidas.begin(), lidas.end());
     }
     const std::string texto = m.Texto();
-    ResultadoFiltrar f = Filtrar(texto, pedido);
-    if (!f.escrever) continue;  // a rule naming what is not there
+    const Resultado f = Filtrar(texto, pedido);
+    if (!f.saida) continue;  // a rule naming what is not there
     auto original = std::make_unique<Catalogo>(), filtrado = std::make_unique<Catalogo>();
     ASSERT_FALSE(LerCatalogoSilencioso(texto, *original));
-    ASSERT_FALSE(LerCatalogoSilencioso(f.catalogo, *filtrado));
+    ASSERT_FALSE(LerCatalogoSilencioso(*f.saida, *filtrado));
     std::optional<Correspondencia> c = Corresponder(*original, *filtrado);
-    ASSERT_TRUE(c) << texto << f.catalogo;
+    ASSERT_TRUE(c) << texto << *f.saida;
     // What each rule leaves, by its meaning: the kept turmas in order.
     std::vector<std::pair<int, int>> esperado, obtido;
     for (std::size_t d = 0; d < m.disciplinas.size(); ++d) {
@@ -146,7 +146,7 @@ TEST(Corresponder, CadaTurmaFiltradaEAQueLhaDeu) {
         ++comparadas;
       }
     }
-    ASSERT_EQ(obtido, esperado) << texto << "regras: " << regras.size() << "\n" << f.catalogo;
+    ASSERT_EQ(obtido, esperado) << texto << "regras: " << regras.size() << "\n" << *f.saida;
   }
   EXPECT_GT(comparadas, 3000);
 }
