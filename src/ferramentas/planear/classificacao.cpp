@@ -1,5 +1,8 @@
 #include "ferramentas/planear/classificacao.h"
 
+#include <fmt/format.h>
+
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/preferir/criterios.h"
 #include "ferramentas/preferir/preferir.h"
@@ -7,14 +10,6 @@
 namespace horarios::ferramentas::planear {
 
 namespace {
-
-bool Branco(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && Branco(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Branco(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool EPreferir(std::string_view palavra) {
   static constexpr std::string_view kPalavra = "preferir";
@@ -75,10 +70,8 @@ std::optional<preferir::Criterio> Criterio(const Catalogo& cat, const Catalogo& 
     }
   }
   if (c && !naoAchada) return c;
-  erro->assign(TextoDigitado(nomeRegras, Codificacao::Utf8));
-  erro->append(":").append(std::to_string(p.linha)).append(": preferir '");
-  erro->append(TextoDigitado(p.criterio, Codificacao::Utf8)).append("': ");
-  erro->append(c ? *naoAchada : porque);
+  *erro = fmt::format("{}:{}: preferir '{}': {}", TextoDigitado(nomeRegras, Codificacao::Utf8), p.linha,
+                      TextoDigitado(p.criterio, Codificacao::Utf8), c ? *naoAchada : porque);
   return std::nullopt;
 }
 
@@ -101,7 +94,7 @@ Classificacao Classificar(const Catalogo& cat, const Catalogo& original, std::st
   opcoes.prazo = &prazo;
   preferir::Preferencia p = preferir::Preferir(cat, criterios, opcoes);
   if (!p.erro.empty()) {
-    r.erro.assign(TextoDigitado(nomeRegras, Codificacao::Utf8)).append(": ").append(p.erro);
+    r.erro = fmt::format("{}: {}", TextoDigitado(nomeRegras, Codificacao::Utf8), p.erro);
     return r;
   }
   r.parada = p.parada;

@@ -1,16 +1,20 @@
 #include "ferramentas/planear/consultas.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <vector>
 
 #include "ferramentas/calendario/calendario.h"
+#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/achados.h"
 #include "ferramentas/explicar/escrita.h"
-#include "ferramentas/comum/escolha.h"
 #include "ferramentas/filtrar/filtrar.h"
 #include "ferramentas/filtrar/reescrita.h"
 #include "ferramentas/planear/classificacao.h"
@@ -44,11 +48,11 @@ std::optional<Json> LerPedido(std::string_view corpo, Resposta* falha) {
 }
 
 // Member `nome` as a string ("" when absent), or the 400 answer.
-std::optional<std::string> Texto(const Json& pedido, const char* nome, Resposta* falha) {
+std::optional<std::string> MembroTexto(const Json& pedido, const char* nome, Resposta* falha) {
   auto i = pedido.find(nome);
   if (i == pedido.end()) return std::string();
   if (!i->is_string()) {
-    *falha = Erro(400, std::string("\"") + nome + "\" tem de ser um texto");
+    *falha = Erro(400, fmt::format("\"{}\" tem de ser um texto", nome));
     return std::nullopt;
   }
   return i->get<std::string>();
@@ -56,32 +60,40 @@ std::optional<std::string> Texto(const Json& pedido, const char* nome, Resposta*
 
 // Member `nome` as a whole number in [minimo, maximo] (`omissao` when
 // absent), or the 400 answer.
-std::optional<int64_t> Numero(const Json& pedido, const char* nome, int64_t minimo, int64_t maximo,
-                              std::optional<int64_t> omissao, Resposta* falha) {
+std::optional<int64_t> MembroNumero(const Json& pedido, const char* nome, int64_t minimo, int64_t maximo,
+                                    std::optional<int64_t> omissao, Resposta* falha) {
   auto i = pedido.find(nome);
   if (i == pedido.end() && omissao) return omissao;
   if (i != pedido.end() && i->is_number_integer()) {
     const int64_t v = i->is_number_unsigned() && i->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : i->get<int64_t>();
     if (v >= minimo && v <= maximo) return v;
   }
-  *falha = Erro(400, std::string("\"") + nome + "\" tem de ser um número inteiro de " + std::to_string(minimo) +
-                         " a " + std::to_string(maximo));
+  *falha = Erro(400, fmt::format("\"{}\" tem de ser um número inteiro de {} a {}", nome, minimo, maximo));
   return std::nullopt;
 }
 
-// A companion's messages for the page: its lines without its name.
-std::string MensagensDoPrograma(std::string_view mensagens, std::string_view programa) {
-  const std::string kPrefixo = std::string(programa) + ": ";
-  std::string r;
+// A companion's message lines for the page, each without the program's name.
+std::vector<std::string> LinhasDoPrograma(std::string_view mensagens, std::string_view programa) {
+  const std::string prefixo = fmt::format("{}: ", programa);
+  std::vector<std::string> r;
   while (!mensagens.empty()) {
     std::size_t fim = mensagens.find('\n');
     std::string_view linha = mensagens.substr(0, fim);
     mensagens.remove_prefix(fim == std::string_view::npos ? mensagens.size() : fim + 1);
-    if (linha.substr(0, kPrefixo.size()) == kPrefixo) linha.remove_prefix(kPrefixo.size());
-    if (!r.empty()) r += '\n';
-    r.append(linha);
+    if (linha.substr(0, prefixo.size()) == prefixo) linha.remove_prefix(prefixo.size());
+    r.emplace_back(linha);
   }
   return r;
+}
+
+// The same lines as one text, a line end between them.
+std::string MensagensDoPrograma(std::string_view mensagens, std::string_view programa) {
+  Texto t;
+  for (const std::string& linha : LinhasDoPrograma(mensagens, programa)) {
+    if (!t.Vazio()) t << "\n";
+    t << linha;
+  }
+  return t.Tirar();
 }
 
 std::string MensagensDasRegras(const Resultado& r) { return MensagensDoPrograma(r.mensagens, kProgramaFiltrar); }
@@ -126,9 +138,7 @@ std::string SemHorarios(const Catalogo& cat, explicar::Prazo& prazo) {
   const explicar::Achados achados = explicar::Apurar(cat, *vazia, 0, prazo);
   std::string explicacao = explicar::JsonDosAchados(cat, achados, false);
   while (!explicacao.empty() && explicacao.back() == '\n') explicacao.pop_back();
-  std::string r = "{\"horarios\": [], \"considerados\": 0, \"explicacao\": ";
-  r.append(explicacao).append("}");
-  return r;
+  return fmt::format("{{\"horarios\": [], \"considerados\": 0, \"explicacao\": {}}}", explicacao);
 }
 
 std::string ComHorarios(const Catalogo& cat, const Correspondencia& corr, const Classificacao& c) {
@@ -150,7 +160,7 @@ std::string ComHorarios(const Catalogo& cat, const Correspondencia& corr, const 
     j["considerados"] = nullptr;
     j["considerados_pelo_menos"] = c.considerados.valor;
   }
-  return EscreverJson(j);
+  return CorpoJson(j);
 }
 
 // The filtered catalogue read back, or the answer that says why not.
@@ -190,7 +200,7 @@ std::string SoUmHorario(const std::string& bytes, const Horario& h) {
 // 75 bytes at which iCalendar folds it.
 void NumerarDescricoes(std::string* ics, int64_t k) {
   static constexpr std::string_view kUm = "\r\nDESCRIPTION:Horário 1 (Índice: ";
-  const std::string outro = "\r\nDESCRIPTION:Horário " + std::to_string(k) + " (Índice: ";
+  const std::string outro = fmt::format("\r\nDESCRIPTION:Horário {} (Índice: ", k);
   for (std::size_t i = ics->find(kUm); i != std::string::npos; i = ics->find(kUm, i + outro.size())) {
     ics->replace(i, kUm.size(), outro);
   }
@@ -202,15 +212,86 @@ Resposta Parou(const Base& base, const Parada& parada) {
   return Erro(422, m);
 }
 
+// What POST /api/calendario asks for.
+struct PedidoCalendario {
+  std::string regras;
+  int64_t horario = 1;
+  calendario::OpcoesCalendario opcoes;  // the term, the days without lessons and the zone
+};
+
+// The body's members, or the 400 answer (of the last member that is wrong).
+std::optional<PedidoCalendario> LerPedidoCalendario(std::string_view corpo, Resposta* falha) {
+  std::optional<Json> pedido = LerPedido(corpo, falha);
+  if (!pedido) return std::nullopt;
+  std::optional<std::string> regras = MembroTexto(*pedido, "regras", falha);
+  std::optional<int64_t> k = MembroNumero(*pedido, "horario", 1, kMaxPrimeiros, 1, falha);
+  std::optional<std::string> inicio = MembroTexto(*pedido, "inicio", falha);
+  std::optional<std::string> fim = MembroTexto(*pedido, "fim", falha);
+  std::optional<std::string> fuso = MembroTexto(*pedido, "fuso", falha);
+  if (!regras || !k || !inicio || !fim || !fuso) return std::nullopt;
+  PedidoCalendario p{*regras, *k, {}};
+  if (auto sem = pedido->find("sem"); sem != pedido->end()) {
+    const bool lista = sem->is_array() && std::all_of(sem->begin(), sem->end(), [](const Json& d) { return d.is_string(); });
+    if (!lista) {
+      *falha = Erro(400, "\"sem\" tem de ser uma lista de datas");
+      return std::nullopt;
+    }
+    for (const Json& d : *sem) {
+      if (!d.get_ref<const std::string&>().empty()) p.opcoes.sem.push_back(d.get<std::string>());
+    }
+  }
+  p.opcoes.inicio = *inicio;
+  p.opcoes.fim = *fim;
+  if (!fuso->empty()) p.opcoes.fuso = *fuso;
+  return p;
+}
+
+// The catalogue whose timetable o->horario is timetable k by the rules of
+// `f` (`cat`, its catalogue, read). Without preferences, that is horarios's
+// K-th on the filtered catalogue, which horarios-calendario finds itself;
+// with them, the ranking's K-th, the only timetable of a catalogue of its
+// turmas. Nothing, with the answer, when there is no such timetable.
+std::optional<std::string> CatalogoDoHorario(const Base& base, const Filtrado& f, const Catalogo& cat, int64_t k,
+                                             calendario::OpcoesCalendario* o, Resposta* falha) {
+  o->horario = k;
+  if (f.preferencias.empty()) return *f.filtrar.saida;
+  explicar::PrazoRelogio prazo(kPrazoContagens);
+  const Classificacao c = Classificar(cat, *base.cat, base.nomeRegras, f.preferencias, k, prazo);
+  if (!c.erro.empty()) {
+    *falha = Erro(422, c.erro);
+  } else if (c.parada) {
+    *falha = Parou(base, *c.parada);
+  } else if (static_cast<int64_t>(c.horarios.size()) < k) {
+    *falha = Erro(422, fmt::format("{}: {}", base.nomeCatalogo, HorarioInexistente(k, static_cast<int>(c.horarios.size()))));
+  } else {
+    o->horario = 1;
+    return SoUmHorario(*f.filtrar.saida, c.horarios[static_cast<std::size_t>(k - 1)].horario);
+  }
+  return std::nullopt;
+}
+
+// horarios-calendario's run as the answer: the file, named for timetable K,
+// with its warnings (ASCII JSON, for a header); or 422 with its messages.
+Resposta RespostaDoCalendario(Resultado c, int64_t k) {
+  const std::vector<std::string> linhas = LinhasDoPrograma(c.mensagens, calendario::kPrograma);
+  if (c.estado != kEstadoOk || !c.saida) return Erro(422, MensagensDoPrograma(c.mensagens, calendario::kPrograma));
+  Resposta r;
+  r.corpo = std::move(*c.saida);
+  r.tipo = "text/calendar; charset=utf-8";
+  r.ficheiro = fmt::format("horario-{}.ics", k);
+  if (!linhas.empty()) r.avisos = EscreverJson(Json(linhas), true);
+  return r;
+}
+
 }  // namespace
 
 Resposta ResponderHorarios(const Base& base, std::string_view corpo) {
   Resposta falha;
   std::optional<Json> pedido = LerPedido(corpo, &falha);
   if (!pedido) return falha;
-  std::optional<std::string> regras = Texto(*pedido, "regras", &falha);
+  std::optional<std::string> regras = MembroTexto(*pedido, "regras", &falha);
   if (!regras) return falha;
-  std::optional<int64_t> primeiros = Numero(*pedido, "primeiros", 1, kMaxPrimeiros, 10, &falha);
+  std::optional<int64_t> primeiros = MembroNumero(*pedido, "primeiros", 1, kMaxPrimeiros, 10, &falha);
   if (!primeiros) return falha;
 
   const Filtrado f = AplicarRegras(base, *regras, true);
@@ -229,45 +310,15 @@ Resposta ResponderHorarios(const Base& base, std::string_view corpo) {
 
 Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t agora) {
   Resposta falha;
-  std::optional<Json> pedido = LerPedido(corpo, &falha);
+  std::optional<PedidoCalendario> pedido = LerPedidoCalendario(corpo, &falha);
   if (!pedido) return falha;
-  calendario::OpcoesCalendario o;
-  std::optional<std::string> regras = Texto(*pedido, "regras", &falha);
-  std::optional<int64_t> k = Numero(*pedido, "horario", 1, kMaxPrimeiros, 1, &falha);
-  std::optional<std::string> inicio = Texto(*pedido, "inicio", &falha);
-  std::optional<std::string> fim = Texto(*pedido, "fim", &falha);
-  std::optional<std::string> fuso = Texto(*pedido, "fuso", &falha);
-  if (!regras || !k || !inicio || !fim || !fuso) return falha;
-  if (auto sem = pedido->find("sem"); sem != pedido->end()) {
-    if (!sem->is_array()) return Erro(400, "\"sem\" tem de ser uma lista de datas");
-    for (const Json& d : *sem) {
-      if (!d.is_string()) return Erro(400, "\"sem\" tem de ser uma lista de datas");
-      if (!d.get<std::string>().empty()) o.sem.push_back(d.get<std::string>());
-    }
-  }
-  const Filtrado f = AplicarRegras(base, *regras, true);
+  const Filtrado f = AplicarRegras(base, pedido->regras, true);
   std::unique_ptr<Catalogo> cat = LerFiltrado(f, &falha);
   if (!cat) return falha;
-  // Without preferences, timetable K is horarios's K-th on the filtered
-  // catalogue, which horarios-calendario finds itself; with them, the
-  // ranking's K-th, the only timetable of a catalogue of its turmas.
-  std::string catalogo = *f.filtrar.saida;
-  o.horario = *k;
-  if (!f.preferencias.empty()) {
-    explicar::PrazoRelogio prazo(kPrazoContagens);
-    const Classificacao c = Classificar(*cat, *base.cat, base.nomeRegras, f.preferencias, *k, prazo);
-    if (!c.erro.empty()) return Erro(422, c.erro);
-    if (c.parada) return Parou(base, *c.parada);
-    if (static_cast<int64_t>(c.horarios.size()) < *k) {
-      return Erro(422, base.nomeCatalogo + ": " + HorarioInexistente(*k, static_cast<int>(c.horarios.size())));
-    }
-    catalogo = SoUmHorario(catalogo, c.horarios[static_cast<std::size_t>(*k - 1)].horario);
-    o.horario = 1;
-  }
+  calendario::OpcoesCalendario& o = pedido->opcoes;
+  const std::optional<std::string> catalogo = CatalogoDoHorario(base, f, *cat, pedido->horario, &o, &falha);
+  if (!catalogo) return falha;
   o.catalogo = base.nomeCatalogo;
-  o.inicio = *inicio;
-  o.fim = *fim;
-  if (!fuso->empty()) o.fuso = *fuso;
   o.sourceDateEpoch = base.sourceDateEpoch;
   o.agora = agora;
   o.codificacao = Codificacao::Utf8;
@@ -277,32 +328,17 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
     // every thread.
     static std::mutex libical;
     std::lock_guard<std::mutex> so(libical);
-    c = calendario::GerarCalendario(catalogo, o);
+    c = calendario::GerarCalendario(*catalogo, o);
   }
-  if (o.horario != *k && c.saida) NumerarDescricoes(&*c.saida, *k);
-  const std::string mensagens = MensagensDoPrograma(c.mensagens, calendario::kPrograma);
-  if (c.estado != kEstadoOk) return Erro(422, mensagens);
-  Resposta r;
-  r.corpo = std::move(*c.saida);
-  r.tipo = "text/calendar; charset=utf-8";
-  r.ficheiro = "horario-" + std::to_string(*k) + ".ics";
-  if (!mensagens.empty()) {
-    Json avisos = Json::array();
-    for (std::size_t i = 0, j; i < mensagens.size(); i = j + 1) {
-      j = mensagens.find('\n', i);
-      if (j == std::string::npos) j = mensagens.size();
-      avisos.push_back(mensagens.substr(i, j - i));
-    }
-    r.avisos = avisos.dump(-1, ' ', true, Json::error_handler_t::replace);
-  }
-  return r;
+  if (o.horario != pedido->horario && c.saida) NumerarDescricoes(&*c.saida, pedido->horario);
+  return RespostaDoCalendario(std::move(c), pedido->horario);
 }
 
 Resposta ResponderCatalogoFiltrado(const Base& base, std::string_view corpo) {
   Resposta falha;
   std::optional<Json> pedido = LerPedido(corpo, &falha);
   if (!pedido) return falha;
-  std::optional<std::string> regras = Texto(*pedido, "regras", &falha);
+  std::optional<std::string> regras = MembroTexto(*pedido, "regras", &falha);
   if (!regras) return falha;
   // What the hard rules leave; preferences choose among timetables and
   // take nothing out.

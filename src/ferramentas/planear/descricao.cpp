@@ -1,5 +1,7 @@
 #include "ferramentas/planear/descricao.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -88,11 +90,11 @@ std::string DescreverCatalogo(const Catalogo& cat, std::string_view bytes, std::
   j["grelha"] = {{"dias", dias}, {"inicio", vazia ? 0 : q.inicio}, {"fim", vazia ? 0 : q.fim}, {"passo", grelha::kPasso}};
   j["avisos"] = Json::array();
   if (PareceUtf8(bytes)) {
-    j["avisos"].push_back(std::string(nomeCatalogo) +
-                          " parece estar em UTF-8, mas o horarios lê os nomes como Latin-1 e os acentos saem "
-                          "trocados; converta-o com horarios-verificar --converter");
+    j["avisos"].push_back(fmt::format("{} parece estar em UTF-8, mas o horarios lê os nomes como Latin-1 e os acentos "
+                                      "saem trocados; converta-o com horarios-verificar --converter",
+                                      nomeCatalogo));
   }
-  return EscreverJson(j);
+  return CorpoJson(j);
 }
 
 }  // namespace horarios::ferramentas::planear

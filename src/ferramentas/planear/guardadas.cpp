@@ -2,8 +2,7 @@
 
 #include <cerrno>
 
-#include "ferramentas/comum/ficheiros.h"
-#include "ferramentas/comum/terminal.h"
+#include "ferramentas/comum/mensagens.h"
 
 namespace horarios::ferramentas::planear {
 
@@ -38,14 +37,20 @@ std::string TextoDasRegras(std::string_view bytes, bool* convertido) {
   return *convertido ? Latin1ParaUtf8(bytes) : std::string(bytes);
 }
 
-int RegrasGuardadas::Abrir(bool* lendo, bool* convertido) {
+std::string TextoDaFalha(std::string_view programa, std::string_view caminho, const FalhaRegras& falha,
+                         Codificacao cod) {
+  if (falha.leitura != 0) return FalhaDeFicheiro(programa, caminho, Acesso::Ler, falha.leitura, cod);
+  return FalhaDeFicheiro(programa, caminho, falha.escrita, cod);
+}
+
+FalhaRegras RegrasGuardadas::Abrir(bool* convertido) {
   std::lock_guard<std::mutex> so(mutex_);
-  *lendo = true;
   *convertido = false;
   std::string bytes;
-  if (int erro = LerFicheiro(caminho_, &bytes, kMaximoRegras); erro != 0 && erro != ENOENT) return erro;
+  if (int erro = LerFicheiro(sistema_, caminho_, &bytes, kMaximoRegras); erro != 0 && erro != ENOENT) {
+    return {erro, {}};
+  }
   texto_ = TextoDasRegras(bytes, convertido);
-  *lendo = false;
   return Escrever();
 }
 
@@ -53,7 +58,7 @@ int RegrasGuardadas::Sincronizar() {
   std::string bytes;
   // A file removed meanwhile is written again from memory; one that is
   // there but cannot be read is not written over.
-  if (int erro = LerFicheiro(caminho_, &bytes, kMaximoRegras); erro != 0) return erro == ENOENT ? 0 : erro;
+  if (int erro = LerFicheiro(sistema_, caminho_, &bytes, kMaximoRegras); erro != 0) return erro == ENOENT ? 0 : erro;
   if (disco_ && bytes == *disco_) return 0;
   bool convertido;
   texto_ = TextoDasRegras(bytes, &convertido);
@@ -62,10 +67,11 @@ int RegrasGuardadas::Sincronizar() {
   return 0;
 }
 
-int RegrasGuardadas::Escrever() {
-  if (int erro = EscreverFicheiroSeguro(caminho_, texto_); erro != 0) return erro;
-  disco_ = texto_;
-  return 0;
+FalhaRegras RegrasGuardadas::Escrever() {
+  const Escrita e = EscreverFicheiroSeguro(sistema_, caminho_, texto_);
+  // A folder not synced after the rename still holds the new file.
+  if (e.erro == 0 || e.passo == Passo::SincronizarPasta) disco_ = texto_;
+  return {0, e};
 }
 
 EstadoRegras RegrasGuardadas::Atual() {
@@ -76,17 +82,17 @@ EstadoRegras RegrasGuardadas::Atual() {
 
 RegrasGuardadas::Gravacao RegrasGuardadas::Gravar(std::string_view texto, uint64_t versao) {
   std::lock_guard<std::mutex> so(mutex_);
-  if (int erro = Sincronizar(); erro != 0) return {Resultado::FalhaDeEscrita, {texto_, versao_}, erro};
-  if (versao != versao_) return {Resultado::Conflito, {texto_, versao_}, 0};
+  if (int erro = Sincronizar(); erro != 0) return {Resultado::FalhaDeEscrita, {texto_, versao_}, {erro, {}}};
+  if (versao != versao_) return {Resultado::Conflito, {texto_, versao_}, {}};
   texto_ = std::string(texto);
   ++versao_;
-  const int erro = Escrever();
-  return {erro == 0 ? Resultado::Gravado : Resultado::FalhaDeEscrita, {texto_, versao_}, erro};
+  const FalhaRegras falha = Escrever();
+  return {falha ? Resultado::FalhaDeEscrita : Resultado::Gravado, {texto_, versao_}, falha};
 }
 
-int RegrasGuardadas::Terminar() {
+FalhaRegras RegrasGuardadas::Terminar() {
   std::lock_guard<std::mutex> so(mutex_);
-  if (int erro = Sincronizar(); erro != 0) return erro;
+  if (int erro = Sincronizar(); erro != 0) return {erro, {}};
   return Escrever();
 }
 

@@ -17,6 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/terminal.h"
+
 namespace horarios::ferramentas::planear {
 
 // The rules file beside a catalogue: its name with the extension (the last
@@ -34,15 +37,30 @@ struct EstadoRegras {
   uint64_t versao = 0;
 };
 
+// What went wrong with the rules file: the read of a file that is there but
+// cannot be read, or the write (with its step); nothing when both are 0.
+struct FalhaRegras {
+  int leitura = 0;  // the read's error number
+  Escrita escrita;  // the write's
+  explicit operator bool() const { return leitura != 0 || escrita.erro != 0; }
+};
+
+// The line that tells `falha` of the file `caminho`, as every companion tells
+// a file it cannot read or write (FalhaDeFicheiro): "PROGRAMA: não foi
+// possível ler 'X': RAZÃO", or the write's step. UTF-8, ended by a line end.
+std::string TextoDaFalha(std::string_view programa, std::string_view caminho, const FalhaRegras& falha,
+                         Codificacao cod);
+
 class RegrasGuardadas {
  public:
-  explicit RegrasGuardadas(std::string caminho) : caminho_(std::move(caminho)) {}
+  // The file `caminho`, read and written through `sistema`, which must
+  // outlive this object.
+  RegrasGuardadas(Sistema& sistema, std::string caminho) : sistema_(sistema), caminho_(std::move(caminho)) {}
 
   // Reads the file (a missing file is no rules) and writes it back, so that
-  // a file the planner cannot write is found at once. 0, or the error number
-  // of the read (*lendo true) or write that failed. *convertido as
-  // TextoDasRegras says.
-  int Abrir(bool* lendo, bool* convertido);
+  // a file the planner cannot write is found at once. What failed, if
+  // anything. *convertido as TextoDasRegras says.
+  FalhaRegras Abrir(bool* convertido);
 
   // The current rules and version.
   EstadoRegras Atual();
@@ -51,7 +69,7 @@ class RegrasGuardadas {
   struct Gravacao {
     Resultado resultado;
     EstadoRegras estado;  // after the change (Gravado, FalhaDeEscrita) or the current one (Conflito)
-    int erro = 0;         // FalhaDeEscrita: the error number
+    FalhaRegras falha;    // FalhaDeEscrita: what failed
   };
   // Makes `texto` the rules, when `versao` is the current version, and
   // writes the file. On a failed write the change still stands in memory,
@@ -61,16 +79,17 @@ class RegrasGuardadas {
   Gravacao Gravar(std::string_view texto, uint64_t versao);
 
   // Writes the current rules to the file, always (after taking in an edit
-  // made by hand). 0 or the error number (of the write, or of reading a
-  // file that is there, which is then left as it is).
-  int Terminar();
+  // made by hand). What failed, if anything (the write, or reading a file
+  // that is there, which is then left as it is).
+  FalhaRegras Terminar();
 
   const std::string& Caminho() const { return caminho_; }
 
  private:
-  int Sincronizar();   // with mutex_ held: 0, or the error number of a read that failed
-  int Escrever();      // with mutex_ held
+  int Sincronizar();         // with mutex_ held: 0, or the error number of a read that failed
+  FalhaRegras Escrever();    // with mutex_ held
 
+  Sistema& sistema_;
   std::mutex mutex_;
   std::string caminho_;
   std::string texto_;

@@ -1,24 +1,23 @@
 #include "ferramentas/planear/planear.h"
 
 #include <fcntl.h>
-#include <getopt.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "ferramentas/comum/escolha.h"
-#include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
-#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/planear/consultas.h"
 #include "ferramentas/planear/guardadas.h"
@@ -30,9 +29,7 @@ namespace horarios::ferramentas::planear {
 
 namespace {
 
-constexpr int kOpcaoRegras = 1000;
-constexpr int kOpcaoPorta = 1001;
-constexpr int kOpcaoSemNavegador = 1002;
+enum Id { kRegras, kPorta, kSemNavegador };
 
 struct Opcoes {
   std::string catalogo;
@@ -41,73 +38,8 @@ struct Opcoes {
   bool abrirNavegador = true;
 };
 
-struct LinhaDeComando {
-  enum class Pedido { Executar, Ajuda, Versao, Erro } pedido = Pedido::Executar;
-  Opcoes opcoes;
-  std::string erro;
-};
-
-std::string Citado(std::string_view texto, Codificacao cod) {
-  std::string r = "'";
-  r.append(TextoDigitado(texto, cod)).append("'");
-  return r;
-}
-
-LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos, Codificacao cod) {
-  static const option kLongas[] = {
-      {"regras", required_argument, nullptr, kOpcaoRegras},
-      {"porta", required_argument, nullptr, kOpcaoPorta},
-      {"sem-navegador", no_argument, nullptr, kOpcaoSemNavegador},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0},
-  };
-  std::vector<std::string> copia = {std::string(kPrograma)};
-  copia.insert(copia.end(), argumentos.begin(), argumentos.end());
-  std::vector<char*> argv;
-  for (std::string& a : copia) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(copia.size());
-  LinhaDeComando l;
-  auto erro = [&](std::string m) {
-    l.pedido = LinhaDeComando::Pedido::Erro;
-    l.erro = std::move(m);
-    return l;
-  };
-  optind = 0;  // a fresh scan (GNU), also on a second call
-  opterr = 0;  // messages are ours, in Portuguese
-  for (;;) {
-    const int c = getopt_long(argc, argv.data(), ":hV", kLongas, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case kOpcaoRegras:
-        if (*optarg == '\0') return erro("o nome do ficheiro de --regras está vazio");
-        l.opcoes.regras = optarg;
-        break;
-      case kOpcaoPorta: {
-        std::optional<int64_t> n = LerNumeroOpcao(optarg, 1, 65535);
-        if (!n) return erro("--porta pede um número de 1 a 65535, não " + Citado(optarg, cod));
-        l.opcoes.porta = static_cast<int>(*n);
-        break;
-      }
-      case kOpcaoSemNavegador:
-        l.opcoes.abrirNavegador = false;
-        break;
-      case 'h':
-        l.pedido = LinhaDeComando::Pedido::Ajuda;
-        return l;
-      case 'V':
-        l.pedido = LinhaDeComando::Pedido::Versao;
-        return l;
-      default:
-        return erro(OpcaoRecusada(c, kLongas, argv.data(), cod));
-    }
-  }
-  if (optind >= argc) return erro("falta o catálogo");
-  if (argc - optind > 1) return erro("só se lê um catálogo; argumento a mais: " + Citado(argv[optind + 1], cod));
-  l.opcoes.catalogo = argv[optind];
-  return l;
-}
+// A line of the program's own on standard error that is no failure.
+void Contar(Sessao& s, std::string_view mensagem) { s.Dizer(fmt::format("{}: {}\n", s.Nome(), mensagem)); }
 
 // SIGINT, SIGTERM and SIGHUP, blocked in the calling thread and every thread
 // started after, so that only sigtimedwait takes them.
@@ -128,47 +60,55 @@ struct Navegador {
   pid_t pid = -1;      // xdg-open
 };
 
-std::string PastaTemporaria() {
+std::string PastaTemporaria(const Ambiente& ambiente) {
   for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* p = std::getenv(v);
-    if (p != nullptr && *p != '\0') return p;
+    if (std::optional<std::string> p = ambiente.Variavel(v); p && !p->empty()) return *p;
   }
   return "/tmp";
 }
 
-// 0, or the error number of the step that failed.
-int AbrirNavegador(const std::string& endereco, Navegador* n) {
-  std::string modelo = PastaTemporaria() + "/horarios-planear-XXXXXX.html";
-  const int fd = mkstemps(modelo.data(), 5);
-  if (fd < 0) return errno;
-  n->pagina = modelo;
-  const std::string html = "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"refresh\" content=\"0;url=" +
-                           endereco + "\">\n<title>horarios-planear</title>\n<a href=\"" + endereco + "\">" +
-                           endereco + "</a>\n";
-  const int erro = EscreverTudoNoHandle(fd, html);
-  close(fd);
-  if (erro != 0) return erro;
+// xdg-open on `pagina`, its standard handles on /dev/null. It gets signals
+// as any program does: none blocked (the planner blocks its own), SIGPIPE
+// and SIGXFSZ at their defaults (the frame ignores them). 0 or the error
+// number.
+int LancarXdgOpen(std::string pagina, pid_t* pid) {
   posix_spawn_file_actions_t accoes;
   posix_spawn_file_actions_init(&accoes);
   for (int h = 0; h <= 2; ++h) posix_spawn_file_actions_addopen(&accoes, h, "/dev/null", h == 0 ? O_RDONLY : O_WRONLY, 0);
   std::string programa = "xdg-open";
-  char* argv[] = {programa.data(), n->pagina.data(), nullptr};
-  // The browser gets signals as any program does: none blocked (the planner
-  // blocks its own), SIGPIPE not ignored (the planner ignores it).
+  char* argv[] = {programa.data(), pagina.data(), nullptr};
   posix_spawnattr_t atributos;
   posix_spawnattr_init(&atributos);
   sigset_t nenhum, predefinidos;
   sigemptyset(&nenhum);
   sigemptyset(&predefinidos);
   sigaddset(&predefinidos, SIGPIPE);
+  sigaddset(&predefinidos, SIGXFSZ);
   posix_spawnattr_setsigmask(&atributos, &nenhum);
   posix_spawnattr_setsigdefault(&atributos, &predefinidos);
   posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int r = posix_spawnp(&n->pid, programa.c_str(), &accoes, &atributos, argv, environ);
+  const int r = posix_spawnp(pid, programa.c_str(), &accoes, &atributos, argv, environ);
   posix_spawnattr_destroy(&atributos);
   posix_spawn_file_actions_destroy(&accoes);
-  if (r != 0) n->pid = -1;
+  if (r != 0) *pid = -1;
   return r;
+}
+
+// 0, or the error number of the step that failed.
+int AbrirNavegador(const Ambiente& ambiente, const std::string& endereco, Navegador* n) {
+  std::string modelo = PastaTemporaria(ambiente) + "/horarios-planear-XXXXXX.html";
+  const int fd = mkstemps(modelo.data(), 5);
+  if (fd < 0) return errno;
+  n->pagina = modelo;
+  // The address is ASCII letters, digits and "/:.?=": nothing to escape.
+  const std::string html = fmt::format(
+      "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"refresh\" content=\"0;url={0}\">\n"
+      "<title>horarios-planear</title>\n<a href=\"{0}\">{0}</a>\n",
+      endereco);
+  const int erro = EscreverTudoNoHandle(fd, html);
+  close(fd);
+  if (erro != 0) return erro;
+  return LancarXdgOpen(n->pagina, &n->pid);
 }
 
 void FecharNavegador(const Navegador& n) {
@@ -177,167 +117,184 @@ void FecharNavegador(const Navegador& n) {
 }
 
 std::string MensagemDaPorta(int porta, int erro) {
-  const std::string p = porta == 0 ? std::string("nenhuma porta livre") : "a porta " + std::to_string(porta);
-  if (erro == EADDRINUSE) return p + " de 127.0.0.1 já está em uso; escolha outra com --porta, ou nenhuma";
-  if (erro == EACCES) return "não há permissão para usar " + p + " (as portas abaixo de 1024 são do sistema)";
-  return "não foi possível escutar em 127.0.0.1 (" + p + "): " + Razao(erro);
+  const std::string p = porta == 0 ? std::string("nenhuma porta livre") : fmt::format("a porta {}", porta);
+  if (erro == EADDRINUSE) return fmt::format("{} de 127.0.0.1 já está em uso; escolha outra com --porta, ou nenhuma", p);
+  if (erro == EACCES) return fmt::format("não há permissão para usar {} (as portas abaixo de 1024 são do sistema)", p);
+  return fmt::format("não foi possível escutar em 127.0.0.1 ({}): {}", p, Razao(erro));
 }
 
-class Programa {
+// The one thread that takes the signals of the end, and stops the server on
+// the first of them.
+class Vigia {
  public:
-  Programa(const Opcoes& o, Fluxos& f) : o_(o), f_(f), cod_(f.Cod()) {}
-  int Executar();
+  Vigia(const sigset_t& sinais, Servidor& servidor) : fio_([this, sinais, &servidor] { Vigiar(sinais, servidor); }) {}
+  // Once the server has stopped, for whatever reason.
+  ~Vigia() {
+    acabou_ = true;
+    fio_.join();
+  }
 
  private:
-  int Falhar(int estado, std::string_view mensagem) {
-    std::string m(kPrograma);
-    m.append(": ").append(mensagem).append("\n");
-    f_.EscreverErro(ParaTerminal(m, cod_));
-    return estado;
+  void Vigiar(const sigset_t& sinais, Servidor& servidor) {
+    const timespec espera{0, 100 * 1000 * 1000};
+    while (!acabou_) {
+      if (sigtimedwait(&sinais, nullptr, &espera) <= 0) continue;
+      // The server may not be listening yet: it is stopped once it is.
+      while (!acabou_ && !servidor.AEscutar()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!acabou_) servidor.Parar();
+      return;
+    }
   }
-  int FalhaDeFicheiro(const std::string& nome, Acesso acesso, int erro) {
-    f_.EscreverErro(ParaTerminal(ferramentas::FalhaDeFicheiro(kPrograma, nome, acesso, erro, cod_), cod_));
-    return kEstadoUso;
-  }
-  int Preparar();
-  int Servir();
 
-  const Opcoes& o_;
-  Fluxos& f_;
-  Codificacao cod_;
+  std::atomic<bool> acabou_{false};
+  std::thread fio_;
+};
+
+class Planeador final : public Programa {
+ public:
+  int Opcao(int id, const std::string& valor, Sessao& s) override {
+    switch (id) {
+      case kRegras:
+        if (valor.empty()) return s.ErroDeUso("o nome do ficheiro de --regras está vazio");
+        // The first line of standard output is the address, alone.
+        if (valor == "-") return s.ErroDeUso("as regras não se guardam na saída padrão; diga com --regras um ficheiro");
+        o_.regras = valor;
+        break;
+      case kPorta: {
+        std::optional<int64_t> n = LerNumeroOpcao(valor, 1, 65535);
+        if (!n) return s.ErroDeUso(fmt::format("--porta pede um número de 1 a 65535, não {}", s.Citado(valor)));
+        o_.porta = static_cast<int>(*n);
+        break;
+      }
+      case kSemNavegador:
+        o_.abrirNavegador = false;
+        break;
+    }
+    return kSeguir;
+  }
+
+  int Executar(const std::vector<std::string>& operandos, Sessao& s) override {
+    o_.catalogo = operandos[0];
+    try {
+      if (int estado = Preparar(s); estado != kSeguir) return estado;
+      return Servir(s);
+    } catch (const std::exception& e) {
+      // Out of memory or threads: the rules written so far stay on disk.
+      return s.Falhar(kEstadoUso, fmt::format("erro interno: {}", e.what()));
+    }
+  }
+
+ private:
+  int Preparar(Sessao& s);
+  int AbrirRegras(Sessao& s, const std::string& caminho);
+  int Servir(Sessao& s);
+  int Terminar(Sessao& s, bool serviu);
+
+  Opcoes o_;
   Base base_;
   std::unique_ptr<RegrasGuardadas> regras_;
 };
 
-// The catalogue and the rules file. kSeguir-like -1, or the status to end with.
-int Programa::Preparar() {
-  std::optional<std::string> caminho = o_.regras ? o_.regras : RegrasAoLado(o_.catalogo);
-  if (!caminho) {
-    f_.EscreverErro(ParaTerminal(ErroDeUso(kPrograma, "com o catálogo na entrada padrão, diga com --regras onde "
-                                                      "guardar as regras"), cod_));
-    return kEstadoUso;
-  }
+// The catalogue and the rules file. kSeguir, or the status to end with.
+int Planeador::Preparar(Sessao& s) {
+  const std::optional<std::string> caminho = o_.regras ? o_.regras : RegrasAoLado(o_.catalogo);
+  if (!caminho) return s.ErroDeUso("com o catálogo na entrada padrão, diga com --regras onde guardar as regras");
   if (*caminho == o_.catalogo || MesmoFicheiro(*caminho, o_.catalogo)) {
-    f_.EscreverErro(ParaTerminal(ErroDeUso(kPrograma, "o ficheiro de regras " + Citado(*caminho, cod_) +
-                                                          " é o próprio catálogo; escolha outro com --regras"), cod_));
-    return kEstadoUso;
+    return s.ErroDeUso(
+        fmt::format("o ficheiro de regras {} é o próprio catálogo; escolha outro com --regras", s.Citado(*caminho)));
   }
-  if (int erro = LerFicheiro(o_.catalogo, &base_.bytes); erro != 0) {
-    return FalhaDeFicheiro(o_.catalogo, Acesso::Ler, erro);
-  }
-  base_.nomeCatalogo = TextoDigitado(o_.catalogo, cod_);
-  base_.nomeRegras = TextoDigitado(*caminho, cod_);
+  if (int estado = s.Ler(o_.catalogo, &base_.bytes); estado != kEstadoOk) return estado;
+  base_.nomeCatalogo = TextoDigitado(o_.catalogo, s.Cod());
+  base_.nomeRegras = TextoDigitado(*caminho, s.Cod());
   if (std::optional<Parada> p = LerCatalogoSilencioso(base_.bytes, *base_.cat)) {
-    f_.EscreverErro(ParaTerminal(ExplicarParada(kPrograma, base_.nomeCatalogo, *p), cod_));
+    s.Dizer(ExplicarParada(kPrograma, base_.nomeCatalogo, *p));
     return kEstadoEntrada;
   }
-  if (const char* sde = std::getenv("SOURCE_DATE_EPOCH"); sde != nullptr && *sde != '\0') base_.sourceDateEpoch = sde;
-  regras_ = std::make_unique<RegrasGuardadas>(*caminho);
-  bool lendo = false, convertido = false;
-  if (int erro = regras_->Abrir(&lendo, &convertido); erro != 0) {
-    return FalhaDeFicheiro(*caminho, lendo ? Acesso::Ler : Acesso::Escrever, erro);
+  if (std::optional<std::string> sde = s.ambiente().Variavel("SOURCE_DATE_EPOCH"); sde && !sde->empty()) {
+    base_.sourceDateEpoch = sde;
+  }
+  return AbrirRegras(s, *caminho);
+}
+
+int Planeador::AbrirRegras(Sessao& s, const std::string& caminho) {
+  regras_ = std::make_unique<RegrasGuardadas>(s.ambiente().Ficheiros(), caminho);
+  bool convertido = false;
+  if (FalhaRegras f = regras_->Abrir(&convertido)) {
+    s.Dizer(TextoDaFalha(kPrograma, caminho, f, s.Cod()));
+    return kEstadoUso;
   }
   if (convertido) {
-    Falhar(0, "aviso: " + Citado(*caminho, cod_) + " não estava em UTF-8; foi lido como Latin-1 e escrito em UTF-8");
+    Contar(s, fmt::format("aviso: {} não estava em UTF-8; foi lido como Latin-1 e escrito em UTF-8", s.Citado(caminho)));
   }
-  return -1;
+  return kSeguir;
 }
 
-int Programa::Servir() {
+int Planeador::Servir(Sessao& s) {
   const sigset_t sinais = SinaisDoFim();
   pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
-  Servidor servidor(base_, *regras_);
-  if (int erro = servidor.Ligar(o_.porta); erro != 0) return Falhar(kEstadoUso, MensagemDaPorta(o_.porta, erro));
-  if (int erro = f_.EscreverSaida(servidor.Endereco() + "\n"); erro != 0) {
-    return FalhaDeFicheiro("-", Acesso::Escrever, erro);
-  }
+  Servidor servidor(base_, *regras_, s.ambiente());
+  if (int erro = servidor.Ligar(o_.porta); erro != 0) return s.Falhar(kEstadoUso, MensagemDaPorta(o_.porta, erro));
+  if (int estado = s.Escrever("-", servidor.Endereco() + "\n"); estado != kEstadoOk) return estado;
   Navegador navegador;
   if (o_.abrirNavegador) {
-    if (int erro = AbrirNavegador(servidor.Endereco(), &navegador); erro != 0) {
-      Falhar(0, "não foi possível abrir o navegador (xdg-open): " + Razao(erro) + "; abra o endereço acima");
+    if (int erro = AbrirNavegador(s.ambiente(), servidor.Endereco(), &navegador); erro != 0) {
+      Contar(s, fmt::format("não foi possível abrir o navegador (xdg-open): {}; abra o endereço acima", Razao(erro)));
     }
   }
-  std::atomic<bool> acabou{false};
-  std::thread vigia([&] {
-    const timespec espera{0, 100 * 1000 * 1000};
-    while (!acabou) {
-      if (sigtimedwait(&sinais, nullptr, &espera) <= 0) continue;
-      // The server may not be listening yet: it is stopped once it is.
-      while (!acabou && !servidor.AEscutar()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!acabou) servidor.Parar();
-      return;
-    }
-  });
-  const bool serviu = servidor.Servir();
-  acabou = true;
-  vigia.join();
+  bool serviu;
+  {
+    Vigia vigia(sinais, servidor);
+    serviu = servidor.Servir();
+  }
   FecharNavegador(navegador);
-  if (int erro = regras_->Terminar(); erro != 0) return FalhaDeFicheiro(regras_->Caminho(), Acesso::Escrever, erro);
-  Falhar(0, "regras guardadas em " + Citado(regras_->Caminho(), cod_));
-  return serviu ? kEstadoOk : Falhar(kEstadoUso, "o servidor parou com um erro");
+  return Terminar(s, serviu);
 }
 
-int Programa::Executar() {
-  if (int estado = Preparar(); estado >= 0) return estado;
-  return Servir();
+// The rules written, always, and said where.
+int Planeador::Terminar(Sessao& s, bool serviu) {
+  if (FalhaRegras f = regras_->Terminar()) {
+    s.Dizer(TextoDaFalha(kPrograma, regras_->Caminho(), f, s.Cod()));
+    return kEstadoUso;
+  }
+  Contar(s, fmt::format("regras guardadas em {}", s.Citado(regras_->Caminho())));
+  return serviu ? kEstadoOk : s.Falhar(kEstadoUso, "o servidor parou com um erro");
 }
 
 }  // namespace
 
-int FluxosDoProcesso::EscreverSaida(std::string_view bytes) { return EscreverTudoNoHandle(1, bytes); }
-
-void FluxosDoProcesso::EscreverErro(std::string_view bytes) { (void)EscreverTudoNoHandle(2, bytes); }
-
-std::string TextoAjuda() {
-  return "Uso: horarios-planear [opções] CATALOGO\n"
-         "Abre no navegador um planeador de horários para o CATALOGO: a grelha do horário\n"
-         "atual e dos seguintes, fixar ou excluir uma turma com um clique, bloquear um\n"
-         "tempo arrastando sobre a grelha, preferências, desfazer e refazer, e a\n"
-         "explicação quando nenhum horário serve. Transfere o calendário (.ics), o\n"
-         "catálogo filtrado e o ficheiro de regras.\n"
-         "\n"
-         "O servidor só escuta em 127.0.0.1; a primeira linha da saída padrão é o\n"
-         "endereço a abrir, com a chave de acesso. As regras ficam no ficheiro de regras\n"
-         "do horarios-filtrar, escrito a cada alteração e lido de novo ao começar. Ctrl-C\n"
-         "termina, com as regras escritas.\n"
-         "\n"
-         "Opções:\n"
-         "      --regras FICHEIRO  guarda as regras em FICHEIRO (por omissão, ao lado do\n"
-         "                         catálogo, com a extensão .regras)\n"
-         "      --porta N          escuta na porta N (por omissão, uma livre)\n"
-         "      --sem-navegador    não abre o navegador; só escreve o endereço\n"
-         "  -h, --help             mostra esta ajuda e termina\n"
-         "  -V, --version          mostra a versão e termina\n"
-         "\n"
-         "Estado de saída: 0 terminado por um sinal, com as regras escritas; 2 um\n"
-         "catálogo em que o horarios para; 3 erro de utilização, uma porta em uso ou um\n"
-         "ficheiro que não se lê ou não se escreve.\n";
+const Descricao& DescricaoPlanear() {
+  static const Descricao d{
+      .nome = kPrograma,
+      .sinopse = "[opções] CATALOGO",
+      .texto = "Abre no navegador um planeador de horários para o CATALOGO: a grelha do horário\n"
+               "atual e dos seguintes, fixar ou excluir uma turma com um clique, bloquear um\n"
+               "tempo arrastando sobre a grelha, preferências, desfazer e refazer, e a\n"
+               "explicação quando nenhum horário serve. Transfere o calendário (.ics), o\n"
+               "catálogo filtrado e o ficheiro de regras.\n"
+               "\n"
+               "O servidor só escuta em 127.0.0.1; a primeira linha da saída padrão é o\n"
+               "endereço a abrir, com a chave de acesso. As regras ficam no ficheiro de regras\n"
+               "do horarios-filtrar, escrito a cada alteração e lido de novo ao começar. Ctrl-C\n"
+               "termina, com as regras escritas.\n",
+      .opcoes =
+          {
+              {kRegras, '\0', "regras", "FICHEIRO",
+               "guarda as regras em FICHEIRO (por omissão, ao lado do\ncatálogo, com a extensão .regras)"},
+              {kPorta, '\0', "porta", "N", "escuta na porta N (por omissão, uma livre)"},
+              {kSemNavegador, '\0', "sem-navegador", "", "não abre o navegador; só escreve o endereço"},
+          },
+      .fim = "Estado de saída: 0 terminado por um sinal, com as regras escritas; 2 um\n"
+             "catálogo em que o horarios para; 3 erro de utilização, uma porta em uso ou um\n"
+             "ficheiro que não se lê ou não se escreve.\n",
+      .operandos = {.falta = "falta o catálogo", .aMais = "só se lê um catálogo"},
+      .disposicao = {.coluna = 25},
+  };
+  return d;
 }
 
-int Planear(const std::vector<std::string>& argumentos, Fluxos& fluxos) {
-  const Codificacao cod = fluxos.Cod();
-  LinhaDeComando l = LerLinhaDeComando(argumentos, cod);
-  switch (l.pedido) {
-    case LinhaDeComando::Pedido::Ajuda:
-      return fluxos.EscreverSaida(ParaTerminal(TextoAjuda(), cod)) == 0 ? kEstadoOk : kEstadoUso;
-    case LinhaDeComando::Pedido::Versao:
-      return fluxos.EscreverSaida(LinhaVersao(kPrograma)) == 0 ? kEstadoOk : kEstadoUso;
-    case LinhaDeComando::Pedido::Erro:
-      fluxos.EscreverErro(ParaTerminal(ErroDeUso(kPrograma, l.erro), cod));
-      return kEstadoUso;
-    case LinhaDeComando::Pedido::Executar:
-      break;
-  }
-  try {
-    Programa p(l.opcoes, fluxos);
-    return p.Executar();
-  } catch (const std::exception& e) {
-    // Out of memory or threads: the rules written so far stay on disk.
-    std::string m(kPrograma);
-    m.append(": erro interno: ").append(e.what()).append("\n");
-    fluxos.EscreverErro(ParaTerminal(m, cod));
-    return kEstadoUso;
-  }
+int Correr(std::span<const std::string> argumentos, Ambiente& ambiente) {
+  Planeador p;
+  return CorrerPrograma(DescricaoPlanear(), p, argumentos, ambiente);
 }
 
 }  // namespace horarios::ferramentas::planear

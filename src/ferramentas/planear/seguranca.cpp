@@ -2,8 +2,12 @@
 
 #include <sys/random.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstdint>
+
+#include "ferramentas/comum/brancos.h"
 
 namespace horarios::ferramentas::planear {
 
@@ -17,12 +21,6 @@ bool IguaisSemCaixa(std::string_view a, std::string_view b) {
     if (Minuscula(a[i]) != Minuscula(b[i])) return false;
   }
   return true;
-}
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -97,10 +95,10 @@ std::optional<std::string> ValorCookie(std::string_view cabecalho, std::string_v
   return std::nullopt;
 }
 
-std::string Guardiao::NomeCookie() const { return "horarios_planear_" + std::to_string(porta_); }
+std::string Guardiao::NomeCookie() const { return fmt::format("horarios_planear_{}", porta_); }
 
 std::string Guardiao::DefinirCookie() const {
-  return NomeCookie() + "=" + sessao_ + "; HttpOnly; SameSite=Strict; Path=/";
+  return fmt::format("{}={}; HttpOnly; SameSite=Strict; Path=/", NomeCookie(), sessao_);
 }
 
 Decisao Guardiao::Avaliar(const PedidoHttp& p) const {
@@ -108,7 +106,7 @@ Decisao Guardiao::Avaliar(const PedidoHttp& p) const {
     return Decisao{Decisao::Tipo::Recusar, estado, std::move(mensagem), ""};
   };
   if (!p.host || !HostAceite(*p.host, porta_)) {
-    return recusar(403, "este servidor só responde a 127.0.0.1:" + std::to_string(porta_));
+    return recusar(403, fmt::format("este servidor só responde a 127.0.0.1:{}", porta_));
   }
   if (p.token) {
     if (p.metodo == "GET" && p.caminho == "/" && IguaisEmTempoConstante(*p.token, token_)) {

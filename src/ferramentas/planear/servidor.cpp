@@ -6,11 +6,11 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <charconv>
-#include <ctime>
 
-#include "ferramentas/comum/ficheiros.h"
 #include "ferramentas/grelha/html.h"
 #include "ferramentas/planear/descricao.h"
 #include "ferramentas/planear/fila.h"
@@ -51,7 +51,7 @@ PedidoHttp PartesDoPedido(const httplib::Request& req) {
 
 void Enviar(httplib::Response& res, const Resposta& r) {
   Responder(res, r.estado, r.corpo, r.tipo.c_str());
-  if (!r.ficheiro.empty()) res.set_header("Content-Disposition", "attachment; filename=\"" + r.ficheiro + "\"");
+  if (!r.ficheiro.empty()) res.set_header("Content-Disposition", fmt::format("attachment; filename=\"{}\"", r.ficheiro));
   if (!r.avisos.empty()) res.set_header("X-Horarios-Avisos", r.avisos);
 }
 
@@ -83,20 +83,28 @@ httplib::Server::HandlerWithContentReader ComCorpo(std::size_t limite, F tratar)
   };
 }
 
+// The line TextoDaFalha gives, without the program's name and line end, for
+// the page.
+std::string MensagemDaFalha(std::string_view caminho, const FalhaRegras& falha) {
+  std::string m = TextoDaFalha(kPrograma, caminho, falha, Codificacao::Utf8);
+  m.erase(0, kPrograma.size() + 2);
+  if (!m.empty() && m.back() == '\n') m.pop_back();
+  return m;
+}
+
 std::string EstadoJson(const EstadoRegras& e) {
   Json j;
   j["regras"] = e.texto;
   j["versao"] = e.versao;
-  return EscreverJson(j);
+  return CorpoJson(j);
 }
 
 }  // namespace
 
-Servidor::Servidor(const Base& base, RegrasGuardadas& regras, Limites limites)
-    : base_(base), regras_(regras), limites_(limites), http_(std::make_unique<httplib::Server>()) {
+Servidor::Servidor(const Base& base, RegrasGuardadas& regras, const Ambiente& ambiente, Limites limites)
+    : base_(base), regras_(regras), ambiente_(ambiente), limites_(limites), http_(std::make_unique<httplib::Server>()) {
   descricao_ = DescreverCatalogo(*base.cat, base.bytes, base.nomeCatalogo, base.nomeRegras);
-  estilo_ = std::string(grelha::EstiloGrelha());
-  estilo_.append("\n").append(ProcurarRecurso("planear.css").value_or(""));
+  estilo_ = fmt::format("{}\n{}", grelha::EstiloGrelha(), ProcurarRecurso("planear.css").value_or(""));
 }
 
 Servidor::~Servidor() = default;
@@ -141,7 +149,7 @@ int Servidor::Ligar(int porta) {
 }
 
 std::string Servidor::Endereco() const {
-  return "http://127.0.0.1:" + std::to_string(porta_) + "/?token=" + token_;
+  return fmt::format("http://127.0.0.1:{}/?token={}", porta_, token_);
 }
 
 bool Servidor::Servir() { return http_->listen_after_bind(); }
@@ -222,23 +230,23 @@ void Servidor::Api() {
     switch (g.resultado) {
       case RegrasGuardadas::Resultado::Gravado:
         r["versao"] = g.estado.versao;
-        return Responder(res, 200, EscreverJson(r));
+        return Responder(res, 200, CorpoJson(r));
       case RegrasGuardadas::Resultado::Conflito:
         r["erro"] = "as regras mudaram entretanto (noutro separador ou no ficheiro); estas são as atuais";
         r["regras"] = g.estado.texto;
         r["versao"] = g.estado.versao;
-        return Responder(res, 409, EscreverJson(r));
+        return Responder(res, 409, CorpoJson(r));
       case RegrasGuardadas::Resultado::FalhaDeEscrita:
-        r["erro"] = "não foi possível escrever '" + base_.nomeRegras + "': " + Razao(g.erro);
+        r["erro"] = MensagemDaFalha(regras_.Caminho(), g.falha);
         r["versao"] = g.estado.versao;
-        return Responder(res, 500, EscreverJson(r));
+        return Responder(res, 500, CorpoJson(r));
     }
   }));
   http_->Post("/api/horarios", ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
     Enviar(res, ResponderHorarios(base_, corpo));
   }));
   http_->Post("/api/calendario", ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {
-    Enviar(res, ResponderCalendario(base_, corpo, static_cast<int64_t>(std::time(nullptr))));
+    Enviar(res, ResponderCalendario(base_, corpo, ambiente_.Agora()));
   }));
   http_->Post("/api/catalogo-filtrado",
               ComCorpo(limites_.corpo, [this](const std::string& corpo, httplib::Response& res) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ferramentas/comum/programa.h"
 #include "ferramentas/planear/consultas.h"
 #include "ferramentas/planear/guardadas.h"
 #include "ferramentas/planear/seguranca.h"
@@ -33,8 +34,9 @@ struct Limites {
 
 class Servidor {
  public:
-  // `base` and `regras` must outlive the server.
-  Servidor(const Base& base, RegrasGuardadas& regras, Limites limites = {});
+  // `base`, `regras` and `ambiente` (the clock of the calendars' DTSTAMP)
+  // must outlive the server.
+  Servidor(const Base& base, RegrasGuardadas& regras, const Ambiente& ambiente, Limites limites = {});
   ~Servidor();
   Servidor(const Servidor&) = delete;
   Servidor& operator=(const Servidor&) = delete;
@@ -61,6 +63,7 @@ class Servidor {
 
   const Base& base_;
   RegrasGuardadas& regras_;
+  const Ambiente& ambiente_;
   Limites limites_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<Guardiao> guardiao_;

@@ -149,12 +149,21 @@ TEST(ResponderCalendario, OHorarioKDaOrdemDasPreferencias) {
   EXPECT_NE(alem.corpo.find("não há o horário 3"), std::string::npos) << alem.corpo;
 }
 
-TEST(EscreverJson, AGrafiaDosCompanheiros) {
-  Json j;
-  j["a"] = Json::array({1, -2, nullptr, true});
-  j["b"] = Json::object();
-  j["nome"] = NomeJson("F\xEDsica\x01\"");
-  EXPECT_EQ(EscreverJson(j), R"({"a": [1, -2, null, true], "b": {}, "nome": "Física\u0001\""})");
+// horarios-calendario's warnings travel in a header: ASCII JSON, one string
+// a line, without the program's name.
+TEST(ResponderCalendario, OsAvisosNumCabecalhoEmAscii) {
+  Base b = Preparar("1\nQu\xEDmica\n1\nT1\n30\n2\n2 800 200\n9 800 100\n");
+  b.sourceDateEpoch = "1767225600";
+  Resposta r = ResponderCalendario(b, R"({"inicio": "2026-09-14", "fim": "2026-09-30"})", 0);
+  ASSERT_EQ(r.estado, 200) << r.corpo;
+  ASSERT_FALSE(r.avisos.empty());
+  for (char c : r.avisos) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << r.avisos;
+  const Json avisos = Json::parse(r.avisos);
+  ASSERT_TRUE(avisos.is_array()) << r.avisos;
+  ASSERT_EQ(avisos.size(), 1u) << r.avisos;
+  const std::string aviso = avisos[0].get<std::string>();
+  EXPECT_EQ(aviso.find("horarios-calendario"), std::string::npos) << aviso;
+  EXPECT_NE(aviso.find("Química"), std::string::npos) << aviso;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ferramentas/comum/sistema_gravado.h"
+
 namespace horarios::ferramentas::planear {
 namespace {
 
@@ -59,31 +61,38 @@ TEST(TextoDasRegras, Utf8OuLatin1) {
 }
 
 TEST_F(Pasta, AbrirLeOQueHaEEscreveLogo) {
-  RegrasGuardadas sem(Caminho("novo.regras"));
-  bool lendo = true, convertido = true;
-  EXPECT_EQ(sem.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas sem(SistemaReal(), Caminho("novo.regras"));
+  bool convertido = true;
+  EXPECT_FALSE(sem.Abrir(&convertido));
   EXPECT_TRUE(fs::exists(Caminho("novo.regras")));
   EXPECT_EQ(sem.Atual().texto, "");
 
   Escrever(Caminho("c.regras"), "bloquear sex\n");
-  RegrasGuardadas com(Caminho("c.regras"));
-  EXPECT_EQ(com.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas com(SistemaReal(), Caminho("c.regras"));
+  EXPECT_FALSE(com.Abrir(&convertido));
   EXPECT_EQ(com.Atual().texto, "bloquear sex\n");
 
-  RegrasGuardadas semPasta(Caminho("nada/c.regras"));
-  EXPECT_EQ(semPasta.Abrir(&lendo, &convertido), ENOENT);
-  EXPECT_FALSE(lendo);  // the write failed: the missing file is no rules
+  // The write failed: the missing file is no rules.
+  RegrasGuardadas semPasta(SistemaReal(), Caminho("nada/c.regras"));
+  FalhaRegras f = semPasta.Abrir(&convertido);
+  EXPECT_EQ(f.leitura, 0);
+  EXPECT_EQ(f.escrita.erro, ENOENT);
+  EXPECT_EQ(TextoDaFalha("p", "nada/c.regras", f, Codificacao::Utf8),
+            "p: não foi possível escrever 'nada/c.regras' (ao abrir a pasta '" + Caminho("nada") +
+                "'): ficheiro ou pasta inexistente\n");
 
   fs::create_directory(Caminho("pasta.regras"));
-  RegrasGuardadas pasta(Caminho("pasta.regras"));
-  EXPECT_EQ(pasta.Abrir(&lendo, &convertido), EISDIR);
-  EXPECT_TRUE(lendo);
+  RegrasGuardadas pasta(SistemaReal(), Caminho("pasta.regras"));
+  f = pasta.Abrir(&convertido);
+  EXPECT_EQ(f.leitura, EISDIR);
+  EXPECT_EQ(TextoDaFalha("p", "pasta.regras", f, Codificacao::Utf8).rfind("p: não foi possível ler 'pasta.regras': ", 0),
+            0u);
 }
 
 TEST_F(Pasta, CadaAlteracaoSobreAVersaoAtual) {
-  RegrasGuardadas r(Caminho("c.regras"));
-  bool lendo, convertido;
-  ASSERT_EQ(r.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas r(SistemaReal(), Caminho("c.regras"));
+  bool convertido;
+  ASSERT_FALSE(r.Abrir(&convertido));
   const uint64_t v = r.Atual().versao;
   auto g = r.Gravar("com-vagas\n", v);
   EXPECT_EQ(g.resultado, RegrasGuardadas::Resultado::Gravado);
@@ -99,9 +108,9 @@ TEST_F(Pasta, CadaAlteracaoSobreAVersaoAtual) {
 }
 
 TEST_F(Pasta, UmaEdicaoAMaoEAVersaoNova) {
-  RegrasGuardadas r(Caminho("c.regras"));
-  bool lendo, convertido;
-  ASSERT_EQ(r.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas r(SistemaReal(), Caminho("c.regras"));
+  bool convertido;
+  ASSERT_FALSE(r.Abrir(&convertido));
   const uint64_t v = r.Atual().versao;
   Escrever(Caminho("c.regras"), "retirar Química\n");
   const EstadoRegras e = r.Atual();
@@ -112,50 +121,97 @@ TEST_F(Pasta, UmaEdicaoAMaoEAVersaoNova) {
   // Nothing changed since: the same version.
   EXPECT_EQ(r.Atual().versao, e.versao);
   // The end keeps the edit.
-  EXPECT_EQ(r.Terminar(), 0);
+  EXPECT_FALSE(r.Terminar());
   EXPECT_EQ(Ler(Caminho("c.regras")), "retirar Química\n");
 }
 
 TEST_F(Pasta, UmaEscritaFalhadaFicaParaADepois) {
   fs::create_directory(Caminho("sub"));
   const std::string c = Caminho("sub/c.regras");
-  RegrasGuardadas r(c);
-  bool lendo, convertido;
-  ASSERT_EQ(r.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas r(SistemaReal(), c);
+  bool convertido;
+  ASSERT_FALSE(r.Abrir(&convertido));
   fs::remove_all(Caminho("sub"));
   auto g = r.Gravar("com-vagas\n", r.Atual().versao);
   EXPECT_EQ(g.resultado, RegrasGuardadas::Resultado::FalhaDeEscrita);
-  EXPECT_EQ(g.erro, ENOENT);
+  EXPECT_EQ(g.falha.escrita.erro, ENOENT);
   EXPECT_EQ(r.Atual().texto, "com-vagas\n");
   EXPECT_EQ(r.Atual().versao, g.estado.versao);
   fs::create_directory(Caminho("sub"));
-  EXPECT_EQ(r.Terminar(), 0);
+  EXPECT_FALSE(r.Terminar());
   EXPECT_EQ(Ler(c), "com-vagas\n");
 }
 
 TEST_F(Pasta, OQueNaoSeLeNaoSeEscrevePorCima) {
   const std::string c = Caminho("c.regras");
-  RegrasGuardadas r(c);
-  bool lendo, convertido;
-  ASSERT_EQ(r.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas r(SistemaReal(), c);
+  bool convertido;
+  ASSERT_FALSE(r.Abrir(&convertido));
   fs::remove(c);
   fs::create_directory(c);  // someone put a folder there
   auto g = r.Gravar("com-vagas\n", r.Atual().versao);
   EXPECT_EQ(g.resultado, RegrasGuardadas::Resultado::FalhaDeEscrita);
-  EXPECT_EQ(g.erro, EISDIR);
-  EXPECT_EQ(r.Terminar(), EISDIR);
+  EXPECT_EQ(g.falha.leitura, EISDIR);
+  EXPECT_EQ(r.Terminar().leitura, EISDIR);
   EXPECT_TRUE(fs::is_directory(c));
 }
 
 TEST_F(Pasta, OFimEscreveSempre) {
   const std::string c = Caminho("c.regras");
   Escrever(c, "bloquear 2\n");
-  RegrasGuardadas r(c);
-  bool lendo, convertido;
-  ASSERT_EQ(r.Abrir(&lendo, &convertido), 0);
+  RegrasGuardadas r(SistemaReal(), c);
+  bool convertido;
+  ASSERT_FALSE(r.Abrir(&convertido));
   fs::remove(c);
-  EXPECT_EQ(r.Terminar(), 0);
+  EXPECT_FALSE(r.Terminar());
   EXPECT_EQ(Ler(c), "bloquear 2\n");
+}
+
+// Each step of a write failing through the file layer: the change stays in
+// memory and is told by its step, the file keeps what it held, and the next
+// write puts the change there.
+TEST_F(Pasta, CadaPassoDaEscritaQueFalha) {
+  const std::string c = Caminho("c.regras");
+  // The steps of one change, as the file layer takes them.
+  Escrever(c, "bloquear 2\n");
+  teste::SistemaGravado limpo;
+  RegrasGuardadas primeiro(limpo, c);
+  bool convertido;
+  ASSERT_FALSE(primeiro.Abrir(&convertido));
+  const uint64_t v0 = primeiro.Atual().versao;
+  limpo.passos.clear();
+  ASSERT_FALSE(primeiro.Gravar("com-vagas\n", v0).falha);
+  const std::vector<std::string> passos = limpo.passos;
+  int falhas = 0;
+  for (std::size_t k = 0; k < passos.size(); ++k) {
+    if (passos[k].rfind("fsync", 0) != 0 && passos[k].rfind("create", 0) != 0 && passos[k].rfind("write", 0) != 0 &&
+        passos[k].rfind("rename", 0) != 0) {
+      continue;
+    }
+    SCOPED_TRACE(passos[k]);
+    Escrever(c, "bloquear 2\n");
+    teste::SistemaGravado s;
+    RegrasGuardadas r(s, c);
+    ASSERT_FALSE(r.Abrir(&convertido));
+    const uint64_t v = r.Atual().versao;
+    s.passos.clear();
+    s.falharEm = static_cast<int>(k);
+    s.erroFalha = ENOSPC;
+    const auto g = r.Gravar("com-vagas\n", v);
+    ASSERT_EQ(g.resultado, RegrasGuardadas::Resultado::FalhaDeEscrita);
+    EXPECT_EQ(g.falha.escrita.erro, ENOSPC);
+    const std::string linha = TextoDaFalha("p", "c.regras", g.falha, Codificacao::Utf8);
+    EXPECT_NE(linha.find("c.regras"), std::string::npos) << linha;
+    EXPECT_NE(linha.find(Razao(ENOSPC)), std::string::npos) << linha;
+    const bool noSitio = g.falha.escrita.passo == Passo::SincronizarPasta;
+    EXPECT_EQ(Ler(c), noSitio ? "com-vagas\n" : "bloquear 2\n");
+    EXPECT_EQ(r.Atual().texto, "com-vagas\n");
+    s.falharEm = -1;
+    EXPECT_FALSE(r.Terminar());
+    EXPECT_EQ(Ler(c), "com-vagas\n");
+    ++falhas;
+  }
+  EXPECT_GE(falhas, 4);
 }
 
 }  // namespace

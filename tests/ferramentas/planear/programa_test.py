@@ -4,8 +4,8 @@
     programa_test.py PROGRAMA EXEMPLOS
 
 --help and --version; usage errors (no catalogue, two, an unknown option, a
-bad port, the rules file that is the catalogue, the catalogue from standard
-input without --regras), status 3; a port in use, status 3; a catalogue that
+bad port, the rules file that is the catalogue or standard output, the
+catalogue from standard input without --regras), status 3; a port in use, status 3; a catalogue that
 cannot be read, 3; one horarios stops on, 2, with no rules file left; a rules
 file that cannot be written, 3; a rules file in Latin-1, read and told. In
 every failure nothing is written on standard output: scripts read its first
@@ -92,6 +92,7 @@ def main():
             (("--regras", "./cat.txt", "cat.txt"), "é o próprio catálogo"),
             (("-",), "com o catálogo na entrada padrão, diga com --regras"),
             (("--regras", "", "cat.txt"), "--regras está vazio"),
+            (("--regras", "-", "cat.txt"), "as regras não se guardam na saída padrão"),
         ]
         for argumentos, texto in usos:
             estado, saida, erro = correr(programa, pasta, "--sem-navegador", *argumentos)
