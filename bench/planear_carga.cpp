@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "ferramentas/comum/json.h"
+
 extern char** environ;
 
 namespace {
@@ -99,9 +101,10 @@ void Cliente(const Planeador& p, const std::string& cookie, int pedidos, int n, 
   const httplib::Headers cabecalhos = {{"Cookie", cookie}};
   for (int i = 0; i < pedidos; ++i) {
     const char* regras = kRegras[static_cast<std::size_t>(n + i) % std::size(kRegras)];
-    std::string corpo = "{\"regras\": \"";
-    for (const char* s = regras; *s; ++s) corpo += *s == '\n' ? std::string("\\n") : std::string(1, *s);
-    corpo += "\", \"primeiros\": 10}";
+    horarios::ferramentas::Json pedido;
+    pedido["regras"] = regras;
+    pedido["primeiros"] = 10;
+    const std::string corpo = horarios::ferramentas::EscreverJson(pedido, false);
     const auto antes = Relogio::now();
     auto r = c.Post("/api/horarios", cabecalhos, corpo, "application/json");
     m->ms.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - antes).count());
