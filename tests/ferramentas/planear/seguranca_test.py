@@ -5,13 +5,14 @@
 
 Each request of the table (no token, a wrong token or cookie, a foreign Host,
 another origin, another site, a form or other non-JSON body, a body over
-1 MiB, bad JSON) gets its status, with the security headers, and leaves the
+1 MiB, sent whole, in chunks or compressed, bad JSON) gets its status, with the security headers, and leaves the
 rules file and its folder exactly as they were (bytes, modification time,
 no file added) and the rules' version where it was. Also: the token is 256
 random bits, the cookie HttpOnly, SameSite=Strict, Path=/, the server
 listens on 127.0.0.1 only, and the page and the API carry a strict policy.
 """
 
+import gzip
 import os
 import shutil
 import sys
@@ -178,6 +179,11 @@ def main():
                 verificar("set-cookie" not in cab, o_que + ": deu um cookie")
                 verificar(b"erro" in dados, o_que + ": a resposta não diz o erro: %r" % dados[:200])
             verificar(pedido_em_pedacos(p, 2 * MIB) == 413, "um corpo aos pedaços de 2 MiB não deu 413")
+            # Debian's cpp-httplib inflates gzip bodies: the bound is on what
+            # they inflate to (or, built without zlib, they are refused).
+            estado, _, _ = p.pedido("POST", "/api/horarios", gzip.compress(b" " * (8 * MIB)),
+                                    {**JSON, "Content-Encoding": "gzip"})
+            verificar(estado in (413, 415), "um corpo comprimido de 8 MiB deu %d" % estado)
             depois = fotografia(pasta, regras)
             verificar(antes == depois, "os pedidos recusados mudaram a pasta ou as regras: %r → %r" % (antes, depois))
             estado, agora = p.json("GET", "/api/regras")
