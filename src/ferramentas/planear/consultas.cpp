@@ -273,8 +273,8 @@ std::optional<std::string> CatalogoDoHorario(const Base& base, const Filtrado& f
 // horarios-calendario's run as the answer: the file, named for timetable K,
 // with its warnings (ASCII JSON, for a header); or 422 with its messages.
 Resposta RespostaDoCalendario(Resultado c, int64_t k) {
-  const std::vector<std::string> linhas = LinhasDoPrograma(c.mensagens, calendario::kPrograma);
   if (c.estado != kEstadoOk || !c.saida) return Erro(422, MensagensDoPrograma(c.mensagens, calendario::kPrograma));
+  const std::vector<std::string> linhas = LinhasDoPrograma(c.mensagens, calendario::kPrograma);
   Resposta r;
   r.corpo = std::move(*c.saida);
   r.tipo = "text/calendar; charset=utf-8";
