@@ -36,9 +36,11 @@ class Ambiente {
   // Standard input read to its end into *bytes (appended). 0, or the error
   // number of the read that failed.
   virtual int LerEntrada(std::string* bytes) = 0;
-  // All of `bytes` on standard output. 0, or the error number of the write
-  // that failed (EPIPE on a pipe nobody reads, ENOSPC on a full disk, EBADF
-  // on a closed handle...).
+  // All of `bytes` on standard output, at once: nothing is kept in a buffer,
+  // so what a program that goes on running has written (horarios-planear's
+  // address) is there for its reader when this returns. 0, or the error
+  // number of the write that failed (EPIPE on a pipe nobody reads, ENOSPC on
+  // a full disk, EBADF on a closed handle...).
   virtual int EscreverSaida(std::string_view bytes) = 0;
   // `bytes` on standard error. A failure there (a closed handle, a pipe
   // nobody reads, a full disk) is ignored: there is nowhere left to tell it,

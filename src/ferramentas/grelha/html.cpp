@@ -170,6 +170,8 @@ std::string Resumo(int total, int mostrados, int primeiro) {
 
 }  // namespace
 
+std::string_view EstiloGrelha() { return kEstilo; }
+
 std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pagina& pagina) {
   const Nomes nomes(cat);
   const std::string catalogo = EscaparHtml(pagina.catalogo);

@@ -30,6 +30,9 @@ struct Programa {
   std::vector<std::string> args;  // its normal run, the output on standard output
 };
 
+// horarios-planear serves until a signal ends it: here its run that ends by
+// itself is --version; its server's first line is OEnderecoDoPlaneador's.
+
 std::vector<Programa> Programas() {
   const std::string cat = HORARIOS_EXEMPLO;
   const std::string csv = ::testing::TempDir() + "saidas-tabela-" + std::to_string(getpid()) + ".csv";
@@ -41,6 +44,7 @@ std::vector<Programa> Programas() {
       {"horarios-calendario", {cat, "--inicio", "2026-09-14", "--fim", "2026-12-18"}},
       {"horarios-filtrar", {cat}},
       {"horarios-explicar", {cat}},
+      {"horarios-planear", {"--version"}},
   };
 }
 
@@ -141,6 +145,7 @@ Corrida Correr(const std::string& programa, const std::vector<std::string>& args
       Preparar(2, erro, ficheiroErro);
     }
     Preparar(1, saida, ficheiroSaida);
+    alarm(120);  // a run that does not end is a failure, not a hang
     execve(caminho.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -229,6 +234,23 @@ TEST(Saidas, ErroPadraoQueNaoSeEscreve) {
       EXPECT_EQ(c.estado, 3);
     }
   }
+}
+
+// The planner's server writes the address to open as its first line, and
+// serves until a signal; when that line cannot be written it ends at once,
+// as any program does on an output it cannot write.
+TEST(Saidas, OEnderecoDoPlaneador) {
+  const std::string regras = ::testing::TempDir() + "saidas-planear-" + std::to_string(getpid()) + ".regras";
+  const std::vector<std::string> args = {HORARIOS_EXEMPLO, "--sem-navegador", "--regras", regras};
+  for (Destino d : {Destino::PipeFechado, Destino::Cheio, Destino::FicheiroLimitado, Destino::Fechado}) {
+    SCOPED_TRACE(NomeDe(d));
+    const Corrida c = Correr("horarios-planear", args, d, Destino::Ficheiro);
+    EXPECT_FALSE(c.sinal) << "signal " << c.estado;
+    EXPECT_EQ(c.estado, 3);
+    EXPECT_EQ(c.erro, "horarios-planear: não foi possível escrever na saída padrão: " +
+                          horarios::ferramentas::Razao(ErroDe(d)) + "\n");
+  }
+  std::remove(regras.c_str());
 }
 
 // A locale that writes numbers otherwise (pt_PT: "3,5", thousands apart)
