@@ -196,6 +196,44 @@ TEST(Calendario, PeriodoCurtoEDatasExcluidas) {
   EXPECT_EQ(Valores(Eventos(Ics(r)).at(0), "RRULE"), std::vector<std::string>{"FREQ=WEEKLY;UNTIL=20260916T225959Z"});
 }
 
+TEST(Calendario, SemComIntervalos) {
+  // Redes: Monday 08:00 and Wednesday 14:00. A week off, given as a range
+  // and again as one of its days, is one EXDATE per lesson; a weekend, two
+  // days at the term's end (one outside it) and a range wholly after it
+  // leave out nothing, each told once.
+  OpcoesCalendario o = Opcoes();
+  o.sem = {"2026-10-05..2026-10-09", "2026-10-10..2026-10-11,2026-10-05", "2026-10-30..2026-11-02",
+           "2027-01-01..2027-01-05"};
+  Resultado r = GerarCalendario(kRedes, o);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  std::vector<std::string> ev = Eventos(Ics(r));
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(Valores(ev[0], "EXDATE;TZID=Europe/Lisbon"), std::vector<std::string>{"20261005T080000"});
+  EXPECT_EQ(Valores(ev[1], "EXDATE;TZID=Europe/Lisbon"), std::vector<std::string>{"20261007T140000"});
+  EXPECT_EQ(r.mensagens,
+            "horarios-calendario: aviso: o intervalo 2026-10-10..2026-10-11 de --sem não tira nenhuma aula do "
+            "calendário\n"
+            "horarios-calendario: aviso: o intervalo 2026-10-30..2026-11-02 de --sem não tira nenhuma aula do "
+            "calendário\n"
+            "horarios-calendario: aviso: o intervalo 2027-01-01..2027-01-05 de --sem fica fora do período "
+            "(2026-09-14 a 2026-10-30)\n");
+  // The same days one by one give the same file.
+  o.sem = {"2026-10-05,2026-10-06,2026-10-07,2026-10-08,2026-10-09"};
+  EXPECT_EQ(Ics(GerarCalendario(kRedes, o)), Ics(r));
+}
+
+TEST(Calendario, SemQueSoTiraUmaAulaInteira) {
+  // A date that takes away the only occurrence of a lesson left out that
+  // lesson: it did exclude something.
+  OpcoesCalendario o = Opcoes("2026-09-14", "2026-09-16");
+  o.sem = {"2026-09-14"};
+  Resultado r = GerarCalendario(kRedes, o);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.mensagens,
+            "horarios-calendario: aviso: a aula 1 de Redes (T1) fica fora do calendário: todas as suas ocorrências "
+            "caem em datas de --sem\n");
+}
+
 TEST(Calendario, SemEventosAindaEUmCalendario) {
   // A lesson on day 9; and a turma whose lesson count is negative (none).
   for (const char* cat : {"1\nA\n1\nT\n9\n1\n9 800 100\n", "1\nA\n1\nT\n9\n-3\n"}) {
