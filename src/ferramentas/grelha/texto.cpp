@@ -9,7 +9,7 @@
 
 namespace horarios::ferramentas::grelha {
 
-Glifos GlifosDeNome(std::string_view nome, NomesEm em) {
+Glifos GlifosDeNome(std::string_view nome, NomesEm em, Codificacao cod) {
   Glifos r;
   r.reserve(nome.size());
   for (std::size_t i = 0; i < nome.size();) {
@@ -18,8 +18,15 @@ Glifos GlifosDeNome(std::string_view nome, NomesEm em) {
     char32_t c;
     if (em == NomesEm::Latin1 || !DecodificarUtf8(nome, i, &c)) i = antes + 1;
     std::string v = NomeVisivel(nome.substr(antes, i - antes), em);
-    const int largura = v[0] == '\\' ? static_cast<int>(v.size()) : 1;  // \xNN (one or more) or \\, all ASCII
-    r.push_back({std::move(v), largura});
+    if (v[0] == '\\') {
+      r.push_back({v, static_cast<int>(v.size())});  // \xNN (one or more) or \\, all ASCII
+    } else if (em == NomesEm::Utf8 && cod == Codificacao::Latin1) {
+      // A Latin-1 terminal gets the character's stand-in ("..." for "…"):
+      // as many cells as it writes.
+      for (char b : ParaTerminal(v, cod)) r.push_back({Latin1ParaUtf8(std::string_view(&b, 1)), 1});
+    } else {
+      r.push_back({std::move(v), 1});
+    }
   }
   return r;
 }
@@ -147,11 +154,11 @@ void OcuparColuna(const Semana& sem, int dia, Celula* coluna, std::vector<const 
 
 // What a cell of a block shows of its label: as much as the block's height
 // holds, line by line.
-Glifos Rotulo(const Catalogo& cat, NomesEm em, const Semana& sem, const Celula& x) {
+Glifos Rotulo(const Catalogo& cat, NomesEm em, Codificacao cod, const Semana& sem, const Celula& x) {
   const Bloco& b = *x.bloco;
   const int altura = UltimaLinha(sem, b) - PrimeiraLinha(sem, b) + 1;
-  const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista(), em);
-  const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista(), em);
+  const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista(), em, cod);
+  const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista(), em, cod);
   const std::string tempo = Relogio(b.inicio, kCasasHora) + "-" + Relogio(b.fim, kCasasHora);
   if (altura == 1) return Juntar(Juntar(disciplina, GlifosDeTexto(" ")), turma);
   if (x.linha == 0) return disciplina;
@@ -188,7 +195,7 @@ void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao c
       if (x.bloco == nullptr) {
         t.Brancos(static_cast<std::size_t>(largura));
       } else {
-        t << l.barra << Ajustar(Rotulo(cat, em, sem, x), largura - 1, cod);
+        t << l.barra << Ajustar(Rotulo(cat, em, cod, sem, x), largura - 1, cod);
       }
     }
     t << l.vertical << "\n";
@@ -206,8 +213,8 @@ void AnexarAulaListada(Texto& t, const Catalogo& cat, int disciplina, int turma,
     return s;
   };
   const std::string linha =
-      fmt::format("  {} ({}): {}, {}-{}", semFolga(Ajustar(GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista(), em), kLarguraNomeFora, cod)),
-                  semFolga(Ajustar(GlifosDeNome(cat.Turmas[turma].Nome.Vista(), em), kLarguraTurma, cod)), NomeDia(dia),
+      fmt::format("  {} ({}): {}, {}-{}", semFolga(Ajustar(GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista(), em, cod), kLarguraNomeFora, cod)),
+                  semFolga(Ajustar(GlifosDeNome(cat.Turmas[turma].Nome.Vista(), em, cod), kLarguraTurma, cod)), NomeDia(dia),
                   Relogio(inicio, kCasasHora), Relogio(fim, kCasasHora));
   const bool cabe = Colunas(linha) + 2 + Colunas(nota) <= kLarguraMaxima;
   t("{}{}{}\n", linha, cabe ? ": " : ":\n      ", nota);
@@ -229,15 +236,15 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
   int largDisciplina = 0, largTurma = 0;
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
-    largDisciplina = std::max(largDisciplina, Largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em)));
-    largTurma = std::max(largTurma, Largura(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em)));
+    largDisciplina = std::max(largDisciplina, Largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em, cod)));
+    largTurma = std::max(largTurma, Largura(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em, cod)));
   }
   largDisciplina = std::min(largDisciplina, kLarguraDisciplina);
   largTurma = std::min(largTurma, kLarguraTurma);
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
-    t("  {}  {}  ({} vagas)\n", Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em), largDisciplina, cod),
-      Ajustar(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em), largTurma, cod), cat.Turmas[tu].Vagas);
+    t("  {}  {}  ({} vagas)\n", Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em, cod), largDisciplina, cod),
+      Ajustar(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em, cod), largTurma, cod), cat.Turmas[tu].Vagas);
   }
   t("  Manhãs: {} · Tardes: {} · Noites: {} · Carga semanal: {}\n", a.Manhas, a.Tardes, a.Noites,
     Duracao(a.CargaSemanal));

@@ -23,10 +23,11 @@ struct Glifo {
 };
 using Glifos = std::vector<Glifo>;
 
-// A catalogue name as cells, decoded as `em` says (NomeVisivel): one per
-// character, a \xNN escape (a control byte, or a byte left by a cut inside
-// a UTF-8 character) as one cell of its width.
-Glifos GlifosDeNome(std::string_view nome, NomesEm em = NomesEm::Latin1);
+// A catalogue name as cells for a terminal in `cod`, decoded as `em` says
+// (NomeVisivel): one per character, a \xNN escape (a control byte, or a
+// byte left by a cut inside a UTF-8 character) as one cell of its width, and
+// for a Latin-1 terminal a character it lacks as the cells of its stand-in.
+Glifos GlifosDeNome(std::string_view nome, NomesEm em = NomesEm::Latin1, Codificacao cod = Codificacao::Utf8);
 // The program's own UTF-8 text as cells, one per character.
 Glifos GlifosDeTexto(std::string_view utf8);
 

@@ -58,6 +58,30 @@ TEST(Codificacao, GlifosDeUmNomeUtf8) {
   EXPECT_EQ(GlifosDeNome("\xC3\xA1").size(), 2u);  // Latin-1: a byte each
 }
 
+TEST(Codificacao, NumTerminalLatin1ContaAsCelulasDoSubstituto) {
+  // "…" is "..." in Latin-1: three cells, so that a cut or padded name keeps
+  // its width once written; a character with no stand-in is one "?".
+  Glifos g = GlifosDeNome("a\xE2\x80\xA6\xCE\xA9\xC3\xA1", NomesEm::Utf8, Codificacao::Latin1);
+  ASSERT_EQ(g.size(), 6u);
+  EXPECT_EQ(g[1].utf8, ".");
+  EXPECT_EQ(g[4].utf8, "?");
+  EXPECT_EQ(g[5].utf8, "\xC3\xA1");
+  // Four days of lessons whose names are all "…": every line still fits.
+  std::string cat = "4\n";
+  for (int d = 1; d <= 4; ++d) {
+    std::string nome;
+    for (int k = 0; k < 10; ++k) nome += "\xE2\x80\xA6";
+    cat += nome + std::to_string(d) + "\n1\nT\xE2\x80\xA6\xE2\x80\xA6\n30\n1\n" + std::to_string(d + 1) + " 800 200\n";
+  }
+  Resultado r = Correr(cat, true, Codificacao::Latin1);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  std::size_t inicio = 0;
+  for (std::size_t fim; (fim = r.saida->find('\n', inicio)) != std::string::npos; inicio = fim + 1) {
+    EXPECT_LE(fim - inicio, 100u) << r.saida->substr(inicio, fim - inicio);
+  }
+  EXPECT_NE(r.saida->find("  ..............................1  T......  (30 vagas)\n"), std::string::npos) << *r.saida;
+}
+
 TEST(Codificacao, CatalogoLatin1ComoAntes) {
   const std::string latin1 = "1\nAn\xE1lise\n1\nT1\n30\n1\n2 800 200\n";
   Resultado r = Correr(latin1, false, Codificacao::Utf8);
