@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 
@@ -78,14 +79,30 @@ std::string AvisoUtf8(std::string_view programa, std::string_view catalogo, std:
   return t.Tirar();
 }
 
-std::string AvisoMisturado(std::string_view programa, std::string_view catalogo, std::string_view exemplo,
-                           std::size_t mais) {
+// The first line of `bytes` that holds `nome` as a name line does: after
+// any blanks at its start. 0 when none does.
+int64_t LinhaDoNome(std::string_view bytes, std::string_view nome) {
+  int64_t linha = 1;
+  for (std::size_t i = 0; i <= bytes.size(); ++linha) {
+    std::size_t fim = bytes.find('\n', i);
+    if (fim == std::string_view::npos) fim = bytes.size();
+    const std::string_view l = SemBrancos(bytes.substr(i, fim - i));
+    if (l.substr(0, nome.size()) == nome) return linha;
+    i = fim + 1;
+  }
+  return 0;
+}
+
+std::string AvisoMisturado(std::string_view programa, std::string_view catalogo, std::string_view bytes,
+                           std::string_view exemplo, std::size_t mais) {
   Texto t;
-  t("{}: aviso: {} não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas "
-    "'{}' parece ter sido escrito em UTF-8 ('{}') e sai trocado",
-    programa, catalogo, NomeVisivel(exemplo, NomesEm::Latin1), NomeVisivel(exemplo, NomesEm::Utf8));
+  t("{}: aviso: {} não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas o "
+    "nome '{}'",
+    programa, catalogo, NomeVisivel(exemplo, NomesEm::Latin1));
+  if (int64_t linha = LinhaDoNome(bytes, exemplo); linha > 0) t(", na linha {},", linha);
+  t(" parece ter sido escrito em UTF-8 ('{}') e sai trocado", NomeVisivel(exemplo, NomesEm::Utf8));
   if (mais > 0) t(" (e mais {})", Plural(static_cast<int64_t>(mais), "nome", "nomes"));
-  t("; corrija-o no catálogo (horarios-verificar {} mostra as linhas)\n", ParaComando(catalogo));
+  t << "; escreva-o de novo no catálogo\n";
   return t.Tirar();
 }
 
@@ -132,7 +149,7 @@ CodigoDosNomes DecidirNomes(std::string_view bytes, const Catalogo& cat, std::st
     if (colados.empty()) primeiro = n;
     colados.insert(n);
   }
-  if (!colados.empty()) r.aviso = AvisoMisturado(programa, catalogo, primeiro, colados.size() - 1);
+  if (!colados.empty()) r.aviso = AvisoMisturado(programa, catalogo, bytes, primeiro, colados.size() - 1);
   return r;
 }
 

@@ -9,9 +9,11 @@
 // shows them garbled ("Análise" as "AnÃ¡lise") and how to convert the file
 // (horarios-verificar --converter). Any other file is Latin-1, as horarios
 // reads it; when a name in it holds a piece that is valid UTF-8 (a name
-// pasted from a UTF-8 text into a Latin-1 file), one warning names it, since
-// horarios and these programs both show it garbled, and the file cannot be
-// decoded as UTF-8 without garbling its Latin-1 names instead.
+// pasted from a UTF-8 text into a Latin-1 file), one warning names it and
+// its line, since horarios and these programs both show it garbled, and the
+// file cannot be decoded as UTF-8 without garbling its Latin-1 names instead
+// (nor name by name, which would show a name otherwise than horarios does
+// with no sign of it).
 //
 //   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
 //   if (lido.parada) ... ExplicarParada ...

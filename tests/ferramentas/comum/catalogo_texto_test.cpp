@@ -57,13 +57,18 @@ TEST(CatalogoTexto, UmaRegraPorFicheiroEUmAviso) {
       // file is no UTF-8), and the pasted name told, with how many others.
       {"misturado", "3\nF\xEDsica\n1\nT1\n30\n0\nAn\xC3\xA1lise\n1\nT1\n30\n0\n\xC3\x89tica\n2\nPr\xC3\xA1tica\n30\n0\nT1\n30\n0\n",
        "c.txt", NomesEm::Latin1,
-       "p: aviso: c.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas "
-       "'An\xC3\x83\xC2\xA1lise' parece ter sido escrito em UTF-8 ('Análise') e sai trocado (e mais 2 nomes); "
-       "corrija-o no catálogo (horarios-verificar c.txt mostra as linhas)\n"},
+       "p: aviso: c.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas o "
+       "nome 'An\xC3\x83\xC2\xA1lise', na linha 7, parece ter sido escrito em UTF-8 ('Análise') e sai trocado (e "
+       "mais 2 nomes); escreva-o de novo no catálogo\n"},
       {"misturado um so", "2\nF\xEDsica\n1\nT1\n30\n0\nAn\xC3\xA1lise\n1\nT1\n30\n0\n", "c.txt", NomesEm::Latin1,
-       "p: aviso: c.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas "
-       "'An\xC3\x83\xC2\xA1lise' parece ter sido escrito em UTF-8 ('Análise') e sai trocado; corrija-o no "
-       "catálogo (horarios-verificar c.txt mostra as linhas)\n"},
+       "p: aviso: c.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas o "
+       "nome 'An\xC3\x83\xC2\xA1lise', na linha 7, parece ter sido escrito em UTF-8 ('Análise') e sai trocado; "
+       "escreva-o de novo no catálogo\n"},
+      // The line is that of the name, indented or not, not of a number.
+      {"misturado com recuo", "1\n  An\xC3\xA1lise\n1\nT\xEDo\n30\n0\n", "c.txt", NomesEm::Latin1,
+       "p: aviso: c.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o horarios os lê; mas o "
+       "nome 'An\xC3\x83\xC2\xA1lise', na linha 2, parece ter sido escrito em UTF-8 ('Análise') e sai trocado; "
+       "escreva-o de novo no catálogo\n"},
       // Latin-1 capitals next to ASCII or to each other are no UTF-8 piece.
       {"maiusculas latin-1", Um("S\xC3O JO\xC3O \xC9\xC3", "\xC1\xC9"), "c.txt", NomesEm::Latin1, ""},
   };

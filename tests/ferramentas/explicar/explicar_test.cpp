@@ -100,8 +100,8 @@ TEST(Explicar, CatalogoLatin1ComUmNomeColadoDeUtf8) {
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.mensagens,
             "horarios-explicar: aviso: cat.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o "
-            "horarios os lê; mas 'AnÃ\xC2\xA1lise' parece ter sido escrito em UTF-8 ('Análise') e sai trocado; "
-            "corrija-o no catálogo (horarios-verificar cat.txt mostra as linhas)\n");
+            "horarios os lê; mas o nome 'AnÃ\xC2\xA1lise', na linha 8, parece ter sido escrito em UTF-8 ('Análise') e "
+            "sai trocado; escreva-o de novo no catálogo\n");
   EXPECT_NE(r.saida.value().find("  Física: T1 (30 vagas)\n  AnÃ\xC2\xA1lise: T1 (30 vagas)\n"), std::string::npos)
       << r.saida.value();
 }
