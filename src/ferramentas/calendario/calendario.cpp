@@ -171,17 +171,13 @@ std::optional<std::string> LerPeriodo(const OpcoesCalendario& o, Periodo* p) {
   if (*fim < *inicio) return fmt::format("--fim ({}) é anterior a --inicio ({})", EscreverData(*fim), EscreverData(*inicio));
   p->inicio = *inicio;
   p->fim = *fim;
-  std::set<Data> sem;
   for (const std::string& s : o.sem) {
     FalhaDatas falha;
     std::optional<std::vector<Intervalo>> itens = LerDatas(s, &falha);
     if (!itens) return SemInvalida(falha, o.codificacao);
-    for (const Intervalo& i : *itens) {
-      p->itensSem.push_back(i);
-      for (Data d = std::max(i.de, p->inicio); d <= std::min(i.ate, p->fim); d += std::chrono::days(1)) sem.insert(d);
-    }
+    p->itensSem.insert(p->itensSem.end(), itens->begin(), itens->end());
   }
-  p->sem.assign(sem.begin(), sem.end());
+  p->sem = DatasEntre(p->itensSem, p->inicio, p->fim);
   p->fuso = Fuso::Carregar(o.fuso);
   if (!p->fuso) {
     return fmt::format(
@@ -213,17 +209,20 @@ std::string ItemSem(const Intervalo& i) {
 // term, or one on which no event of the calendar falls. `tirou` marks, from
 // the term's first day, the dates that left out an occurrence.
 std::string AvisosDeSem(const Periodo& p, const std::vector<bool>& tirou) {
+  // How many marked dates come before each day of the term, so that each
+  // item is judged at once however long it is.
+  std::vector<int64_t> antes(tirou.size() + 1);
+  for (std::size_t d = 0; d < tirou.size(); ++d) antes[d + 1] = antes[d] + (tirou[d] ? 1 : 0);
   std::string r;
   for (const Intervalo& i : p.itensSem) {
     const Data de = std::max(i.de, p.inicio), ate = std::min(i.ate, p.fim);
     if (ate < de) {
       r += Linha(fmt::format("aviso: {} de --sem fica fora do período ({} a {})", ItemSem(i), EscreverData(p.inicio),
                              EscreverData(p.fim)));
-      continue;
+    } else if (antes[static_cast<std::size_t>((ate - p.inicio).count()) + 1] ==
+               antes[static_cast<std::size_t>((de - p.inicio).count())]) {
+      r += Linha(fmt::format("aviso: {} de --sem não tira nenhuma aula do calendário", ItemSem(i)));
     }
-    bool algum = false;
-    for (Data d = de; d <= ate && !algum; d += std::chrono::days(1)) algum = tirou[static_cast<std::size_t>((d - p.inicio).count())];
-    if (!algum) r += Linha(fmt::format("aviso: {} de --sem não tira nenhuma aula do calendário", ItemSem(i)));
   }
   return r;
 }

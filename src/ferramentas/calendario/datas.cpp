@@ -1,5 +1,6 @@
 #include "ferramentas/calendario/datas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ferramentas/comum/brancos.h"
@@ -59,6 +60,17 @@ std::optional<std::vector<Intervalo>> LerDatas(std::string_view texto, FalhaData
     if (virgula == std::string_view::npos) return r;
     texto.remove_prefix(virgula + 1);
   }
+}
+
+std::vector<Data> DatasEntre(std::vector<Intervalo> itens, Data inicio, Data fim) {
+  std::sort(itens.begin(), itens.end(), [](const Intervalo& a, const Intervalo& b) { return a.de < b.de; });
+  std::vector<Data> r;
+  Data seguinte = inicio;  // the first date not yet taken
+  for (const Intervalo& i : itens) {
+    for (Data d = std::max(i.de, seguinte); d <= std::min(i.ate, fim); d += std::chrono::days(1)) r.push_back(d);
+    seguinte = std::max(seguinte, i.ate + std::chrono::days(1));
+  }
+  return r;
 }
 
 std::string EscreverData(Data d) {

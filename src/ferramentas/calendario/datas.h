@@ -42,6 +42,10 @@ struct FalhaDatas {
 // nothing, and *falha says which piece and why.
 std::optional<std::vector<Intervalo>> LerDatas(std::string_view texto, FalhaDatas* falha);
 
+// The dates of `itens` from `inicio` to `fim`, sorted, each once: in time
+// linear in the days of that stretch, however many items overlap.
+std::vector<Data> DatasEntre(std::vector<Intervalo> itens, Data inicio, Data fim);
+
 // "AAAA-MM-DD".
 std::string EscreverData(Data d);
 

@@ -77,6 +77,22 @@ TEST(Datas, ListaErradaDizQualPedaco) {
   }
 }
 
+TEST(Datas, DatasEntreJuntaOsItensNoPeriodo) {
+  using I = Intervalo;
+  const Data a = D(2027, 4, 1);
+  // Overlapping, repeated, nested and out-of-term items, in any order.
+  std::vector<Intervalo> itens = {I{a + days(3), a + days(5)}, I{a - days(10), a + days(1)}, I{a + days(4), a + days(4)},
+                                  I{a + days(2), a + days(3)}, I{a + days(20), a + days(30)}, I{a + days(8), a + days(12)}};
+  EXPECT_EQ(DatasEntre(itens, a, a + days(9)),
+            (std::vector<Data>{a, a + days(1), a + days(2), a + days(3), a + days(4), a + days(5), a + days(8), a + days(9)}));
+  EXPECT_TRUE(DatasEntre({}, a, a + days(9)).empty());
+  EXPECT_TRUE(DatasEntre({I{a + days(10), a + days(11)}}, a, a + days(9)).empty());
+  // Thousands of items over six centuries: each day once.
+  std::vector<Intervalo> muitos(5000, I{D(1900, 1, 1), D(2500, 12, 31)});
+  EXPECT_EQ(DatasEntre(muitos, D(1900, 1, 1), D(2500, 12, 31)).size(),
+            static_cast<std::size_t>((D(2500, 12, 31) - D(1900, 1, 1)).count() + 1));
+}
+
 TEST(Datas, DiaDaSemanaComoOCatalogoConta) {
   EXPECT_EQ(DiaDaSemana(D(2026, 9, 13)), 1);  // a Sunday
   EXPECT_EQ(DiaDaSemana(D(2026, 9, 14)), 2);
