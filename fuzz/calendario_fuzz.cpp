@@ -7,8 +7,11 @@
 // no error into one VCALENDAR with one VTIMEZONE (the zone asked for) and as
 // many VEVENTs as the run says, each with a distinct UID, the DTSTAMP of
 // SOURCE_DATE_EPOCH, a DTSTART in the zone and a SUMMARY naming a discipline
-// and turma of timetable K; each lesson of K is an event or has a warning;
-// and a second run gives the same bytes.
+// and turma of timetable K (decoded as UTF-8 when the file is valid UTF-8
+// with a byte above 7F, as Latin-1 otherwise); each lesson of K is an event
+// or has a warning; and a second run gives the same bytes. The encoding
+// warning of LerCatalogoParaMostrar comes first whenever the catalogue is
+// read to the end, before a missing K's line too.
 // The search is exponential in the worst case, so catalogues of more than
 // HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts, a
 // discipline without turmas counted as one; 20000 by default) are only
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "comum.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/calendario/calendario.h"
@@ -115,7 +119,7 @@ std::size_t Linhas(std::string_view m, std::string_view depois, std::size_t* avi
 }
 
 void VerificaCalendario(const ferramentas::Resultado& r, const cal::OpcoesCalendario& op, const Catalogo& cat,
-                        const Horario& h) {
+                        ferramentas::NomesEm em, const Horario& h) {
   if (!r.saida) Falha("status 0 without a file");
   const std::string& ics = *r.saida;
   VerificaLinhas(ics);
@@ -127,8 +131,8 @@ void VerificaCalendario(const ferramentas::Resultado& r, const cal::OpcoesCalend
     const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
     aulas += cat.AulasDe(t);
     // "Disciplina (Turma)", or "(Turma)" for a discipline without a name.
-    const std::string nome = ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista());
-    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()), ")"));
+    const std::string nome = ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista(), em);
+    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista(), em), ")"));
   }
   std::unique_ptr<icalcomponent, LibertaComponente> c(icalparser_parse_string(ics.c_str()));
   if (!c) Falha("libical does not parse the file");
@@ -220,9 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   for (const std::string& sem : op.sem) opcoes += Junta(" --sem ", sem);
   if (std::getenv("FUZZ_MOSTRAR") != nullptr) std::fprintf(stderr, "%s: status %d\n", opcoes.c_str(), r.estado);
   if (r.estado != 0 && r.estado != 2) Falha("status %d", r.estado);
+  const std::string aviso =
+      parada ? "" : ferramentas::LerCatalogoParaMostrar(bytes, cal::kPrograma, ferramentas::TextoDigitado(op.catalogo, op.codificacao)).aviso;
   if (r.estado == 2) {
     if (r.saida) Falha("status 2 with a file");
-    if (Linhas(r.mensagens, "", nullptr) != 1) Falha("status 2 without exactly one line: %s", Escapado(r.mensagens).c_str());
+    std::string_view linha = r.mensagens;
+    // Only a catalogue read to the end, with valid options, has its warning first.
+    if (opcoesValidas && !aviso.empty() && linha.substr(0, aviso.size()) == aviso) linha.remove_prefix(aviso.size());
+    if (Linhas(linha, "", nullptr) != 1) Falha("status 2 without exactly one line: %s", Escapado(r.mensagens).c_str());
     if (opcoesValidas && parada) {
       Iguais("the stop's line", ferramentas::ExplicarParada(cal::kPrograma, ferramentas::TextoDigitado(op.catalogo, op.codificacao), *parada), r.mensagens);
     } else if (opcoesValidas && op.horario <= lista->NumHorarios) {
@@ -235,7 +244,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     Falha("status 0 with %s: %s", !opcoesValidas ? "invalid options" : parada ? "a catalogue horarios stops on" : "no timetable K",
           opcoes.c_str());
   }
-  VerificaCalendario(r, op, *cat, lista->Horarios[static_cast<std::size_t>(op.horario)]);
+  if (r.mensagens.substr(0, aviso.size()) != aviso) Falha("the encoding warning is not first: %s", Escapado(r.mensagens).c_str());
+  const ferramentas::NomesEm em = ferramentas::PareceUtf8(bytes) ? ferramentas::NomesEm::Utf8 : ferramentas::NomesEm::Latin1;
+  VerificaCalendario(r, op, *cat, em, lista->Horarios[static_cast<std::size_t>(op.horario)]);
   ferramentas::Resultado outra = cal::GerarCalendario(bytes, op);
   Iguais("a second run's file", *r.saida, outra.saida.value_or(""));
   Iguais("a second run's messages", r.mensagens, outra.mensagens);

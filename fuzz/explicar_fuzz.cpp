@@ -155,7 +155,24 @@ std::unique_ptr<Catalogo> Sem(const Catalogo& cat, int d) {
   return r;
 }
 
-std::string Utf8(std::string_view latin1) { return ferramentas::Latin1ParaUtf8(latin1); }
+// A name as the JSON carries it: its bytes as Latin-1 characters; for a file
+// that is valid UTF-8 with a byte above 7F, its UTF-8 characters, with each
+// byte that is not part of one (a cut) as U+FFFD.
+std::string Utf8(std::string_view nome, bool utf8) {
+  if (!utf8) return ferramentas::Latin1ParaUtf8(nome);
+  std::string r;
+  for (std::size_t i = 0; i < nome.size();) {
+    const std::size_t antes = i;
+    char32_t c;
+    if (ferramentas::DecodificarUtf8(nome, i, &c)) {
+      r.append(nome.substr(antes, i - antes));
+    } else {
+      r.append("\xEF\xBF\xBD");
+      ++i;
+    }
+  }
+  return r;
+}
 
 const Valor& Membro(const Valor& o, std::string_view nome) {
   const std::string chave(nome);
@@ -186,14 +203,15 @@ void VerificaContagem(const Valor& o, std::string_view nome, std::string_view mi
   }
 }
 
-void VerificaConjuntos(const Catalogo& cat, const Valor& v, const std::vector<unsigned>& esperados, const char* o_que) {
+void VerificaConjuntos(const Catalogo& cat, bool utf8, const Valor& v, const std::vector<unsigned>& esperados,
+                       const char* o_que) {
   if (!v.is_array()) Falha("%s is not a list", o_que);
   if (v.size() != esperados.size()) Falha("%s: %zu sets, trying every subset gives %zu", o_que, v.size(), esperados.size());
   for (std::size_t i = 0; i < esperados.size(); ++i) {
     const Valor& s = v[i];
     std::vector<std::string> nomes;
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
-      if (esperados[i] & (1u << (d - 1))) nomes.push_back(Utf8(cat.Disciplinas[d].Nome.Vista()));
+      if (esperados[i] & (1u << (d - 1))) nomes.push_back(Utf8(cat.Disciplinas[d].Nome.Vista(), utf8));
     }
     bool igual = s.is_array() && s.size() == nomes.size();
     for (std::size_t k = 0; igual && k < nomes.size(); ++k) igual = s[k].is_string() && Texto(s[k]) == nomes[k];
@@ -201,7 +219,8 @@ void VerificaConjuntos(const Catalogo& cat, const Valor& v, const std::vector<un
   }
 }
 
-void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& lista, long long k, bool pequeno, bool exato) {
+void VerificaJson(const Valor& o, const Catalogo& cat, bool utf8, const ListaHorarios& lista, long long k, bool pequeno,
+                  bool exato) {
   if (!o.is_object()) Falha("the JSON is not an object");
   for (std::string_view nome : {"sem_vagas", "conjuntos_impossiveis", "combinacoes_sem_colisao", "horarios_no_relatorio"}) {
     (void)Membro(o, nome);
@@ -221,7 +240,7 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
     if (alguma) {
       comVagas |= 1u << (d - 1);
     } else {
-      esperadas.push_back(Utf8(cat.Disciplinas[d].Nome.Vista()));
+      esperadas.push_back(Utf8(cat.Disciplinas[d].Nome.Vista(), utf8));
     }
   }
   bool iguais = semVagas.size() == esperadas.size();
@@ -233,8 +252,8 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
     VerificaContagem(o, "combinacoes_sem_colisao", "pelo_menos", semColisao, true);
     VerificaContagem(o, "combinacoes_indice_positivo", "indice_positivo_pelo_menos", Positivas(cat), true);
     auto todas = [](int) { return true; };
-    VerificaConjuntos(cat, Membro(o, "conjuntos_impossiveis"), Minimos(cat, Todas(cat), todas), "\"conjuntos_impossiveis\"");
-    VerificaConjuntos(cat, Membro(o, "conjuntos_impossiveis_com_vagas"),
+    VerificaConjuntos(cat, utf8, Membro(o, "conjuntos_impossiveis"), Minimos(cat, Todas(cat), todas), "\"conjuntos_impossiveis\"");
+    VerificaConjuntos(cat, utf8, Membro(o, "conjuntos_impossiveis_com_vagas"),
                       Minimos(cat, comVagas, [&](int t) { return cat.Turmas[t].Vagas > 0; }),
                       "\"conjuntos_impossiveis_com_vagas\"");
     const Valor& retirar = Membro(o, "retirar_uma");
@@ -246,7 +265,7 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
       // Entries name disciplines only, so equal names are told apart by place.
       std::vector<std::pair<std::string, uint64_t>> esperadas;
       for (int d = 1; n >= 2 && d <= n; ++d) {
-        if (uint64_t sem = Positivas(*Sem(cat, d)); sem > 0) esperadas.emplace_back(Utf8(cat.Disciplinas[d].Nome.Vista()), sem);
+        if (uint64_t sem = Positivas(*Sem(cat, d)); sem > 0) esperadas.emplace_back(Utf8(cat.Disciplinas[d].Nome.Vista(), utf8), sem);
       }
       if (exato) {
         if (retirar.size() != esperadas.size()) {
@@ -261,7 +280,7 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
         for (const Valor& e : retirar) {
           uint64_t maior = 0;
           bool existe = false;
-          for (int d = 1; d <= n; ++d) existe = existe || Texto(Membro(e, "disciplina")) == Utf8(cat.Disciplinas[d].Nome.Vista());
+          for (int d = 1; d <= n; ++d) existe = existe || Texto(Membro(e, "disciplina")) == Utf8(cat.Disciplinas[d].Nome.Vista(), utf8);
           for (const auto& [nome, sem] : esperadas) {
             if (nome == Texto(Membro(e, "disciplina")) && sem > maior) maior = sem;
           }
@@ -314,6 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
   const bool pequeno = !parada && CombinacoesSemVazias(*cat) <= kForcaBruta;
+  const bool utf8 = ferramentas::PareceUtf8(bytes);
 
   ex::OpcoesExplicar op;
   op.catalogo = tira(3) == 0 ? "x\x01\xff\"\\.txt" : "cat.txt";
@@ -373,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
       std::optional<Valor> v = json::Ler(saida, &erro);
       if (!v) Falha("the JSON does not parse: %s: %s", erro.c_str(), Escapado(saida, 2000).c_str());
       if (saida.back() != '\n') Falha("the JSON does not end with a line end");
-      VerificaJson(*v, *cat, *lista, op.horario, pequeno, consultas < 0);
+      VerificaJson(*v, *cat, utf8, *lista, op.horario, pequeno, consultas < 0);
     }
   }
   return 0;

@@ -3,14 +3,17 @@
 // too) drawn from the input's hash. When horarios stops on the catalogue
 // (reading or searching): status 2, nothing to write, and the line that
 // explains the stop. K beyond the report: status 2, nothing to write. Else
-// status 0, nothing on standard error, and
+// status 0, nothing on standard error but the encoding warning of
+// LerCatalogoParaMostrar (one for a UTF-8 file whose names are not all
+// ASCII), and
 // - the page: valid UTF-8 without raw control characters; markup made only
 //   of the page's own elements and attributes, every attribute value quoted
 //   and free of < > ", and text between tags free of < > " ' and of bare &
 //   (so no catalogue or file name can open an element, end an attribute or
 //   smuggle an entity); the CSP meta tag, once, before anything from the
 //   catalogue; one section a timetable shown, with each of its discipline
-//   and turma names there escaped;
+//   and turma names there escaped, decoded as UTF-8 when the file is valid
+//   UTF-8 with a byte above 7F and as Latin-1 otherwise;
 // - the text: each line at most 100 columns (characters), no raw control
 //   characters, valid UTF-8 in a UTF-8 locale, one heading a timetable.
 // With the catalogue named "-", the whole program run in-process on the same
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "comum.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
@@ -121,7 +125,8 @@ void VerificaMarcacao(std::string_view s) {
   }
 }
 
-void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo) {
+void VerificaPagina(std::string_view pagina, const Catalogo& cat, ferramentas::NomesEm em, const ListaHorarios& lista,
+                    int primeiro, int ultimo) {
   for (std::size_t i = 0; i < pagina.size();) {
     char32_t c;
     if (!ferramentas::DecodificarUtf8(pagina, i, &c)) Falha("the page is not UTF-8 at byte %zu", i);
@@ -146,8 +151,8 @@ void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHor
     const Horario& h = lista.Horarios[static_cast<std::size_t>(k)];
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
-      const std::string nd = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista()));
-      const std::string nt = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
+      const std::string nd = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista(), em));
+      const std::string nt = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista(), em));
       if (Procura(s, Junta("<td>", nd, "<td>", nt, "<td>", cat.Turmas[t].Vagas, "\n")) == std::string_view::npos) {
         Falha("timetable %d: no row for discipline %d with its turma", k, d);
       }
@@ -213,6 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     parada = ferramentas::ProcurarSilencioso(*cat, *lista);
   }
   if (umSo) op.horario = tira(3) == 0 ? escolhido : 1 + tira(static_cast<uint64_t>(lista->NumHorarios) + 2);
+  // The file's encoding decides the names' for the whole run.
+  const ferramentas::NomesEm em = ferramentas::PareceUtf8(bytes) ? ferramentas::NomesEm::Utf8 : ferramentas::NomesEm::Latin1;
+  const std::string aviso = parada ? "" : ferramentas::LerCatalogoParaMostrar(bytes, grelha::kPrograma, nome).aviso;
 
   ferramentas::Resultado r = grelha::Executar(bytes, op, cod);
   if (op.catalogo == "-") {
@@ -238,16 +246,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   if (op.horario && *op.horario > lista->NumHorarios) {
     if (r.estado != 2 || r.saida) Falha("timetable %lld of %d: status %d", static_cast<long long>(*op.horario), lista->NumHorarios, r.estado);
     Iguais("the missing timetable's line",
-           Junta(grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"), r.mensagens);
+           Junta(aviso, grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"),
+           r.mensagens);
     return 0;
   }
-  if (r.estado != 0 || !r.mensagens.empty() || !r.saida) Falha("status %d: %s", r.estado, r.mensagens.c_str());
+  if (r.estado != 0 || r.mensagens != aviso || !r.saida) Falha("status %d: %s", r.estado, r.mensagens.c_str());
   int primeiro = 1, ultimo = static_cast<int>(op.primeiros < lista->NumHorarios ? op.primeiros : lista->NumHorarios);
   if (op.horario) primeiro = ultimo = static_cast<int>(*op.horario);
   if (op.texto) {
     VerificaTexto(*r.saida, cod, primeiro, ultimo);
   } else {
-    VerificaPagina(*r.saida, *cat, *lista, primeiro, ultimo);
+    VerificaPagina(*r.saida, *cat, em, *lista, primeiro, ultimo);
   }
   return 0;
 }

@@ -11,8 +11,10 @@
 
 #include "ferramentas/calendario/datas.h"
 #include "ferramentas/calendario/fuso.h"
-#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/catalogo_texto.h"
+#include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/escolha.h"
+#include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -37,6 +39,15 @@ Resultado Falha(std::string_view texto) { return {.estado = kEstadoEntrada, .sai
 std::string DataInvalida(std::string_view opcao, std::string_view texto, Codificacao cod) {
   return fmt::format("{}: '{}' não é uma data válida (AAAA-MM-DD, anos de {} a {})", opcao, TextoDigitado(texto, cod),
                      kPrimeiroAno, kUltimoAno);
+}
+
+std::string SemInvalida(const FalhaDatas& falha, Codificacao cod) {
+  if (falha.tipo == FalhaDatas::Tipo::AoContrario) {
+    return fmt::format("--sem: o intervalo '{}' acaba antes de começar", TextoDigitado(falha.texto, cod));
+  }
+  return fmt::format("--sem: '{}' não é uma data válida (AAAA-MM-DD, anos de {} a {}, ou um intervalo "
+                     "AAAA-MM-DD..AAAA-MM-DD)",
+                     TextoDigitado(falha.texto, cod), kPrimeiroAno, kUltimoAno);
 }
 
 icaltimetype Local(const Momento& m) {
@@ -123,17 +134,29 @@ std::vector<AulaDoHorario> AulasDoHorario(const Catalogo& cat, const Horario& h)
   return r;
 }
 
-std::string Aviso(const Catalogo& cat, const AulaDoHorario& a, std::string_view razao) {
+// The catalogue as the calendar uses it: its tables, how its names are
+// shown, and the names that identify its lessons in the UIDs.
+struct Nomes {
+  const Catalogo& cat;
+  NomesEm em;
+  // The names horarios holds once the file is converted to Latin-1
+  // (CatalogoDaCopiaLatin1), so that converting the catalogue changes no
+  // UID; for a Latin-1 catalogue, its own.
+  const Catalogo& identidade;
+};
+
+std::string Aviso(const Nomes& n, const AulaDoHorario& a, std::string_view razao) {
   return Linha(fmt::format("aviso: a aula {} de {} ({}) fica fora do calendário: {}", a.ordem,
-                           NomeVisivel(cat.Disciplinas[a.disciplina].Nome.Vista()),
-                           NomeVisivel(cat.Turmas[a.turma].Nome.Vista()), razao));
+                           NomeVisivel(n.cat.Disciplinas[a.disciplina].Nome.Vista(), n.em),
+                           NomeVisivel(n.cat.Turmas[a.turma].Nome.Vista(), n.em), razao));
 }
 
 
 // The term and what else the options give, checked before the catalogue is read.
 struct Periodo {
   Data inicio, fim;
-  std::set<Data> sem;
+  std::vector<Intervalo> itensSem;  // each item of every --sem, in the order given
+  std::vector<Data> sem;            // their dates within the term, sorted, each once
   std::unique_ptr<Fuso> fuso;
   int64_t carimbo = 0;  // DTSTAMP, seconds since 1970
   icaltimetype ate;     // where the recurrences end: the last second of --fim in the zone, in UTC
@@ -149,11 +172,12 @@ std::optional<std::string> LerPeriodo(const OpcoesCalendario& o, Periodo* p) {
   p->inicio = *inicio;
   p->fim = *fim;
   for (const std::string& s : o.sem) {
-    std::string errada;
-    std::optional<std::vector<Data>> datas = LerDatas(s, &errada);
-    if (!datas) return DataInvalida("--sem", errada, o.codificacao);
-    p->sem.insert(datas->begin(), datas->end());
+    FalhaDatas falha;
+    std::optional<std::vector<Intervalo>> itens = LerDatas(s, &falha);
+    if (!itens) return SemInvalida(falha, o.codificacao);
+    p->itensSem.insert(p->itensSem.end(), itens->begin(), itens->end());
   }
+  p->sem = DatasEntre(p->itensSem, p->inicio, p->fim);
   p->fuso = Fuso::Carregar(o.fuso);
   if (!p->fuso) {
     return fmt::format(
@@ -175,13 +199,29 @@ std::optional<std::string> LerPeriodo(const OpcoesCalendario& o, Periodo* p) {
   return std::nullopt;
 }
 
-// A warning for each --sem date outside the term.
-std::string AvisosDeSem(const Periodo& p) {
+// "a data 2027-04-04 (domingo)" or "o intervalo 2027-04-01..2027-04-09".
+std::string ItemSem(const Intervalo& i) {
+  if (i.de == i.ate) return fmt::format("a data {} ({})", EscreverData(i.de), NomeDiaMinusculo(DiaDaSemana(i.de)));
+  return fmt::format("o intervalo {}..{}", EscreverData(i.de), EscreverData(i.ate));
+}
+
+// A warning for each --sem item that leaves out nothing: one outside the
+// term, or one on which no event of the calendar falls. `tirou` marks, from
+// the term's first day, the dates that left out an occurrence.
+std::string AvisosDeSem(const Periodo& p, const std::vector<bool>& tirou) {
+  // How many marked dates come before each day of the term, so that each
+  // item is judged at once however long it is.
+  std::vector<int64_t> antes(tirou.size() + 1);
+  for (std::size_t d = 0; d < tirou.size(); ++d) antes[d + 1] = antes[d] + (tirou[d] ? 1 : 0);
   std::string r;
-  for (Data d : p.sem) {
-    if (d < p.inicio || d > p.fim) {
-      r += Linha(fmt::format("aviso: a data {} de --sem fica fora do período ({} a {})", EscreverData(d),
-                             EscreverData(p.inicio), EscreverData(p.fim)));
+  for (const Intervalo& i : p.itensSem) {
+    const Data de = std::max(i.de, p.inicio), ate = std::min(i.ate, p.fim);
+    if (ate < de) {
+      r += Linha(fmt::format("aviso: {} de --sem fica fora do período ({} a {})", ItemSem(i), EscreverData(p.inicio),
+                             EscreverData(p.fim)));
+    } else if (antes[static_cast<std::size_t>((ate - p.inicio).count()) + 1] ==
+               antes[static_cast<std::size_t>((de - p.inicio).count())]) {
+      r += Linha(fmt::format("aviso: {} de --sem não tira nenhuma aula do calendário", ItemSem(i)));
     }
   }
   return r;
@@ -189,13 +229,13 @@ std::string AvisosDeSem(const Periodo& p) {
 
 // What makes this timetable this timetable, for the UIDs: each discipline's
 // name and the name of the turma it takes, and the term's first day.
-Resumo Identidade(const Catalogo& cat, const Horario& h, Data inicio) {
+Resumo Identidade(const Catalogo& nomes, const Horario& h, Data inicio) {
   Resumo r;
   r.Juntar("horarios-calendario 1");
   r.Juntar(EscreverData(inicio));
-  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    r.Juntar(cat.Disciplinas[i].Nome.Vista());
-    r.Juntar(cat.Turmas[cat.TurmaEscolhida(i, h.Escolha[i])].Nome.Vista());
+  for (int i = 1; i <= nomes.NumDisciplinas; ++i) {
+    r.Juntar(nomes.Disciplinas[i].Nome.Vista());
+    r.Juntar(nomes.Turmas[nomes.TurmaEscolhida(i, h.Escolha[i])].Nome.Vista());
   }
   return r;
 }
@@ -207,8 +247,10 @@ struct Ocorrencias {
   std::vector<Data> excluidas;
 };
 
-// Lesson `aula` placed in the term, or why it cannot be an event.
-std::variant<Ocorrencias, std::string> Situar(const Aula& aula, const Periodo& p) {
+// Lesson `aula` placed in the term, or why it cannot be an event. The dates
+// of --sem that leave out one of its occurrences are marked in *tirou (from
+// the term's first day), also when they leave out all of them.
+std::variant<Ocorrencias, std::string> Situar(const Aula& aula, const Periodo& p, std::vector<bool>* tirou) {
   if (aula.Dia < 1 || aula.Dia > 7) return fmt::format("o dia {} não está entre 1 (domingo) e 7 (sábado)", aula.Dia);
   if (aula.Inicio < 0) return fmt::format("começa antes da meia-noite do seu dia (início {} minutos)", aula.Inicio);
   if (aula.Fim < aula.Inicio) return std::string("acaba antes de começar (duração negativa)");
@@ -222,25 +264,27 @@ std::variant<Ocorrencias, std::string> Situar(const Aula& aula, const Periodo& p
     return fmt::format("não tem nenhuma ocorrência de {} a {}", EscreverData(p.inicio), EscreverData(p.fim));
   }
   const int64_t semanas = (p.fim - oc.comeco.data).count() / 7 + 1;
-  for (Data d : p.sem) {
-    if (d >= oc.comeco.data && d <= p.fim && (d - oc.comeco.data).count() % 7 == 0) oc.excluidas.push_back(d);
-  }
-  if (static_cast<int64_t>(oc.excluidas.size()) == semanas) return std::string("todas as suas ocorrências caem em datas de --sem");
   oc.termino = Somar(base, aula.Fim);
   oc.ultimoTermino = Somar(base + std::chrono::days(7 * (semanas - 1)), aula.Fim);
   if (oc.ultimoTermino.Ano() > kUltimoAno) return fmt::format("acaba depois do ano {}", kUltimoAno);
+  for (auto d = std::lower_bound(p.sem.begin(), p.sem.end(), oc.comeco.data); d != p.sem.end(); ++d) {
+    if ((*d - oc.comeco.data).count() % 7 != 0) continue;
+    oc.excluidas.push_back(*d);
+    (*tirou)[static_cast<std::size_t>((*d - p.inicio).count())] = true;
+  }
+  if (static_cast<int64_t>(oc.excluidas.size()) == semanas) return std::string("todas as suas ocorrências caem em datas de --sem");
   return oc;
 }
 
 // Lesson j's UID: the timetable's identity and the lesson's own (its
 // discipline, turma, day and times), with a count that tells apart identical
 // lessons; never one of `dados`, to which it is added.
-std::string Uid(const Resumo& identidade, const Catalogo& cat, const std::vector<AulaDoHorario>& aulas, std::size_t j,
-                std::set<std::string>& dados) {
+std::string Uid(const Resumo& identidade, const Catalogo& nomes, const std::vector<AulaDoHorario>& aulas,
+                std::size_t j, std::set<std::string>& dados) {
   const AulaDoHorario& a = aulas[j];
   Resumo resumo = identidade;
-  resumo.Juntar(cat.Disciplinas[a.disciplina].Nome.Vista());
-  resumo.Juntar(cat.Turmas[a.turma].Nome.Vista());
+  resumo.Juntar(nomes.Disciplinas[a.disciplina].Nome.Vista());
+  resumo.Juntar(nomes.Turmas[a.turma].Nome.Vista());
   resumo.Juntar(a.aula.Dia);
   resumo.Juntar(a.aula.Inicio);
   resumo.Juntar(a.aula.Fim);
@@ -271,14 +315,14 @@ struct Comum {
   icaltimetype dtstamp;
 };
 
-Componente Evento(const Catalogo& cat, const AulaDoHorario& a, const Ocorrencias& oc, const std::string& uid,
+Componente Evento(const Nomes& n, const AulaDoHorario& a, const Ocorrencias& oc, const std::string& uid,
                   const Comum& c) {
   const Fuso& fuso = *c.periodo.fuso;
   // No blank before the turma when the discipline's name is empty: readers
   // disagree on a value's leading blanks (libical drops them).
-  std::string sumario = NomeEmDocumento(cat.Disciplinas[a.disciplina].Nome.Vista());
+  std::string sumario = NomeEmDocumento(n.cat.Disciplinas[a.disciplina].Nome.Vista(), n.em);
   if (!sumario.empty()) sumario += ' ';
-  sumario += fmt::format("({})", NomeEmDocumento(cat.Turmas[a.turma].Nome.Vista()));
+  sumario += fmt::format("({})", NomeEmDocumento(n.cat.Turmas[a.turma].Nome.Vista(), n.em));
 
   Componente ev(icalcomponent_new(ICAL_VEVENT_COMPONENT));
   icalcomponent_add_property(ev.get(), icalproperty_new_uid(uid.c_str()));
@@ -330,36 +374,43 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
 
   // The catalogue and its timetables, as horarios has them.
   const std::string nome = TextoDigitado(o.catalogo, o.codificacao);
-  auto cat = std::make_unique<Catalogo>();
+  CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
+  const Catalogo& cat = *lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = LerCatalogoSilencioso(bytes, *cat);
-  if (!parada) parada = ProcurarSilencioso(*cat, *lista);
+  std::optional<Parada> parada = lido.parada;
+  if (!parada) parada = ProcurarSilencioso(cat, *lista);
   if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
-    return Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
+    Resultado r = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
+    r.mensagens.insert(0, lido.aviso);
+    return r;
   }
   const Horario& h = lista->Horarios[static_cast<std::size_t>(o.horario)];
+  const std::unique_ptr<Catalogo> copia = CatalogoDaCopiaLatin1(bytes, lido);
+  const Nomes nomes{cat, lido.nomes, copia ? *copia : cat};
 
   Resultado r;
-  r.mensagens = AvisosDeSem(p);
-  const Resumo identidade = Identidade(*cat, h, p.inicio);
+  r.mensagens = std::move(lido.aviso);
+  const Resumo identidade = Identidade(nomes.identidade, h, p.inicio);
   const Comum comum{p, fmt::format("Horário {} (Índice: {})", o.horario, h.Indice),
                     icaltime_from_timet_with_zone(static_cast<time_t>(p.carimbo), 0, icaltimezone_get_utc_timezone())};
   icaltimetype cobertoAte = p.ate;  // the VTIMEZONE covers every event's last end too
   std::vector<Componente> eventos;
   std::set<std::string> uids;
-  const std::vector<AulaDoHorario> aulas = AulasDoHorario(*cat, h);
+  std::vector<bool> tirou(static_cast<std::size_t>((p.fim - p.inicio).count()) + 1);
+  const std::vector<AulaDoHorario> aulas = AulasDoHorario(cat, h);
   for (std::size_t j = 0; j < aulas.size(); ++j) {
-    std::variant<Ocorrencias, std::string> situada = Situar(aulas[j].aula, p);
+    std::variant<Ocorrencias, std::string> situada = Situar(aulas[j].aula, p, &tirou);
     if (const std::string* razao = std::get_if<std::string>(&situada)) {
-      r.mensagens += Aviso(*cat, aulas[j], *razao);
+      r.mensagens += Aviso(nomes, aulas[j], *razao);
       continue;
     }
     const Ocorrencias& oc = std::get<Ocorrencias>(situada);
     icaltimetype ultimoUtc = p.fuso->ParaUtc(Local(oc.ultimoTermino));
     if (icaltime_compare(ultimoUtc, cobertoAte) > 0) cobertoAte = ultimoUtc;
-    eventos.push_back(Evento(*cat, aulas[j], oc, Uid(identidade, *cat, aulas, j, uids), comum));
+    eventos.push_back(Evento(nomes, aulas[j], oc, Uid(identidade, nomes.identidade, aulas, j, uids), comum));
   }
+  r.mensagens += AvisosDeSem(p, tirou);
   if (eventos.empty()) r.mensagens += Linha("aviso: o calendário não tem nenhum evento");
   std::string ics;
   if (std::optional<std::string_view> erro = Montar(p, cobertoAte, eventos, &ics)) return Falha(*erro);

@@ -1,7 +1,9 @@
 #include "ferramentas/calendario/datas.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "ferramentas/comum/brancos.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::calendario {
@@ -35,20 +37,40 @@ std::optional<Data> LerData(std::string_view t) {
   return Data(ymd);
 }
 
-std::optional<std::vector<Data>> LerDatas(std::string_view texto, std::string* errada) {
-  std::vector<Data> r;
+std::optional<std::vector<Intervalo>> LerDatas(std::string_view texto, FalhaDatas* falha) {
+  std::vector<Intervalo> r;
   for (;;) {
-    std::size_t virgula = texto.find(',');
-    std::string_view parte = texto.substr(0, virgula);
-    std::optional<Data> d = LerData(parte);
-    if (!d) {
-      *errada = std::string(parte);
+    const std::size_t virgula = texto.find(',');
+    const std::string_view item = SemBrancos(texto.substr(0, virgula));
+    const std::size_t pontos = item.find("..");
+    const std::string_view de = SemBrancos(item.substr(0, pontos));
+    const std::string_view ate = pontos == std::string_view::npos ? de : SemBrancos(item.substr(pontos + 2));
+    for (std::string_view d : {de, ate}) {
+      if (!LerData(d)) {
+        *falha = {FalhaDatas::Tipo::NaoEData, std::string(d)};
+        return std::nullopt;
+      }
+    }
+    const Intervalo i{*LerData(de), *LerData(ate)};
+    if (i.ate < i.de) {
+      *falha = {FalhaDatas::Tipo::AoContrario, std::string(item)};
       return std::nullopt;
     }
-    r.push_back(*d);
+    r.push_back(i);
     if (virgula == std::string_view::npos) return r;
     texto.remove_prefix(virgula + 1);
   }
+}
+
+std::vector<Data> DatasEntre(std::vector<Intervalo> itens, Data inicio, Data fim) {
+  std::sort(itens.begin(), itens.end(), [](const Intervalo& a, const Intervalo& b) { return a.de < b.de; });
+  std::vector<Data> r;
+  Data seguinte = inicio;  // the first date not yet taken
+  for (const Intervalo& i : itens) {
+    for (Data d = std::max(i.de, seguinte); d <= std::min(i.ate, fim); d += std::chrono::days(1)) r.push_back(d);
+    seguinte = std::max(seguinte, i.ate + std::chrono::days(1));
+  }
+  return r;
 }
 
 std::string EscreverData(Data d) {

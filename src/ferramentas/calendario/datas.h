@@ -23,9 +23,28 @@ inline constexpr int kUltimoAno = 2500;
 // kPrimeiroAno..kUltimoAno. Nothing otherwise.
 std::optional<Data> LerData(std::string_view texto);
 
-// The dates of "D1,D2,...", each as LerData reads it. When one is not a date,
-// nothing, and *errada holds it as written.
-std::optional<std::vector<Data>> LerDatas(std::string_view texto, std::string* errada);
+// The dates from `de` to `ate`, both included: one date when they are equal.
+struct Intervalo {
+  Data de, ate;
+  friend bool operator==(const Intervalo&, const Intervalo&) = default;
+};
+
+// What is wrong with a list of dates: a piece that is no date, or a range
+// whose end comes before its start.
+struct FalhaDatas {
+  enum class Tipo { NaoEData, AoContrario } tipo;
+  std::string texto;  // the piece as written: the date, or the whole range
+};
+
+// The items of "I1,I2,...", each a date as LerData reads it ("2027-04-01")
+// or a range of two joined by ".." ("2027-04-01..2027-04-09"), with blanks
+// around an item or a range's dates ignored. When one is none of these,
+// nothing, and *falha says which piece and why.
+std::optional<std::vector<Intervalo>> LerDatas(std::string_view texto, FalhaDatas* falha);
+
+// The dates of `itens` from `inicio` to `fim`, sorted, each once: in time
+// linear in the days of that stretch, however many items overlap.
+std::vector<Data> DatasEntre(std::vector<Intervalo> itens, Data inicio, Data fim);
 
 // "AAAA-MM-DD".
 std::string EscreverData(Data d);

@@ -113,6 +113,21 @@ double Real6(long double v) {
   return std::strtod(texto.c_str(), nullptr);
 }
 
-Json NomeJson(std::string_view latin1) { return Latin1ParaUtf8(latin1); }
+Json NomeJson(std::string_view nome, NomesEm em) {
+  if (em == NomesEm::Latin1) return Latin1ParaUtf8(nome);
+  std::string r;
+  r.reserve(nome.size());
+  for (std::size_t i = 0; i < nome.size();) {
+    const std::size_t antes = i;
+    char32_t c;
+    if (DecodificarUtf8(nome, i, &c)) {
+      r.append(nome.substr(antes, i - antes));
+    } else {
+      AcrescentarUtf8(r, 0xFFFD);
+      ++i;
+    }
+  }
+  return r;
+}
 
 }  // namespace horarios::ferramentas

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/terminal.h"
+
 namespace horarios::ferramentas {
 
 using Json = nlohmann::ordered_json;
@@ -25,7 +27,11 @@ std::string EscreverJson(const Json& documento, bool soAscii);
 // at most) EscreverJson writes it back as those same six decimals.
 double Real6(long double v);
 
-// A catalogue name (Latin-1 bytes) as a JSON string's value (UTF-8).
-Json NomeJson(std::string_view latin1);
+// A catalogue name as a JSON string's value (UTF-8), decoded as `em` says
+// (terminal.h): every character as it is, control characters left for
+// EscreverJson's escapes; from UTF-8, a byte that is not part of a valid
+// character (the end of a name cut inside one) as U+FFFD, the replacement
+// character, since a JSON string can hold no stray byte.
+Json NomeJson(std::string_view nome, NomesEm em = NomesEm::Latin1);
 
 }  // namespace horarios::ferramentas

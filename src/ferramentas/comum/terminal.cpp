@@ -77,7 +77,7 @@ std::string Digitado(std::string_view texto, Codificacao cod, bool dobrar) {
     char32_t c;
     if (!DecodificarUtf8(texto, i, &c)) {
       AcrescentarHex(r, static_cast<unsigned char>(texto[i++]));
-    } else if (Controlo(c)) {
+    } else if (Controlo(c) || Disfarce(c)) {
       for (std::size_t k = inicio; k < i; ++k) AcrescentarHex(r, static_cast<unsigned char>(texto[k]));
     } else if (c == '\\' && dobrar) {
       r += kBarraVisivel;
@@ -90,9 +90,15 @@ std::string Digitado(std::string_view texto, Codificacao cod, bool dobrar) {
 
 }  // namespace
 
-std::string NomeVisivel(std::string_view latin1) { return Visivel(latin1, true); }
+// A name decoded as UTF-8 is shown exactly as typed UTF-8 is: one rule for
+// what may reach a terminal or a document raw.
+std::string NomeVisivel(std::string_view nome, NomesEm em) {
+  return em == NomesEm::Utf8 ? Digitado(nome, Codificacao::Utf8, true) : Visivel(nome, true);
+}
 
-std::string NomeEmDocumento(std::string_view latin1) { return Visivel(latin1, false); }
+std::string NomeEmDocumento(std::string_view nome, NomesEm em) {
+  return em == NomesEm::Utf8 ? Digitado(nome, Codificacao::Utf8, false) : Visivel(nome, false);
+}
 
 std::string TextoDigitado(std::string_view texto, Codificacao cod) { return Digitado(texto, cod, true); }
 
@@ -232,6 +238,16 @@ std::optional<std::string> DoTerminalParaLatin1(std::string_view texto, Codifica
     r += static_cast<char>(c);
   }
   return r;
+}
+
+std::optional<std::string> DoTerminalParaCatalogo(std::string_view texto, Codificacao cod, NomesEm em) {
+  if (em == NomesEm::Latin1) return DoTerminalParaLatin1(texto, cod);
+  if (cod == Codificacao::Latin1) return Latin1ParaUtf8(texto);
+  for (std::size_t i = 0; i < texto.size();) {
+    char32_t c;
+    if (!DecodificarUtf8(texto, i, &c)) return std::nullopt;
+  }
+  return std::string(texto);
 }
 
 }  // namespace horarios::ferramentas

@@ -31,24 +31,50 @@ constexpr bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80
 // Appends the four characters \xNN that show the byte b.
 void AcrescentarHex(std::string& destino, unsigned char b);
 
-// A catalogue name (Latin-1 bytes) as UTF-8 for the terminal and messages:
+// Whether a character that is valid text would still change how the text
+// around it is shown, unseen itself: the bidirectional marks, embeddings,
+// overrides and isolates (which can show "T1" where "1T" is written), the
+// line and paragraph separators, and the zero-width space, word joiner and
+// byte-order mark (which make two different names look alike). Shown like
+// control characters wherever UTF-8 text is decoded for people.
+constexpr bool Disfarce(char32_t c) {
+  return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+         c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// How the bytes of a catalogue's names are decoded for people. horarios
+// itself always takes each byte as one Latin-1 character; which decoding a
+// companion shows a catalogue's names in is decided once per catalogue, by
+// LerCatalogoParaMostrar (catalogo_texto.h).
+enum class NomesEm {
+  Latin1,  // each byte one character, as horarios reads it
+  Utf8,    // a catalogue saved as UTF-8: the characters as the student typed them
+};
+
+// A catalogue name as UTF-8 for the terminal and messages. From Latin-1:
 // control bytes (00-1F, 7F, 80-9F) become the four characters \xNN, never
 // raw, and a backslash becomes two (\\), so that what is shown reads back one
-// way only: the name "\x1B" shows as \\x1B, an ESC byte as \x1B.
-std::string NomeVisivel(std::string_view latin1);
+// way only: the name "\x1B" shows as \\x1B, an ESC byte as \x1B. From
+// UTF-8, as TextoDigitado shows UTF-8: the same for control characters (\xNN
+// of each of their bytes, "\xC2\x85" for U+0085) and for Disfarce ones, and
+// each byte that is not part of a valid character (the end of a name that
+// horarios cut inside a character) as \xNN.
+std::string NomeVisivel(std::string_view nome, NomesEm em = NomesEm::Latin1);
 
 // A catalogue name as UTF-8 for a document that has escaping of its own (the
 // page's HTML, the calendar's iCalendar titles): control bytes, which these
 // cannot carry, as \xNN, and every other character as the name has it, a
 // backslash included, so that the page shows what the name says (as the
-// JSON outputs carry it). The document's own escaping is still to be applied.
-std::string NomeEmDocumento(std::string_view latin1);
+// JSON outputs carry it). From UTF-8, as NomeVisivel but with a backslash
+// kept single. The document's own escaping is still to be applied.
+std::string NomeEmDocumento(std::string_view nome, NomesEm em = NomesEm::Latin1);
 
 // Text the user typed (a file name, an option's value), in `cod`, as UTF-8 to
 // show back in a message: in a UTF-8 locale, valid UTF-8 is kept and
 // every byte that is not is shown as \xNN; in any other, the bytes are read as
-// Latin-1. Control characters (00-1F, 7F, 80-9F) are shown as \xNN of their
-// bytes, so nothing typed reaches the terminal raw, and a backslash as \\.
+// Latin-1. Control characters (00-1F, 7F, 80-9F) and, in UTF-8, Disfarce ones
+// are shown as \xNN of their bytes, so nothing typed reaches the terminal raw,
+// and a backslash as \\.
 std::string TextoDigitado(std::string_view texto, Codificacao cod);
 
 // Typed text for a document with escaping of its own, as NomeEmDocumento
@@ -79,5 +105,12 @@ std::string ParaTerminal(std::string_view utf8, Codificacao cod);
 // as Latin-1 bytes. Nothing when it is not valid in `cod` or holds a
 // character with no Latin-1 byte.
 std::optional<std::string> DoTerminalParaLatin1(std::string_view texto, Codificacao cod);
+
+// Text typed by the user in `cod` (a name to look for) as the bytes the
+// catalogue would hold it in: Latin-1 bytes (DoTerminalParaLatin1) for a
+// catalogue whose names are Latin-1, UTF-8 for one whose names are UTF-8.
+// Nothing when it is not valid in `cod`, or, for Latin-1, holds a character
+// with no Latin-1 byte.
+std::optional<std::string> DoTerminalParaCatalogo(std::string_view texto, Codificacao cod, NomesEm em);
 
 }  // namespace horarios::ferramentas

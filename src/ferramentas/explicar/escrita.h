@@ -4,21 +4,22 @@
 
 #include <string>
 
+#include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/achados.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::explicar {
 
 // The explanation in Portuguese, UTF-8, lines ended by LF. Catalogue names are
-// decoded as Latin-1, with control bytes shown as \xNN.
-std::string TextoDosAchados(const Catalogo& cat, const Achados& a);
+// decoded as `em` says (NomeVisivel: control bytes shown as \xNN).
+std::string TextoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em = NomesEm::Latin1);
 
-// One JSON object on one line and a line end (EscreverJson). Names are the
-// catalogue's Latin-1 decoded to UTF-8 with JSON's escapes; with `soAscii`
-// every character above 7F is written as a \u escape too, so that the text
-// is the same in any encoding. The terms of an index are reals with six
-// decimals.
-std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii);
+// One JSON object on one line and a line end (EscreverJson). Names are
+// decoded as `em` says (NomeJson) and written with JSON's escapes; with
+// `soAscii` every character above 7F is written as a \u escape too, so that
+// the text is the same in any encoding. The terms of an index are reals with
+// six decimals.
+std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em = NomesEm::Latin1);
 
 // How numbers are spelled in the text (escrita.cpp); the text is
 // escrita_texto.cpp, the JSON escrita_json.cpp. Times and durations are

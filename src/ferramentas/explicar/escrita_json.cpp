@@ -8,8 +8,8 @@ namespace horarios::ferramentas::explicar {
 
 namespace {
 
-Json NomeDisciplina(const Catalogo& cat, int d) { return NomeJson(cat.Disciplinas[d].Nome.Vista()); }
-Json NomeTurma(const Catalogo& cat, int t) { return NomeJson(cat.Turmas[t].Nome.Vista()); }
+Json NomeDisciplina(const Catalogo& cat, NomesEm em, int d) { return NomeJson(cat.Disciplinas[d].Nome.Vista(), em); }
+Json NomeTurma(const Catalogo& cat, NomesEm em, int t) { return NomeJson(cat.Turmas[t].Nome.Vista(), em); }
 
 // An exact count under `chave`; one cut short as null there and its lower
 // bound under `chaveMinimo`.
@@ -22,37 +22,37 @@ void JuntarContagem(Json& o, const char* chave, const char* chaveMinimo, const C
   }
 }
 
-Json Conjuntos(const Catalogo& cat, const std::vector<Impossivel>& conjuntos) {
+Json Conjuntos(const Catalogo& cat, NomesEm em, const std::vector<Impossivel>& conjuntos) {
   Json r = Json::array();
   for (const Impossivel& c : conjuntos) {
     Json nomes = Json::array();
     for (int d = 1; d <= MaxDisciplinas; ++d) {
-      if (c.disciplinas & (1u << (d - 1))) nomes.push_back(NomeDisciplina(cat, d));
+      if (c.disciplinas & (1u << (d - 1))) nomes.push_back(NomeDisciplina(cat, em, d));
     }
     r.push_back(std::move(nomes));
   }
   return r;
 }
 
-Json AulaJson(const Catalogo& cat, int d, int t, int aula) {
+Json AulaJson(const Catalogo& cat, NomesEm em, int d, int t, int aula) {
   const Aula& a = cat.Aulas[aula];
   Json o = Json::object();
-  o["disciplina"] = NomeDisciplina(cat, d);
-  o["turma"] = NomeTurma(cat, t);
+  o["disciplina"] = NomeDisciplina(cat, em, d);
+  o["turma"] = NomeTurma(cat, em, t);
   o["dia"] = a.Dia;
   o["inicio"] = a.Inicio;
   o["fim"] = a.Fim;
   return o;
 }
 
-Json Colisoes(const Catalogo& cat, const std::vector<Impossivel>& conjuntos) {
+Json Colisoes(const Catalogo& cat, NomesEm em, const std::vector<Impossivel>& conjuntos) {
   Json r = Json::array();
   for (const Impossivel& c : conjuntos) {
     Json deste = Json::array();
     for (const Colisao& k : c.colisoes) {
       Json o = Json::object();
-      o["aula"] = AulaJson(cat, k.disciplina, k.turma, k.aula);
-      o["colide_com"] = AulaJson(cat, k.outraDisciplina, k.outraTurma, k.outraAula);
+      o["aula"] = AulaJson(cat, em, k.disciplina, k.turma, k.aula);
+      o["colide_com"] = AulaJson(cat, em, k.outraDisciplina, k.outraTurma, k.outraAula);
       o["outras"] = k.outras;
       deste.push_back(std::move(o));
     }
@@ -95,14 +95,14 @@ Json ChaveCriterio(Criterio c) {
 
 // Timetable K taken apart: its statistics, turmas, the terms of its index,
 // and K + 1 with the first term where they differ.
-Json HorarioJson(const Catalogo& cat, const Decomposicao& d, const std::optional<Decomposicao>& seguinte) {
+Json HorarioJson(const Catalogo& cat, NomesEm em, const Decomposicao& d, const std::optional<Decomposicao>& seguinte) {
   Json o = Resumo(d);
   Json turmas = Json::array();
   for (int i = 1; i <= d.n; ++i) {
     const int t = cat.TurmaEscolhida(i, d.horario.Escolha[i]);
     Json e = Json::object();
-    e["disciplina"] = NomeDisciplina(cat, i);
-    e["turma"] = NomeTurma(cat, t);
+    e["disciplina"] = NomeDisciplina(cat, em, i);
+    e["turma"] = NomeTurma(cat, em, t);
     e["vagas"] = cat.Turmas[t].Vagas;
     turmas.push_back(std::move(e));
   }
@@ -121,27 +121,27 @@ Json HorarioJson(const Catalogo& cat, const Decomposicao& d, const std::optional
 
 }  // namespace
 
-std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii) {
+std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em) {
   Json o = Json::object();
   o["disciplinas"] = a.n;
   o["turmas"] = a.totalTurmas;
   Json semVagas = Json::array();
-  for (int d : a.semVagas) semVagas.push_back(NomeDisciplina(cat, d));
+  for (int d : a.semVagas) semVagas.push_back(NomeDisciplina(cat, em, d));
   o["sem_vagas"] = std::move(semVagas);
-  o["conjuntos_impossiveis"] = Conjuntos(cat, a.impossiveis);
-  o["colisoes_dos_conjuntos"] = Colisoes(cat, a.impossiveis);
-  o["conjuntos_impossiveis_com_vagas"] = Conjuntos(cat, a.impossiveisComVagas);
+  o["conjuntos_impossiveis"] = Conjuntos(cat, em, a.impossiveis);
+  o["colisoes_dos_conjuntos"] = Colisoes(cat, em, a.impossiveis);
+  o["conjuntos_impossiveis_com_vagas"] = Conjuntos(cat, em, a.impossiveisComVagas);
   JuntarContagem(o, "combinacoes_sem_colisao", "pelo_menos", a.semColisao);
   JuntarContagem(o, "combinacoes_indice_positivo", "indice_positivo_pelo_menos", a.positivas);
   o["horarios_no_relatorio"] = a.noRelatorio;
-  o["horario"] = a.horario ? HorarioJson(cat, *a.horario, a.seguinte) : Json(nullptr);
+  o["horario"] = a.horario ? HorarioJson(cat, em, *a.horario, a.seguinte) : Json(nullptr);
   if (a.noRelatorio > 0) {
     o["retirar_uma"] = nullptr;
   } else {
     Json remocoes = Json::array();
     for (const Remocao& r : a.remocoes) {
       Json e = Json::object();
-      e["disciplina"] = NomeDisciplina(cat, r.disciplina);
+      e["disciplina"] = NomeDisciplina(cat, em, r.disciplina);
       JuntarContagem(e, "combinacoes_indice_positivo", "pelo_menos", r.positivas);
       remocoes.push_back(std::move(e));
     }

@@ -9,16 +9,16 @@ namespace horarios::ferramentas::explicar {
 
 namespace {
 
-std::string Nome(std::string_view latin1) {
-  if (latin1.empty()) return "(sem nome)";
-  return NomeVisivel(latin1);
+std::string Nome(std::string_view nome, NomesEm em) {
+  if (nome.empty()) return "(sem nome)";
+  return NomeVisivel(nome, em);
 }
 
-std::string NomeDisciplina(const Catalogo& cat, int d) { return Nome(cat.Disciplinas[d].Nome.Vista()); }
+std::string NomeDisciplina(const Catalogo& cat, NomesEm em, int d) { return Nome(cat.Disciplinas[d].Nome.Vista(), em); }
 
 // "Cálculo T1"
-std::string NomeTurma(const Catalogo& cat, int d, int t) {
-  return fmt::format("{} {}", NomeDisciplina(cat, d), Nome(cat.Turmas[t].Nome.Vista()));
+std::string NomeTurma(const Catalogo& cat, NomesEm em, int d, int t) {
+  return fmt::format("{} {}", NomeDisciplina(cat, em, d), Nome(cat.Turmas[t].Nome.Vista(), em));
 }
 
 // "segunda 8:00–10:00"
@@ -26,10 +26,10 @@ std::string AulaTexto(const Aula& a) {
   return fmt::format("{} {}–{}", NomeDiaMinusculo(a.Dia), Relogio(a.Inicio), Relogio(a.Fim));
 }
 
-std::vector<std::string> NomesDe(const Catalogo& cat, Disciplinas ds) {
+std::vector<std::string> NomesDe(const Catalogo& cat, NomesEm em, Disciplinas ds) {
   std::vector<std::string> r;
   for (int d = 1; d <= MaxDisciplinas; ++d) {
-    if (ds & (1u << (d - 1))) r.push_back(NomeDisciplina(cat, d));
+    if (ds & (1u << (d - 1))) r.push_back(NomeDisciplina(cat, em, d));
   }
   return r;
 }
@@ -38,28 +38,28 @@ std::string Contado(const Contagem& c) { return fmt::format("{}{}", c.exata ? ""
 
 std::string ComSinal(long double v) { return fmt::format("{}{}", v >= 0 ? "+" : "", Decimal(v)); }
 
-void EscreverImpossiveis(Texto& t, const Catalogo& cat, const std::vector<Impossivel>& conjuntos) {
+void EscreverImpossiveis(Texto& t, const Catalogo& cat, NomesEm em, const std::vector<Impossivel>& conjuntos) {
   for (const Impossivel& c : conjuntos) {
     if (__builtin_popcount(c.disciplinas) == 1) {
-      t("  {}: não tem nenhuma turma\n", NomeDisciplina(cat, __builtin_ctz(c.disciplinas) + 1));
+      t("  {}: não tem nenhuma turma\n", NomeDisciplina(cat, em, __builtin_ctz(c.disciplinas) + 1));
       continue;
     }
-    t("  {}:\n", Enumeracao(NomesDe(cat, c.disciplinas)));
+    t("  {}:\n", Enumeracao(NomesDe(cat, em, c.disciplinas)));
     for (const Colisao& k : c.colisoes) {
-      t("    {}, {}, colide com {}, {}", NomeTurma(cat, k.disciplina, k.turma), AulaTexto(cat.Aulas[k.aula]),
-        NomeTurma(cat, k.outraDisciplina, k.outraTurma), AulaTexto(cat.Aulas[k.outraAula]));
+      t("    {}, {}, colide com {}, {}", NomeTurma(cat, em, k.disciplina, k.turma), AulaTexto(cat.Aulas[k.aula]),
+        NomeTurma(cat, em, k.outraDisciplina, k.outraTurma), AulaTexto(cat.Aulas[k.outraAula]));
       if (k.outras > 0) t(" (e mais {} entre estas turmas)", Plural(k.outras, "colisão", "colisões"));
       t << "\n";
     }
   }
 }
 
-void EscreverSemVagas(Texto& t, const Catalogo& cat, const Achados& a) {
-  for (int d : a.semVagas) t("  {}{}\n", NomeDisciplina(cat, d), cat.TurmasDe(d) == 0 ? " (não tem nenhuma turma)" : "");
+void EscreverSemVagas(Texto& t, const Catalogo& cat, NomesEm em, const Achados& a) {
+  for (int d : a.semVagas) t("  {}{}\n", NomeDisciplina(cat, em, d), cat.TurmasDe(d) == 0 ? " (não tem nenhuma turma)" : "");
 }
 
 // What removing one discipline would leave, when nothing fits.
-void EscreverRemocoes(Texto& t, const Catalogo& cat, const Achados& a) {
+void EscreverRemocoes(Texto& t, const Catalogo& cat, NomesEm em, const Achados& a) {
   std::vector<const Remocao*> deixam, porSaber;
   for (const Remocao& r : a.remocoes) (r.positivas.valor > 0 ? deixam : porSaber).push_back(&r);
   if (deixam.empty() && porSaber.empty()) {
@@ -69,18 +69,18 @@ void EscreverRemocoes(Texto& t, const Catalogo& cat, const Achados& a) {
   } else {
     t << "Retirando uma só disciplina ficaria com horários:\n";
     for (const Remocao* r : deixam) {
-      t("  sem {}: {} {} sem colisões com índice positivo\n", NomeDisciplina(cat, r->disciplina), Contado(r->positivas),
+      t("  sem {}: {} {} sem colisões com índice positivo\n", NomeDisciplina(cat, em, r->disciplina), Contado(r->positivas),
         r->positivas.valor == 1 && r->positivas.exata ? "combinação" : "combinações");
     }
   }
   for (const Remocao* r : porSaber) {
     t("  sem {}: não se sabe; a contagem parou ao fim de meio segundo sem encontrar nenhuma combinação com índice "
       "positivo\n",
-      NomeDisciplina(cat, r->disciplina));
+      NomeDisciplina(cat, em, r->disciplina));
   }
 }
 
-void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
+void EscreverSemHorario(Texto& t, const Catalogo& cat, NomesEm em, const Achados& a) {
   t << "Não há nenhum horário: nenhuma combinação de uma turma por disciplina sem colisões tem índice positivo.\n";
   t("Combinações sem colisões: {}{}\n\n", Contado(a.semColisao), a.semColisao.valor > 0 ? " (todas com índice 0 ou menos)" : "");
 
@@ -88,7 +88,7 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
     t << "Todas as disciplinas têm alguma turma com vagas.\n\n";
   } else {
     t << "Disciplinas sem nenhuma turma com vagas (uma turma sem vagas dá índice 0):\n";
-    EscreverSemVagas(t, cat, a);
+    EscreverSemVagas(t, cat, em, a);
     t << "\n";
   }
 
@@ -97,7 +97,7 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
   } else {
     t << "Disciplinas que não se podem fazer juntas (qualquer escolha de uma turma de cada uma colide; "
          "sem uma qualquer delas, as outras já se juntam sem colisões):\n";
-    EscreverImpossiveis(t, cat, a.impossiveis);
+    EscreverImpossiveis(t, cat, em, a.impossiveis);
     t << "\n";
   }
 
@@ -109,10 +109,10 @@ void EscreverSemHorario(Texto& t, const Catalogo& cat, const Achados& a) {
   }
   if (!novos.empty()) {
     t << "Contando só as turmas com vagas (as outras dão índice 0), também não se podem fazer juntas:\n";
-    EscreverImpossiveis(t, cat, novos);
+    EscreverImpossiveis(t, cat, em, novos);
     t << "\n";
   }
-  EscreverRemocoes(t, cat, a);
+  EscreverRemocoes(t, cat, em, a);
 }
 
 std::string_view NomeCriterio(Criterio c) {
@@ -147,11 +147,11 @@ std::string ValorCriterio(const Decomposicao& d, Criterio c) {
   return "";
 }
 
-void EscreverDecomposicao(Texto& t, const Catalogo& cat, const Decomposicao& d) {
+void EscreverDecomposicao(Texto& t, const Catalogo& cat, NomesEm em, const Decomposicao& d) {
   t("Horário {} (Índice: {})\n", d.posicao, d.horario.Indice);
   for (int i = 1; i <= d.n; ++i) {
     const int tu = cat.TurmaEscolhida(i, d.horario.Escolha[i]);
-    t("  {}: {} ({})\n", NomeDisciplina(cat, i), Nome(cat.Turmas[tu].Nome.Vista()), Plural(cat.Turmas[tu].Vagas, "vaga", "vagas"));
+    t("  {}: {} ({})\n", NomeDisciplina(cat, em, i), Nome(cat.Turmas[tu].Nome.Vista(), em), Plural(cat.Turmas[tu].Vagas, "vaga", "vagas"));
   }
   t << "\nO índice é a soma de quatro parcelas, da que mais pesa para a que menos pesa:\n";
   t("  1. Períodos ocupados: {} de 21 ({}, {}, {}) → {} pontos = 100 000 000 × (1 - {}/21).\n", d.periodos,
@@ -165,7 +165,7 @@ void EscreverDecomposicao(Texto& t, const Catalogo& cat, const Decomposicao& d) 
   t("  3. Turmas com o nome de outra já escolhida: {}", d.repetem.size());
   if (!d.repetem.empty()) {
     std::vector<std::string> quais;
-    for (int i : d.repetem) quais.push_back(NomeTurma(cat, i, cat.TurmaEscolhida(i, d.horario.Escolha[i])));
+    for (int i : d.repetem) quais.push_back(NomeTurma(cat, em, i, cat.TurmaEscolhida(i, d.horario.Escolha[i])));
     t(" ({})", Enumeracao(quais));
   }
   t(" → {} pontos = 10 000 × (1 + 7 × {}) / {}.\n", Decimal(d.parcelaComuns), d.repetem.size(), d.n);
@@ -214,7 +214,7 @@ void EscreverComparacao(Texto& t, const Decomposicao& d, const Decomposicao& s) 
 
 }  // namespace
 
-std::string TextoDosAchados(const Catalogo& cat, const Achados& a) {
+std::string TextoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em) {
   Texto t;
   t("Catálogo com {} e {}.\n\n", Plural(a.n, "disciplina", "disciplinas"), Plural(a.totalTurmas, "turma", "turmas"));
   if (a.n == 0) {
@@ -222,7 +222,7 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a) {
     return t.Tirar();
   }
   if (a.noRelatorio == 0) {
-    EscreverSemHorario(t, cat, a);
+    EscreverSemHorario(t, cat, em, a);
     return t.Tirar();
   }
   t("Combinações sem colisões: {}\n", Contado(a.semColisao));
@@ -234,11 +234,11 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a) {
   }
   if (!a.semVagas.empty()) {
     t << "Disciplinas sem nenhuma turma com vagas:\n";
-    EscreverSemVagas(t, cat, a);
+    EscreverSemVagas(t, cat, em, a);
   }
   if (a.horario) {
     t << "\n";
-    EscreverDecomposicao(t, cat, *a.horario);
+    EscreverDecomposicao(t, cat, em, *a.horario);
     if (a.seguinte) {
       EscreverComparacao(t, *a.horario, *a.seguinte);
     } else {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/explicar/achados.h"
@@ -81,17 +82,13 @@ Resultado Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* 
   Resultado r;
   const Codificacao cod = opcoes.codificacao;
   const std::string nome = TextoDigitado(opcoes.catalogo, cod);
-  auto cat = std::make_unique<Catalogo>();
+  CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
+  const Catalogo& cat = *lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = LerCatalogoSilencioso(bytes, *cat);
-  if (!parada) parada = ProcurarSilencioso(*cat, *lista);
+  std::optional<Parada> parada = lido.parada;
+  if (!parada) parada = ProcurarSilencioso(cat, *lista);
   if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
-  if (PareceUtf8(bytes)) {
-    r.mensagens = fmt::format(
-        "{}: aviso: {} parece estar em UTF-8, mas o horarios lê os nomes em Latin-1 e os acentos saem trocados; "
-        "converta-o com horarios-verificar --converter\n",
-        kPrograma, nome);
-  }
+  r.mensagens = std::move(lido.aviso);
   const int n = lista->NumHorarios;
   if (n > 0 && (opcoes.horario < 1 || opcoes.horario > n)) {
     r.mensagens += fmt::format("{}: {}: {}\n", kPrograma, nome, HorarioInexistente(opcoes.horario, n));
@@ -103,8 +100,9 @@ Resultado Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* 
     proprio = std::make_unique<PrazoRelogio>(kPrazoContagens);
     prazo = proprio.get();
   }
-  Achados achados = Apurar(*cat, *lista, n > 0 ? static_cast<int>(opcoes.horario) : 0, *prazo);
-  r.saida = opcoes.json ? JsonDosAchados(*cat, achados, cod != Codificacao::Utf8) : ParaTerminal(TextoDosAchados(*cat, achados), cod);
+  Achados achados = Apurar(cat, *lista, n > 0 ? static_cast<int>(opcoes.horario) : 0, *prazo);
+  r.saida = opcoes.json ? JsonDosAchados(cat, achados, cod != Codificacao::Utf8, lido.nomes)
+                        : ParaTerminal(TextoDosAchados(cat, achados, lido.nomes), cod);
   r.estado = n > 0 ? kEstadoOk : kEstadoAchados;
   return r;
 }

@@ -78,11 +78,11 @@ constexpr std::string_view kEstilo =
 // Names decoded and escaped once per page, not once per lesson.
 struct Nomes {
   std::vector<std::string> disciplinas, turmas;
-  explicit Nomes(const Catalogo& cat) : disciplinas(MaxDisciplinas + 1), turmas(MaxTurmas + 1) {
+  Nomes(const Catalogo& cat, NomesEm em) : disciplinas(MaxDisciplinas + 1), turmas(MaxTurmas + 1) {
     for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-      AnexarEscapado(disciplinas[i], NomeEmDocumento(cat.Disciplinas[i].Nome.Vista()));
+      AnexarEscapado(disciplinas[i], NomeEmDocumento(cat.Disciplinas[i].Nome.Vista(), em));
     }
-    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
+    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeEmDocumento(cat.Turmas[t].Nome.Vista(), em));
   }
 };
 
@@ -173,7 +173,7 @@ std::string Resumo(int total, int mostrados, int primeiro) {
 std::string_view EstiloGrelha() { return kEstilo; }
 
 std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pagina& pagina) {
-  const Nomes nomes(cat);
+  const Nomes nomes(cat, pagina.nomes);
   const std::string catalogo = EscaparHtml(pagina.catalogo);
   const int mostrados = pagina.ultimo >= pagina.primeiro ? pagina.ultimo - pagina.primeiro + 1 : 0;
 

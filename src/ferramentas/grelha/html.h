@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::grelha {
@@ -25,11 +26,12 @@ std::string_view EstiloGrelha();
 
 // What the page shows: timetables `primeiro` to `ultimo` of the list (from 1,
 // within it; none when ultimo < primeiro), and the catalogue's name as the
-// user gave it, UTF-8, for the title.
+// user gave it, UTF-8, for the title; its names decoded as `nomes` says.
 struct Pagina {
   int primeiro = 1;
   int ultimo = 0;
   std::string catalogo;
+  NomesEm nomes = NomesEm::Latin1;
 };
 
 // The whole page. Each timetable is evaluated again as horarios's report

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/ficheiros.h"
 #include "ferramentas/comum/silencioso.h"
@@ -108,28 +109,30 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     r.mensagens = ExplicarParada(kPrograma, nome, p);
     return r;
   };
-  auto cat = std::make_unique<Catalogo>();
-  if (std::optional<Parada> p = LerCatalogoSilencioso(bytes, *cat)) return parar(*p);
+  CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
+  if (lido.parada) return parar(*lido.parada);
+  const std::unique_ptr<Catalogo>& cat = lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
   if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) return parar(*p);
+  r.mensagens = lido.aviso;
 
   int primeiro = 1;
   int ultimo = static_cast<int>(std::min<int64_t>(opcoes.primeiros, lista->NumHorarios));
   if (opcoes.horario) {
     if (*opcoes.horario > lista->NumHorarios) {
       r.estado = kEstadoEntrada;
-      r.mensagens = fmt::format("{}: {}: {}\n", kPrograma, nome, HorarioInexistente(*opcoes.horario, lista->NumHorarios));
+      r.mensagens += fmt::format("{}: {}: {}\n", kPrograma, nome, HorarioInexistente(*opcoes.horario, lista->NumHorarios));
       return r;
     }
     primeiro = ultimo = static_cast<int>(*opcoes.horario);
   }
   try {
     if (opcoes.texto) {
-      r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod);
+      r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod, lido.nomes);
     } else {
       const std::string titulo =
           opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitadoEmDocumento(opcoes.catalogo, cod);
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo});
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, lido.nomes});
     }
   } catch (const Parada& p) {
     return parar(p);

@@ -33,9 +33,11 @@ const Descricao& DescricaoGrelha();
 int Correr(std::span<const std::string> argumentos, Ambiente& ambiente);
 
 // The whole run on the catalogue's bytes: horarios's reader and search, then
-// the page (UTF-8) or the grids (in `cod`) as the output. Status 0 with the
-// output; 2, with no output and one line, when horarios would stop on the
-// catalogue or timetable K is not there.
+// the page (UTF-8) or the grids (in `cod`) as the output, names decoded as
+// the catalogue's file says (LerCatalogoParaMostrar, whose warning comes
+// first). Status 0 with the output; 2, with no output and one line (after
+// that warning), when horarios would stop on the catalogue or timetable K is
+// not there.
 Resultado Executar(std::string_view catalogo, const Opcoes& opcoes, Codificacao cod);
 
 }  // namespace horarios::ferramentas::grelha

@@ -9,13 +9,24 @@
 
 namespace horarios::ferramentas::grelha {
 
-Glifos GlifosDeNome(std::string_view latin1) {
+Glifos GlifosDeNome(std::string_view nome, NomesEm em, Codificacao cod) {
   Glifos r;
-  r.reserve(latin1.size());
-  for (char b : latin1) {
-    std::string v = NomeVisivel(std::string_view(&b, 1));
-    const int largura = v[0] == '\\' ? static_cast<int>(v.size()) : 1;  // \xNN or \\, all ASCII
-    r.push_back({std::move(v), largura});
+  r.reserve(nome.size());
+  for (std::size_t i = 0; i < nome.size();) {
+    // A byte in Latin-1; a character in UTF-8, or a byte that is not one.
+    const std::size_t antes = i;
+    char32_t c;
+    if (em == NomesEm::Latin1 || !DecodificarUtf8(nome, i, &c)) i = antes + 1;
+    std::string v = NomeVisivel(nome.substr(antes, i - antes), em);
+    if (v[0] == '\\') {
+      r.push_back({v, static_cast<int>(v.size())});  // \xNN (one or more) or \\, all ASCII
+    } else if (em == NomesEm::Utf8 && cod == Codificacao::Latin1) {
+      // A Latin-1 terminal gets the character's stand-in ("..." for "…"):
+      // as many cells as it writes.
+      for (char b : ParaTerminal(v, cod)) r.push_back({Latin1ParaUtf8(std::string_view(&b, 1)), 1});
+    } else {
+      r.push_back({std::move(v), 1});
+    }
   }
   return r;
 }
@@ -143,11 +154,11 @@ void OcuparColuna(const Semana& sem, int dia, Celula* coluna, std::vector<const 
 
 // What a cell of a block shows of its label: as much as the block's height
 // holds, line by line.
-Glifos Rotulo(const Catalogo& cat, const Semana& sem, const Celula& x) {
+Glifos Rotulo(const Catalogo& cat, NomesEm em, Codificacao cod, const Semana& sem, const Celula& x) {
   const Bloco& b = *x.bloco;
   const int altura = UltimaLinha(sem, b) - PrimeiraLinha(sem, b) + 1;
-  const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista());
-  const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista());
+  const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista(), em, cod);
+  const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista(), em, cod);
   const std::string tempo = Relogio(b.inicio, kCasasHora) + "-" + Relogio(b.fim, kCasasHora);
   if (altura == 1) return Juntar(Juntar(disciplina, GlifosDeTexto(" ")), turma);
   if (x.linha == 0) return disciplina;
@@ -158,7 +169,7 @@ Glifos Rotulo(const Catalogo& cat, const Semana& sem, const Celula& x) {
 }
 
 // The grid of one week: a column per day used, a row per half hour.
-void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao cod,
+void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao cod, NomesEm em,
                  std::vector<const Bloco*>& incompletas) {
   const Linhas& l = cod == Codificacao::Utf8 ? kCaixa : kAscii;
   const std::vector<int> dias = sem.Dias();
@@ -184,7 +195,7 @@ void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao c
       if (x.bloco == nullptr) {
         t.Brancos(static_cast<std::size_t>(largura));
       } else {
-        t << l.barra << Ajustar(Rotulo(cat, sem, x), largura - 1, cod);
+        t << l.barra << Ajustar(Rotulo(cat, em, cod, sem, x), largura - 1, cod);
       }
     }
     t << l.vertical << "\n";
@@ -195,15 +206,15 @@ void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao c
 // "  Disciplina (Turma): Segunda, 08:00-09:00" and, on the same line when
 // it fits or else on the next, the note after it.
 void AnexarAulaListada(Texto& t, const Catalogo& cat, int disciplina, int turma, int dia, int32_t inicio,
-                       int32_t fim, std::string_view nota, Codificacao cod) {
+                       int32_t fim, std::string_view nota, Codificacao cod, NomesEm em) {
   // Cut to their widths, then the padding dropped: the text runs on.
   auto semFolga = [](std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   };
   const std::string linha =
-      fmt::format("  {} ({}): {}, {}-{}", semFolga(Ajustar(GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista()), kLarguraNomeFora, cod)),
-                  semFolga(Ajustar(GlifosDeNome(cat.Turmas[turma].Nome.Vista()), kLarguraTurma, cod)), NomeDia(dia),
+      fmt::format("  {} ({}): {}, {}-{}", semFolga(Ajustar(GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista(), em, cod), kLarguraNomeFora, cod)),
+                  semFolga(Ajustar(GlifosDeNome(cat.Turmas[turma].Nome.Vista(), em, cod), kLarguraTurma, cod)), NomeDia(dia),
                   Relogio(inicio, kCasasHora), Relogio(fim, kCasasHora));
   const bool cabe = Colunas(linha) + 2 + Colunas(nota) <= kLarguraMaxima;
   t("{}{}{}\n", linha, cabe ? ": " : ":\n      ", nota);
@@ -215,7 +226,7 @@ int Largura(const Glifos& g) {
   return n;
 }
 
-void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k, Codificacao cod) {
+void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k, Codificacao cod, NomesEm em) {
   Horario h = listado;
   Avaliacao a;
   Avaliar(cat, h, a);
@@ -225,15 +236,15 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
   int largDisciplina = 0, largTurma = 0;
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
-    largDisciplina = std::max(largDisciplina, Largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista())));
-    largTurma = std::max(largTurma, Largura(GlifosDeNome(cat.Turmas[tu].Nome.Vista())));
+    largDisciplina = std::max(largDisciplina, Largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em, cod)));
+    largTurma = std::max(largTurma, Largura(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em, cod)));
   }
   largDisciplina = std::min(largDisciplina, kLarguraDisciplina);
   largTurma = std::min(largTurma, kLarguraTurma);
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
-    t("  {}  {}  ({} vagas)\n", Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista()), largDisciplina, cod),
-      Ajustar(GlifosDeNome(cat.Turmas[tu].Nome.Vista()), largTurma, cod), cat.Turmas[tu].Vagas);
+    t("  {}  {}  ({} vagas)\n", Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista(), em, cod), largDisciplina, cod),
+      Ajustar(GlifosDeNome(cat.Turmas[tu].Nome.Vista(), em, cod), largTurma, cod), cat.Turmas[tu].Vagas);
   }
   t("  Manhãs: {} · Tardes: {} · Noites: {} · Carga semanal: {}\n", a.Manhas, a.Tardes, a.Noites,
     Duracao(a.CargaSemanal));
@@ -242,19 +253,19 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
   if (sem.blocos.empty()) {
     t << "  (nenhuma aula na grelha)\n";
   } else {
-    AnexarGrade(t, sem, cat, cod, incompletas);
+    AnexarGrade(t, sem, cat, cod, em, incompletas);
   }
   if (!incompletas.empty()) {
     t << "Aulas que a grelha não mostra inteiras:\n";
     for (const Bloco* b : incompletas) {
       AnexarAulaListada(t, cat, b->disciplina, b->turma, b->dia, b->inicio, b->fim,
-                        "partilha meia hora com outra aula", cod);
+                        "partilha meia hora com outra aula", cod, em);
     }
   }
   if (!sem.fora.empty()) {
     t << "Aulas fora da grelha:\n";
     for (const AulaFora& f : sem.fora) {
-      AnexarAulaListada(t, cat, f.disciplina, f.turma, f.dia, f.inicio, f.fim, TextoMotivos(f.motivos), cod);
+      AnexarAulaListada(t, cat, f.disciplina, f.turma, f.dia, f.inicio, f.fim, TextoMotivos(f.motivos), cod, em);
     }
   }
 }
@@ -262,12 +273,12 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
 }  // namespace
 
 std::string GrelhasEmTexto(const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo,
-                           Codificacao cod) {
+                           Codificacao cod, NomesEm em) {
   Texto t;
   if (lista.NumHorarios == 0) t << "O catálogo não dá nenhum horário.\n";
   for (int k = primeiro; k <= ultimo; ++k) {
     if (k > primeiro) t << "\n";
-    AnexarHorario(t, cat, lista.Horarios[k], k, cod);
+    AnexarHorario(t, cat, lista.Horarios[k], k, cod, em);
   }
   return ParaTerminal(t.Ver(), cod);
 }

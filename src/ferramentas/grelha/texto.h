@@ -23,8 +23,11 @@ struct Glifo {
 };
 using Glifos = std::vector<Glifo>;
 
-// A catalogue name (Latin-1 bytes) as cells: control bytes as \xNN.
-Glifos GlifosDeNome(std::string_view latin1);
+// A catalogue name as cells for a terminal in `cod`, decoded as `em` says
+// (NomeVisivel): one per character, a \xNN escape (a control byte, or a
+// byte left by a cut inside a UTF-8 character) as one cell of its width, and
+// for a Latin-1 terminal a character it lacks as the cells of its stand-in.
+Glifos GlifosDeNome(std::string_view nome, NomesEm em = NomesEm::Latin1, Codificacao cod = Codificacao::Utf8);
 // The program's own UTF-8 text as cells, one per character.
 Glifos GlifosDeTexto(std::string_view utf8);
 
@@ -40,7 +43,8 @@ int Colunas(std::string_view utf8);
 // heading, turmas, statistics and grid, in the terminal's encoding `cod`,
 // lines ended by LF. Evaluates as horarios's report does; the caller catches
 // a Parada (there is none with a list the search made).
+// Names are decoded as `em` says.
 std::string GrelhasEmTexto(const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo,
-                           Codificacao cod);
+                           Codificacao cod, NomesEm em = NomesEm::Latin1);
 
 }  // namespace horarios::ferramentas::grelha

@@ -182,14 +182,56 @@ TEST(Calendario, PeriodoCurtoEDatasExcluidas) {
   Resultado r = GerarCalendario("1\nA\n1\nT\n9\n3\n2 800 100\n4 800 100\n6 800 100\n", o);
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(Eventos(Ics(r)).size(), 1u);
+  // Each --sem date that leaves out nothing is told, after the lessons: the
+  // Tuesday has no lesson, Christmas is outside the term.
   EXPECT_EQ(r.mensagens,
-            "horarios-calendario: aviso: a data 2026-12-25 de --sem fica fora do período (2026-09-14 a 2026-09-16)\n"
             "horarios-calendario: aviso: a aula 2 de A (T) fica fora do calendário: todas as suas ocorrências caem "
             "em datas de --sem\n"
             "horarios-calendario: aviso: a aula 3 de A (T) fica fora do calendário: não tem nenhuma ocorrência de "
-            "2026-09-14 a 2026-09-16\n");
+            "2026-09-14 a 2026-09-16\n"
+            "horarios-calendario: aviso: a data 2026-09-15 (terça) de --sem não tira nenhuma aula do calendário\n"
+            "horarios-calendario: aviso: a data 2026-12-25 (sexta) de --sem fica fora do período (2026-09-14 a "
+            "2026-09-16)\n");
   EXPECT_TRUE(Valores(Ics(r), "EXDATE").empty());  // 15 September is no lesson's day
   EXPECT_EQ(Valores(Eventos(Ics(r)).at(0), "RRULE"), std::vector<std::string>{"FREQ=WEEKLY;UNTIL=20260916T225959Z"});
+}
+
+TEST(Calendario, SemComIntervalos) {
+  // Redes: Monday 08:00 and Wednesday 14:00. A week off, given as a range
+  // and again as one of its days, is one EXDATE per lesson; a weekend, two
+  // days at the term's end (one outside it) and a range wholly after it
+  // leave out nothing, each told once.
+  OpcoesCalendario o = Opcoes();
+  o.sem = {"2026-10-05..2026-10-09", "2026-10-10..2026-10-11,2026-10-05", "2026-10-30..2026-11-02",
+           "2027-01-01..2027-01-05"};
+  Resultado r = GerarCalendario(kRedes, o);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  std::vector<std::string> ev = Eventos(Ics(r));
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(Valores(ev[0], "EXDATE;TZID=Europe/Lisbon"), std::vector<std::string>{"20261005T080000"});
+  EXPECT_EQ(Valores(ev[1], "EXDATE;TZID=Europe/Lisbon"), std::vector<std::string>{"20261007T140000"});
+  EXPECT_EQ(r.mensagens,
+            "horarios-calendario: aviso: o intervalo 2026-10-10..2026-10-11 de --sem não tira nenhuma aula do "
+            "calendário\n"
+            "horarios-calendario: aviso: o intervalo 2026-10-30..2026-11-02 de --sem não tira nenhuma aula do "
+            "calendário\n"
+            "horarios-calendario: aviso: o intervalo 2027-01-01..2027-01-05 de --sem fica fora do período "
+            "(2026-09-14 a 2026-10-30)\n");
+  // The same days one by one give the same file.
+  o.sem = {"2026-10-05,2026-10-06,2026-10-07,2026-10-08,2026-10-09"};
+  EXPECT_EQ(Ics(GerarCalendario(kRedes, o)), Ics(r));
+}
+
+TEST(Calendario, SemQueSoTiraUmaAulaInteira) {
+  // A date that takes away the only occurrence of a lesson left out that
+  // lesson: it did exclude something.
+  OpcoesCalendario o = Opcoes("2026-09-14", "2026-09-16");
+  o.sem = {"2026-09-14"};
+  Resultado r = GerarCalendario(kRedes, o);
+  ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.mensagens,
+            "horarios-calendario: aviso: a aula 1 de Redes (T1) fica fora do calendário: todas as suas ocorrências "
+            "caem em datas de --sem\n");
 }
 
 TEST(Calendario, SemEventosAindaEUmCalendario) {
@@ -226,7 +268,10 @@ TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
       {"fim antes", kRedes, com([](auto& o) { o.fim = "2026-09-13"; }),
        "horarios-calendario: --fim (2026-09-13) é anterior a --inicio (2026-09-14)\n"},
       {"sem", kRedes, com([](auto& o) { o.sem = {"2026-10-05", "2026-10-06,2026-1-7"}; }),
-       "horarios-calendario: --sem: '2026-1-7' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500)\n"},
+       "horarios-calendario: --sem: '2026-1-7' não é uma data válida (AAAA-MM-DD, anos de 1900 a 2500, ou um "
+       "intervalo AAAA-MM-DD..AAAA-MM-DD)\n"},
+      {"sem ao contrario", kRedes, com([](auto& o) { o.sem = {"2026-10-09..2026-10-05"}; }),
+       "horarios-calendario: --sem: o intervalo '2026-10-09..2026-10-05' acaba antes de começar\n"},
       {"fuso", kRedes, com([](auto& o) { o.fuso = "Europe/Lisboa"; }),
        "horarios-calendario: fuso horário desconhecido 'Europe/Lisboa': dê um nome da base de dados tz, com "
        "maiúsculas e minúsculas como lá estão (Europe/Lisbon, Atlantic/Azores, America/Sao_Paulo, UTC)\n"},

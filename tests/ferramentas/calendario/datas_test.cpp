@@ -27,18 +27,70 @@ TEST(Datas, LerDataSoAceitaDatasQueExistem) {
   for (const Caso& c : casos) EXPECT_EQ(LerData(c.texto), c.data) << c.texto;
 }
 
-TEST(Datas, ListaSeparadaPorVirgulas) {
-  std::string errada;
-  auto r = LerDatas("2026-12-08,2026-12-01,2026-12-08", &errada);
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(*r, (std::vector<Data>{D(2026, 12, 8), D(2026, 12, 1), D(2026, 12, 8)}));
-  for (const char* mal : {"2026-12-08,", ",2026-12-08", "2026-12-08,,2026-12-09", "2026-12-08;2026-12-09"}) {
-    EXPECT_FALSE(LerDatas(mal, &errada).has_value()) << mal;
+TEST(Datas, ListaDeDatasEIntervalos) {
+  using I = Intervalo;
+  struct Caso {
+    const char* texto;
+    std::vector<Intervalo> itens;
+  } casos[] = {
+      {"2026-12-08,2026-12-01,2026-12-08", {I{D(2026, 12, 8), D(2026, 12, 8)}, I{D(2026, 12, 1), D(2026, 12, 1)},
+                                            I{D(2026, 12, 8), D(2026, 12, 8)}}},
+      {"2027-04-01..2027-04-09", {I{D(2027, 4, 1), D(2027, 4, 9)}}},
+      {"2027-04-01..2027-04-01", {I{D(2027, 4, 1), D(2027, 4, 1)}}},
+      // Across a year, beside a single date, with blanks as a shell quote keeps them.
+      {"2026-12-21..2027-01-03, 2027-02-16", {I{D(2026, 12, 21), D(2027, 1, 3)}, I{D(2027, 2, 16), D(2027, 2, 16)}}},
+      {" 2027-04-01 .. 2027-04-09 ", {I{D(2027, 4, 1), D(2027, 4, 9)}}},
+  };
+  for (const Caso& c : casos) {
+    FalhaDatas falha;
+    std::optional<std::vector<Intervalo>> r = LerDatas(c.texto, &falha);
+    ASSERT_TRUE(r.has_value()) << c.texto << ": " << falha.texto;
+    EXPECT_EQ(*r, c.itens) << c.texto;
   }
-  EXPECT_FALSE(LerDatas("2026-12-08,2026-02-30,x", &errada).has_value());
-  EXPECT_EQ(errada, "2026-02-30");
-  EXPECT_FALSE(LerDatas("2026-12-08,", &errada).has_value());
-  EXPECT_EQ(errada, "");
+}
+
+TEST(Datas, ListaErradaDizQualPedaco) {
+  using T = FalhaDatas::Tipo;
+  struct Caso {
+    const char* texto;
+    T tipo;
+    const char* pedaco;
+  } casos[] = {
+      {"2026-12-08,", T::NaoEData, ""},
+      {",2026-12-08", T::NaoEData, ""},
+      {"2026-12-08,,2026-12-09", T::NaoEData, ""},
+      {"2026-12-08;2026-12-09", T::NaoEData, "2026-12-08;2026-12-09"},
+      {"2026-12-08,2026-02-30,x", T::NaoEData, "2026-02-30"},
+      {"2027-04-01..2027-04-31", T::NaoEData, "2027-04-31"},  // the wrong end, not the range
+      {"..2027-04-09", T::NaoEData, ""},
+      {"2027-04-01..", T::NaoEData, ""},
+      {"2027-04-01...2027-04-09", T::NaoEData, ".2027-04-09"},
+      {"2027-04-01..2027-04-09..2027-04-20", T::NaoEData, "2027-04-09..2027-04-20"},
+      {"2027-04-09..2027-04-01", T::AoContrario, "2027-04-09..2027-04-01"},
+      {"2027-01-01, 2026-12-31 .. 2026-12-01", T::AoContrario, "2026-12-31 .. 2026-12-01"},
+  };
+  for (const Caso& c : casos) {
+    FalhaDatas falha;
+    EXPECT_FALSE(LerDatas(c.texto, &falha).has_value()) << c.texto;
+    EXPECT_EQ(falha.tipo, c.tipo) << c.texto;
+    EXPECT_EQ(falha.texto, c.pedaco) << c.texto;
+  }
+}
+
+TEST(Datas, DatasEntreJuntaOsItensNoPeriodo) {
+  using I = Intervalo;
+  const Data a = D(2027, 4, 1);
+  // Overlapping, repeated, nested and out-of-term items, in any order.
+  std::vector<Intervalo> itens = {I{a + days(3), a + days(5)}, I{a - days(10), a + days(1)}, I{a + days(4), a + days(4)},
+                                  I{a + days(2), a + days(3)}, I{a + days(20), a + days(30)}, I{a + days(8), a + days(12)}};
+  EXPECT_EQ(DatasEntre(itens, a, a + days(9)),
+            (std::vector<Data>{a, a + days(1), a + days(2), a + days(3), a + days(4), a + days(5), a + days(8), a + days(9)}));
+  EXPECT_TRUE(DatasEntre({}, a, a + days(9)).empty());
+  EXPECT_TRUE(DatasEntre({I{a + days(10), a + days(11)}}, a, a + days(9)).empty());
+  // Thousands of items over six centuries: each day once.
+  std::vector<Intervalo> muitos(5000, I{D(1900, 1, 1), D(2500, 12, 31)});
+  EXPECT_EQ(DatasEntre(muitos, D(1900, 1, 1), D(2500, 12, 31)).size(),
+            static_cast<std::size_t>((D(2500, 12, 31) - D(1900, 1, 1)).count() + 1));
 }
 
 TEST(Datas, DiaDaSemanaComoOCatalogoConta) {

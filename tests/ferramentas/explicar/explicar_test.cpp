@@ -73,14 +73,37 @@ TEST(Explicar, LocaleLatin1) {
   EXPECT_NE(json.find("\"F\\u00EDsica\""), std::string::npos) << json;
 }
 
-TEST(Explicar, CatalogoQueDizUtf8) {
-  Resultado r = Explicado("1\nF\xC3\xADsica\n1\nT1\n30\n1\n2 800 200\n");
+TEST(Explicar, CatalogoEmUtf8MostraOsNomesComoForamEscritos) {
+  const std::string cat = "1\nF\xC3\xADsica\n1\nPr\xC3\xA1tica\n30\n1\n2 800 200\n";
+  Resultado r = Explicado(cat);
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.mensagens,
-            "horarios-explicar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes em Latin-1 e os "
-            "acentos saem trocados; converta-o com horarios-verificar --converter\n");
-  // The name as horarios reads it: two Latin-1 characters.
-  EXPECT_NE(r.saida.value().find("  FÃ\xC2\xADsica: T1"), std::string::npos) << r.saida.value();
+            "horarios-explicar: aviso: cat.txt está em UTF-8: este programa mostra os nomes como foram escritos, mas "
+            "o horarios lê cada byte como um carácter Latin-1 e mostra-os trocados ('Física' sai 'FÃ\xC2\xADsica'); "
+            "converta-o com horarios-verificar --converter cat.txt cat.txt\n");
+  EXPECT_NE(r.saida.value().find("  Física: Prática (30 vagas)\n"), std::string::npos) << r.saida.value();
+  // In a Latin-1 locale, the same characters in Latin-1; the JSON in both.
+  OpcoesExplicar op;
+  op.codificacao = Codificacao::Latin1;
+  r = Explicado(cat, op);
+  EXPECT_NE(r.saida.value().find("  F\xEDsica: Pr\xE1tica (30 vagas)\n"), std::string::npos) << r.saida.value();
+  op.json = true;
+  r = Explicado(cat, op);
+  EXPECT_NE(r.saida.value().find("{\"disciplina\": \"F\\u00EDsica\", \"turma\": \"Pr\\u00E1tica\""), std::string::npos)
+      << r.saida.value();
+}
+
+TEST(Explicar, CatalogoLatin1ComUmNomeColadoDeUtf8) {
+  // Latin-1 ("Física") with "Análise" pasted from UTF-8: horarios reads it
+  // as "AnÃ¡lise", and so does this program, with a warning naming it.
+  Resultado r = Explicado("2\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\nAn\xC3\xA1lise\n1\nT1\n30\n1\n3 800 200\n");
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.mensagens,
+            "horarios-explicar: aviso: cat.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o "
+            "horarios os lê; mas o nome 'AnÃ\xC2\xA1lise', na linha 8, parece ter sido escrito em UTF-8 ('Análise') e "
+            "sai trocado; escreva-o de novo no catálogo\n");
+  EXPECT_NE(r.saida.value().find("  Física: T1 (30 vagas)\n  AnÃ\xC2\xA1lise: T1 (30 vagas)\n"), std::string::npos)
+      << r.saida.value();
 }
 
 struct Corrida {
