@@ -628,6 +628,8 @@ def main():
             pagina = os.path.join(tmp, "exemplo.html")
             gerar(programa, exemplo, pagina)
             driver.get("file://" + pagina)
+            # A viewport as tall as the page, so the whole timetable is in it.
+            janela(driver, 1300, driver.execute_script("return document.documentElement.scrollHeight"))
             driver.find_element("css selector", "#h1").screenshot(captura)
             print("escrito " + captura)
             return 0
