@@ -213,7 +213,7 @@ std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pa
   const int mostrados = pagina.ultimo >= pagina.primeiro ? pagina.ultimo - pagina.primeiro + 1 : 0;
 
   Texto t;
-  t.Reservar(4096 + static_cast<std::size_t>(mostrados) * 4096);
+  t.Reservar(4096 + static_cast<std::size_t>(mostrados) * 8192);
   t("<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"{}\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Horários — {}</title>\n"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
+#include <utility>
 
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/frases.h"
@@ -337,10 +339,12 @@ void AnexarAulaListada(Texto& t, const Catalogo& cat, int disciplina, int turma,
   constexpr int kNomesLegiveis = 20;  // "Cálculo Diferen… (T1)"
   // "  " + names + ": " + day and times + the ":" before the note.
   const int fixo = kRecuo + 2 + Colunas(quando[0]) + 1 + Colunas(quando[1]) + 1;
-  const int nomes = Colunas(NomeETurma(cat, disciplina, turma, kLarguraNomeFora, kLarguraMaxima, cod));
-  const bool partir = fixo + std::min(nomes, kNomesLegiveis) > largura;
+  const int inteiros = Colunas(NomeETurma(cat, disciplina, turma, kLarguraNomeFora, kLarguraMaxima, cod));
+  const bool partir = fixo + std::min(inteiros, kNomesLegiveis) > largura;
+  const std::string nomes =
+      NomeETurma(cat, disciplina, turma, kLarguraNomeFora, partir ? largura - kRecuo - 1 : largura - fixo, cod);
   t.Brancos(kRecuo);
-  t << NomeETurma(cat, disciplina, turma, kLarguraNomeFora, partir ? largura - kRecuo - 1 : largura - fixo, cod) << ":";
+  t << nomes << ":";
   int coluna;
   if (partir) {
     t << "\n";
@@ -348,7 +352,7 @@ void AnexarAulaListada(Texto& t, const Catalogo& cat, int disciplina, int turma,
     coluna = Encadear(t, quando, " ", kRecuoNota, largura - 1, kRecuoNota);
   } else {
     t << " ";
-    coluna = Encadear(t, quando, " ", Colunas(t.Ver().substr(t.Ver().rfind('\n') + 1)), largura, kRecuoNota);
+    coluna = Encadear(t, quando, " ", kRecuo + Colunas(nomes) + 2, largura, kRecuoNota);
   }
   // Each reason but the last keeps its comma, at the end of its line.
   std::vector<std::string> pecas = nota;

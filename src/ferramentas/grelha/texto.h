@@ -70,10 +70,10 @@ struct Quadro {
 
 // Each timetable as its heading, turmas, statistics and grid (or, when the
 // grid does not fit, its lessons day by day), in the terminal's encoding
-// `cod`, lines ended by LF, none wider than `quadro.largura` except a
-// command to copy or a single number wider than it. Evaluates as
-// horarios's report does; the caller catches a Parada (there is none with a
-// list the search made).
+// `cod`, lines ended by LF, none wider than `quadro.largura` but the
+// horarios-explicar command, which is never cut. Evaluates as horarios's
+// report does; the caller catches a Parada (there is none with a list the
+// search made).
 std::string GrelhasEmTexto(const Catalogo& cat, const ListaHorarios& lista, const Quadro& quadro, Codificacao cod);
 
 }  // namespace horarios::ferramentas::grelha
