@@ -54,7 +54,7 @@ bool Controlo(char32_t c) { return (c < 0x20 && c != '\n') || c == 0x7F || (c >=
 bool ElementoConhecido(std::string_view e) {
   static constexpr std::string_view k[] = {"html", "head", "meta", "title", "style", "body", "header", "h1", "h2",
                                            "h3",   "p",    "b",    "i",     "br",    "nav",  "ol",     "li", "a",
-                                           "section", "div", "table", "tr", "th", "td", "ul"};
+                                           "section", "div", "table", "tr", "th", "td", "ul", "code"};
   for (std::string_view x : k) {
     if (x == e) return true;
   }
@@ -64,7 +64,7 @@ bool ElementoConhecido(std::string_view e) {
 bool AtributoConhecido(std::string_view a) {
   static constexpr std::string_view k[] = {"lang",  "charset", "http-equiv", "content",     "name",     "class",
                                            "id",    "style",   "value",      "href",        "data-dia", "data-inicio",
-                                           "data-fim"};
+                                           "data-fim", "title"};
   for (std::string_view x : k) {
     if (x == a) return true;
   }
@@ -126,7 +126,7 @@ void VerificaMarcacao(std::string_view s) {
 }
 
 void VerificaPagina(std::string_view pagina, const Catalogo& cat, ferramentas::NomesEm em, const ListaHorarios& lista,
-                    int primeiro, int ultimo) {
+                    int primeiro, int ultimo, const std::string& explicar) {
   for (std::size_t i = 0; i < pagina.size();) {
     char32_t c;
     if (!ferramentas::DecodificarUtf8(pagina, i, &c)) Falha("the page is not UTF-8 at byte %zu", i);
@@ -158,16 +158,24 @@ void VerificaPagina(std::string_view pagina, const Catalogo& cat, ferramentas::N
       }
     }
     if (Procura(s, Junta("Horário ", k, " (Índice: ", h.Indice, ")")) == std::string_view::npos) Falha("timetable %d: no heading", k);
+    int aulas = 0, listadas = 0;
+    for (int d = 1; d <= cat.NumDisciplinas; ++d) aulas += cat.AulasDe(cat.TurmaEscolhida(d, h.Escolha[d]));
+    for (std::size_t p = Procura(s, "<li class=\"c"); p != std::string_view::npos; p = Procura(s, "<li class=\"c", p + 1)) ++listadas;
+    if (listadas != aulas) Falha("timetable %d: %d lessons listed of %d", k, listadas, aulas);
   }
+  const bool convite = Procura(pagina, Junta("<code>", grelha::EscaparHtml(explicar), "</code>")) != std::string_view::npos;
+  if (convite != (lista.NumHorarios == 0)) Falha("the horarios-explicar command %s", convite ? "with timetables" : "missing");
 }
 
-void VerificaTexto(std::string_view t, Codificacao cod, int primeiro, int ultimo) {
+void VerificaTexto(std::string_view t, Codificacao cod, int primeiro, int ultimo, int largura) {
   if (t.empty() || t.back() != '\n') Falha("the text does not end with a line end");
   int colunas = 0, titulos = 0;
+  bool comando = false;  // the one line that may be wider: a command to copy whole
   bool inicioDeLinha = true;
   const std::string_view titulo = cod == Codificacao::Utf8 ? "Horário " : "Hor\xe1rio ";
   for (std::size_t i = 0; i < t.size();) {
     if (inicioDeLinha && Em(t, i, titulo)) ++titulos;
+    if (inicioDeLinha) comando = Em(t, i, "  horarios-explicar ");
     inicioDeLinha = false;
     char32_t c;
     if (cod == Codificacao::Utf8) {
@@ -181,9 +189,9 @@ void VerificaTexto(std::string_view t, Codificacao cod, int primeiro, int ultimo
       inicioDeLinha = true;
       continue;
     }
-    if (++colunas > 100) {
+    if (++colunas > largura && !comando) {
       std::size_t linha = t.rfind('\n', i);
-      Falha("a line of more than 100 columns: %s", Escapado(t.substr(linha == std::string_view::npos ? 0 : linha + 1, 600)).c_str());
+      Falha("a line of more than %d columns: %s", largura, Escapado(t.substr(linha == std::string_view::npos ? 0 : linha + 1, 600)).c_str());
     }
   }
   const int esperados = ultimo >= primeiro ? ultimo - primeiro + 1 : 0;
@@ -204,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   grelha::Opcoes op;
   op.catalogo = std::string(kNomes[tira(std::size(kNomes))]);
   op.texto = tira(2) == 0;
+  op.largura = tira(2) == 0 ? grelha::kLarguraMinima + static_cast<int>(tira(64)) : static_cast<int>(tira(4) == 0 ? 1000 : 80);
   const Codificacao cod = tira(2) == 0 ? Codificacao::Utf8 : Codificacao::Latin1;
   const bool umSo = tira(3) == 0;
   const int64_t escolhido = tira(4) == 0 ? 1 + tira(1000) : 1 + tira(12);
@@ -227,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     // The whole program in-process on the same options, the catalogue on its
     // standard input: what Executar gives, written out.
     std::vector<std::string> args = {"-"};
-    if (op.texto) args.push_back("--texto");
+    if (op.texto) args.insert(args.end(), {"--texto", "--largura", std::to_string(op.largura)});
     if (op.horario) args.insert(args.end(), {"--horario", std::to_string(*op.horario)});
     if (!op.horario && op.primeiros != grelha::kPrimeirosPorOmissao) args.insert(args.end(), {"--primeiros", std::to_string(op.primeiros)});
     ferramentas::AmbienteEmMemoria a;
@@ -254,9 +263,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   int primeiro = 1, ultimo = static_cast<int>(op.primeiros < lista->NumHorarios ? op.primeiros : lista->NumHorarios);
   if (op.horario) primeiro = ultimo = static_cast<int>(*op.horario);
   if (op.texto) {
-    VerificaTexto(*r.saida, cod, primeiro, ultimo);
+    VerificaTexto(*r.saida, cod, primeiro, ultimo, op.largura);
+    const std::string comando = ferramentas::ParaTerminal(grelha::ConviteExplicar(op.catalogo, cod).comando, cod);
+    if ((Procura(*r.saida, Junta("  ", comando, "\n")) != std::string_view::npos) != (lista->NumHorarios == 0)) {
+      Falha("the horarios-explicar command in the text: %s", lista->NumHorarios == 0 ? "missing" : "with timetables");
+    }
   } else {
-    VerificaPagina(*r.saida, *cat, em, *lista, primeiro, ultimo);
+    VerificaPagina(*r.saida, *cat, em, *lista, primeiro, ultimo, grelha::ConviteExplicar(op.catalogo, cod).comando);
   }
   return 0;
 }

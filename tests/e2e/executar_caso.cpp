@@ -5,7 +5,8 @@
 //
 // The case's files are copied into a fresh scratch directory, where the
 // program runs with argument 0 its own name, under an environment without
-// locale variables (LANG, LANGUAGE, LC_*) except those `env` sets. Files of a case:
+// locale variables (LANG, LANGUAGE, LC_*) or COLUMNS except those `env` sets.
+// Files of a case:
 //   program          one line: the program to run, a name beside horarios in the
 //                    build (horarios-verificar, ...); without it, horarios
 //   env              NAME=VALUE lines added to the environment (LC_ALL=C.UTF-8)
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
     programa = programa.parent_path() / nomePrograma;
   }
   for (const char* v : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC",
-                        "LC_TIME", "LC_MONETARY"}) {
+                        "LC_TIME", "LC_MONETARY", "COLUMNS"}) {
     unsetenv(v);
   }
   if (std::optional<std::string> e = Ler(caso / "env")) {

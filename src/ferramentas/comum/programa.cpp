@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,12 @@ std::optional<std::string> AmbienteDoProcesso::Variavel(const char* nome) const 
 }
 
 int64_t AmbienteDoProcesso::Agora() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::optional<int> AmbienteDoProcesso::ColunasDaSaida() const {
+  winsize w{};
+  if (ioctl(1, TIOCGWINSZ, &w) != 0 || w.ws_col == 0) return std::nullopt;
+  return static_cast<int>(w.ws_col);
+}
 
 int AmbienteEmMemoria::LerEntrada(std::string* bytes) {
   if (falhaEntrada != 0) return falhaEntrada;

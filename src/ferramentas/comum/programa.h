@@ -54,6 +54,9 @@ class Ambiente {
   virtual std::optional<std::string> Variavel(const char* nome) const = 0;
   // Seconds since 1970-01-01 UTC.
   virtual int64_t Agora() const = 0;
+  // The width in columns of standard output when it is a terminal that
+  // tells it; nothing otherwise (a file, a pipe, a width of 0).
+  virtual std::optional<int> ColunasDaSaida() const { return std::nullopt; }
 };
 
 // The process's own: handles 0, 1 and 2 and the files, all through
@@ -69,6 +72,7 @@ class AmbienteDoProcesso final : public Ambiente {
   Codificacao Cod() const override { return cod_; }
   std::optional<std::string> Variavel(const char* nome) const override;
   int64_t Agora() const override;
+  std::optional<int> ColunasDaSaida() const override;  // ioctl TIOCGWINSZ on handle 1
 
  private:
   Sistema& sistema_;
@@ -87,6 +91,7 @@ class AmbienteEmMemoria final : public Ambiente {
   Codificacao cod = Codificacao::Utf8;
   std::vector<std::pair<std::string, std::string>> variaveis;
   int64_t agora = 0;
+  std::optional<int> colunas;  // standard output as a terminal this wide
   Sistema* sistema = &SistemaReal();
 
   int LerEntrada(std::string* bytes) override;
@@ -96,6 +101,7 @@ class AmbienteEmMemoria final : public Ambiente {
   Codificacao Cod() const override { return cod; }
   std::optional<std::string> Variavel(const char* nome) const override;
   int64_t Agora() const override { return agora; }
+  std::optional<int> ColunasDaSaida() const override { return colunas; }
 };
 
 // ---------------------------------------------------------------------------

@@ -37,43 +37,66 @@ std::string EscaparHtml(std::string_view utf8) {
 
 namespace {
 
-// One colour per discipline (there are at most MaxDisciplinas), light enough
-// for dark text, and kept when printed.
+// Screen: the turmas beside the grid, the lists under it; one column when
+// narrow. Print: one timetable per A4 landscape page, the grid down the
+// page's whole height (172 mm for the longest day, so a day of 17 hours
+// still has half-hour rows of 5 mm) and the rest beside it.
+//
+// One colour per discipline (there are at most MaxDisciplinas): Paul Tol's
+// "light" scheme, made for filled cells under dark text and told apart with
+// any of the common colour-vision deficiencies; it has nine, so the tenth
+// is white with hatching. Kept when printed.
 constexpr std::string_view kEstilo =
     "*{box-sizing:border-box}"
     "body{font:14px/1.35 system-ui,sans-serif;margin:1.5em;color:#1a1a1a;background:#fff}"
-    "h1{font-size:1.5em;margin:0 0 .3em}h2{font-size:1.2em;margin:0 0 .6em}h3{font-size:1em;margin:.8em 0 .3em}"
+    "h1{font-size:1.5em;margin:0 0 .3em}h2{font-size:1.2em;margin:0}h3{font-size:1em;margin:.8em 0 .3em}"
+    "header p{margin:.3em 0;max-width:62em}"
+    "code{font-family:ui-monospace,monospace;background:#eee;padding:.1em .3em;overflow-wrap:anywhere}"
     "nav ol{columns:15em;margin:.3em 0;padding-left:3em}"
-    ".horario{border-top:2px solid #555;margin-top:2em;padding-top:.8em}"
-    ".corpo{display:flex;flex-wrap:wrap;gap:1.2em;align-items:flex-start}"
-    ".info{flex:0 1 26em}.semana{flex:1 1 36em;min-width:0}"
+    ".horario{display:grid;grid-template-columns:minmax(0,26em) minmax(0,1fr);grid-template-areas:\"t t\" \"i s\" \"i l\";"
+    "gap:.6em 1.2em;align-items:start;border-top:2px solid #555;margin-top:2em;padding-top:.8em}"
+    ".horario>h2{grid-area:t}.info{grid-area:i}.semana{grid-area:s}.listas{grid-area:l}"
+    "@media screen and (max-width:62em){.horario{grid-template-columns:minmax(0,1fr);grid-template-areas:\"t\" \"i\" \"s\" \"l\"}}"
     "table{border-collapse:collapse}td,th{padding:.15em .5em;text-align:left;border-bottom:1px solid #ddd}"
-    "td+td+td{text-align:right}tr>td:first-child,.fora li{border-left:.8em solid var(--c)}"
-    ".fora li{padding-left:.4em;margin:.2em 0}"
-    ".fora ul{list-style:none;padding:0}"
-    ".grelha{--ppm:1px;display:flex;padding-bottom:.7em}"
-    ".horas{flex:0 0 3.4em;padding-top:calc(1.6rem + var(--o,0)*var(--ppm));text-align:right}"
+    "td+td+td{text-align:right}"
+    "tr>td:first-child,.listas li{padding-left:1.3em;"
+    "background:var(--p,none) 0 0/.8em 100% no-repeat,linear-gradient(var(--c),var(--c)) 0 0/.8em 100% no-repeat}"
+    ".listas ul{list-style:none;padding:0;margin:0}.listas li{margin:.2em 0;break-inside:avoid}.aulas{columns:19em}"
+    ".grelha{--ppm:1px;--cab:1.6rem;display:flex;padding-bottom:.7em}"
+    ".horas{flex:0 0 3.4em;padding-top:calc(var(--cab) + var(--o,0)*var(--ppm));text-align:right}"
     ".horas b{display:block;height:calc(60*var(--ppm));padding-right:.4em;transform:translateY(-.5em);"
     "font-weight:normal;font-size:.75em;line-height:1;color:#555}"
+    ".horas b:last-child{height:0}"  // the closing hour's label adds no height under the grid
     ".dia{flex:1 1 0;min-width:5.5em}"
-    ".cab{height:1.6rem;line-height:1.6rem;text-align:center;font-weight:bold;font-size:.9em;white-space:nowrap;overflow:hidden}"
+    ".cab{height:var(--cab);line-height:var(--cab);text-align:center;font-weight:bold;font-size:.9em;white-space:nowrap;overflow:hidden}"
     ".col{position:relative;height:calc(var(--m)*var(--ppm));border-left:1px solid #bbb;border-bottom:1px solid #bbb;"
     "background:repeating-linear-gradient(#bbb 0 1px,transparent 1px calc(60*var(--ppm))) 0 calc(var(--o,0)*var(--ppm)),"
     "repeating-linear-gradient(#e6e6e6 0 1px,transparent 1px calc(30*var(--ppm)))}"
     ".dia:last-child .col{border-right:1px solid #bbb}"
     ".a{position:absolute;top:calc(var(--i)*var(--ppm));height:calc(var(--n)*var(--ppm));"
     "left:calc(var(--f,0)*100%/var(--w,1));width:calc(100%/var(--w,1));overflow:hidden;padding:1px 4px;"
-    "border:1px solid rgba(0,0,0,.4);border-radius:3px;background:var(--c);font-size:.78em;line-height:1.2}"
-    ".a:hover{height:auto;min-height:calc(var(--n)*var(--ppm));z-index:1;box-shadow:0 2px 6px rgba(0,0,0,.4)}"
+    "border:1px solid rgba(0,0,0,.4);border-radius:3px;background:var(--p,none) var(--c);font-size:.78em;line-height:1.2}"
     ".a b,.a i{display:block}.a i{font-style:normal}"
-    ".c1{--c:#9ecae1}.c2{--c:#fdae6b}.c3{--c:#a1d99b}.c4{--c:#fc9fb5}.c5{--c:#bcbddc}"
-    ".c6{--c:#ffe066}.c7{--c:#80cbc4}.c8{--c:#d7b899}.c9{--c:#f4b6f4}.c10{--c:#ff8a80}"
-    "@page{size:A4 landscape;margin:10mm}"
-    "@media print{body{margin:0;font-size:9pt}nav{display:none}"
-    ".horario{break-before:page;break-inside:avoid;border:0;margin:0;padding:0}"
-    ".horario:first-of-type{break-before:auto}.corpo{flex-wrap:nowrap}.info{flex:0 0 80mm}"
-    ".grelha{--ppm:min(1.5px,calc(135mm/var(--m)))}.semana.f .grelha{--ppm:min(1.5px,calc(100mm/var(--m)))}"
+    // A short lesson's label on one line, as much as fits; the whole on hover.
+    ".a.curta{white-space:nowrap;text-overflow:ellipsis;line-height:1.1;padding-top:0;padding-bottom:0}"
+    ".a.curta b,.a.curta i{display:inline}"
+    ".a:hover{height:auto;min-height:calc(var(--n)*var(--ppm));z-index:1;box-shadow:0 2px 6px rgba(0,0,0,.4);white-space:normal}"
+    ".a:hover b,.a:hover i{display:block}"
+    ".c1{--c:#77aadd}.c2{--c:#ee8866}.c3{--c:#eedd88}.c4{--c:#ffaabb}.c5{--c:#99ddff}"
+    ".c6{--c:#44bb99}.c7{--c:#bbcc33}.c8{--c:#aaaa00}.c9{--c:#dddddd}"
+    ".c10{--c:#fff;--p:repeating-linear-gradient(135deg,#fff 0 4px,#aaa 4px 6px)}"
+    "@page{size:A4 landscape;margin:8mm}"
+    "@media print{body{margin:0;font-size:9pt}nav,h1{display:none}header{font-size:7.5pt}header p{margin:0 0 .5mm;max-width:none}"
+    ".horario{break-before:page;break-inside:avoid;border:0;margin:0;padding:0;grid-template-columns:minmax(0,1fr) 88mm;"
+    "grid-template-rows:auto auto 1fr;grid-template-areas:\"s t\" \"s i\" \"s l\";gap:1.5mm 5mm}"
+    ".horario:first-of-type{break-before:auto}.listas{font-size:7.5pt}.listas h3{margin:1.5mm 0 .5mm}.aulas{columns:auto}"
+    ".grelha{--ppm:min(1.5px,calc(172mm/var(--m)));--cab:5mm;padding-bottom:0}"
+    ".a.curta{font-size:.65em;line-height:1}"
     ".a,td,li{print-color-adjust:exact;-webkit-print-color-adjust:exact}.a:hover{height:calc(var(--n)*var(--ppm))}}";
+
+// Lessons shorter than this cannot hold the label's three lines at the
+// screen's scale: their label runs on one line.
+constexpr int32_t kCurta = 45;
 
 // Names decoded and escaped once per page, not once per lesson.
 struct Nomes {
@@ -96,11 +119,13 @@ std::string Fatos(int dia, int32_t inicio, int32_t fim) {
 std::string Intervalo(int32_t inicio, int32_t fim) { return fmt::format("{}–{}", Relogio(inicio, kCasasHora), Relogio(fim, kCasasHora)); }
 
 void AnexarBloco(Texto& t, const Semana& sem, const Bloco& x, const Nomes& nomes) {
-  t("<div class=\"a c{}\"{} style=\"--i:{};--n:{}", x.disciplina, Fatos(x.dia, x.inicio, x.fim), x.inicio - sem.inicio,
-    x.fim - x.inicio);
+  t("<div class=\"a c{}{}\"{} style=\"--i:{};--n:{}", x.disciplina, x.fim - x.inicio < kCurta ? " curta" : "",
+    Fatos(x.dia, x.inicio, x.fim), x.inicio - sem.inicio, x.fim - x.inicio);
   if (x.faixas > 1) t(";--f:{};--w:{}", x.faixa, x.faixas);
-  t("\"><b>{}</b> {} <i>{}</i></div>\n", nomes.disciplinas[x.disciplina], nomes.turmas[x.turma],
-    Intervalo(x.inicio, x.fim));
+  // The whole label as a title too, for a block too short to show it.
+  t("\" title=\"{} ({}), {}, {}\"><b>{}</b> {} <i>{}</i></div>\n", nomes.disciplinas[x.disciplina],
+    nomes.turmas[x.turma], NomeDia(x.dia), Intervalo(x.inicio, x.fim), nomes.disciplinas[x.disciplina],
+    nomes.turmas[x.turma], Intervalo(x.inicio, x.fim));
 }
 
 void AnexarGrelha(Texto& t, const Semana& sem, const Nomes& nomes) {
@@ -119,6 +144,17 @@ void AnexarGrelha(Texto& t, const Semana& sem, const Nomes& nomes) {
   t << "</div>\n";
 }
 
+// Every lesson of the grid again, by day and start, so that none is lost
+// to a block too short for its label, and printed beside the grid.
+void AnexarAulas(Texto& t, const Semana& sem, const Nomes& nomes) {
+  t << "<h3>Aulas da semana</h3><ul class=\"aulas\">\n";
+  for (const Bloco& x : sem.blocos) {
+    t("<li class=\"c{}\"{}>{}, {}: <b>{}</b> ({})</li>\n", x.disciplina, Fatos(x.dia, x.inicio, x.fim), NomeDia(x.dia),
+      Intervalo(x.inicio, x.fim), nomes.disciplinas[x.disciplina], nomes.turmas[x.turma]);
+  }
+  t << "</ul>\n";
+}
+
 void AnexarFora(Texto& t, const Semana& sem, const Nomes& nomes) {
   t << "<div class=\"fora\"><h3>Aulas fora da grelha</h3><ul>\n";
   for (const AulaFora& f : sem.fora) {
@@ -135,8 +171,7 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
   Avaliar(cat, h, a);
   const Semana sem = MontarSemana(cat, h);
 
-  t("<section class=\"horario\" id=\"h{}\"><h2>{}</h2>\n<div class=\"corpo\"><div class=\"info\">\n", k,
-    CabecalhoHorario(k, h.Indice));
+  t("<section class=\"horario\" id=\"h{}\"><h2>{}</h2>\n<div class=\"info\">\n", k, CabecalhoHorario(k, h.Indice));
   t << "<table><tr><th>Disciplina<th>Turma<th>Vagas\n";
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
     const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
@@ -144,14 +179,16 @@ void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k,
   }
   t("</table>\n<p>Manhãs: {} · Tardes: {} · Noites: {}<br>Carga semanal: {}</p>\n", a.Manhas, a.Tardes, a.Noites,
     Duracao(a.CargaSemanal));
-  t("</div><div class=\"semana{}\">\n", sem.fora.empty() ? "" : " f");
+  t << "</div><div class=\"semana\">\n";
   if (sem.blocos.empty()) {
     t << "<p>Nenhuma aula na grelha.</p>\n";
   } else {
     AnexarGrelha(t, sem, nomes);
   }
+  t << "</div><div class=\"listas\">\n";
+  if (!sem.blocos.empty()) AnexarAulas(t, sem, nomes);
   if (!sem.fora.empty()) AnexarFora(t, sem, nomes);
-  t << "</div></div></section>\n";
+  t << "</div></section>\n";
 }
 
 // "6 horários; aqui os 3 primeiros." and the like, for the page's header.
@@ -178,12 +215,19 @@ std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pa
   const int mostrados = pagina.ultimo >= pagina.primeiro ? pagina.ultimo - pagina.primeiro + 1 : 0;
 
   Texto t;
-  t.Reservar(4096 + static_cast<std::size_t>(mostrados) * 4096);
+  t.Reservar(4096 + static_cast<std::size_t>(mostrados) * 8192);
   t("<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"{}\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Horários — {}</title>\n"
-    "<style>{}</style>\n</head>\n<body>\n<header><h1>Horários</h1>\n<p>Catálogo <b>{}</b>: {}</p></header>\n",
+    "<style>{}</style>\n</head>\n<body>\n<header><h1>Horários</h1>\n<p>Catálogo <b>{}</b>: {}</p>\n",
     kPoliticaSeguranca, catalogo, kEstilo, catalogo, Resumo(lista.NumHorarios, mostrados, pagina.primeiro));
+  if (lista.NumHorarios == 0) {
+    t("<p class=\"explicar\">{} <code>{}</code></p>\n", EscaparHtml(pagina.explicar.antes),
+      EscaparHtml(pagina.explicar.comando));
+  } else {
+    t("<p class=\"indice\">{}</p>\n", EscaparHtml(kFraseIndice));
+  }
+  t << "</header>\n";
   if (mostrados > 0) {
     t << "<nav><ol>\n";
     for (int k = pagina.primeiro; k <= pagina.ultimo; ++k) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ferramentas/comum/terminal.h"
+#include "ferramentas/grelha/comando.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::grelha {
@@ -25,14 +26,24 @@ std::string EscaparHtml(std::string_view utf8);
 std::string_view EstiloGrelha();
 
 // What the page shows: timetables `primeiro` to `ultimo` of the list (from 1,
-// within it; none when ultimo < primeiro), and the catalogue's name as the
-// user gave it, UTF-8, for the title; its names decoded as `nomes` says.
+// within it; none when ultimo < primeiro), the catalogue's name as the user
+// gave it, UTF-8, for the title, and, for an empty list, what to run to
+// learn why.
 struct Pagina {
   int primeiro = 1;
   int ultimo = 0;
   std::string catalogo;
-  NomesEm nomes = NomesEm::Latin1;
+  Convite explicar;
+  NomesEm nomes = NomesEm::Latin1;  // how the catalogue's names are decoded
 };
+
+// The sentence under the page's heading that says what the index means,
+// UTF-8 plain text.
+inline constexpr std::string_view kFraseIndice =
+    "Índice: o número que ordena os horários, maior primeiro; ganham sempre os que ocupam menos manhãs, "
+    "tardes e noites (8h–14h, 14h–21h, 21h–24h) e, entre esses, contam as vagas das turmas, as turmas com o "
+    "nome de outra já escolhida (o mesmo turno em várias disciplinas) e, por fim, a carga semanal, intervalos "
+    "incluídos.";
 
 // The whole page. Each timetable is evaluated again as horarios's report
 // does, so a stop it could raise (Parada) is the caller's to catch; with a

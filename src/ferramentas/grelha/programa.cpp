@@ -16,7 +16,7 @@ namespace horarios::ferramentas::grelha {
 
 namespace {
 
-enum Id { kPrimeiros, kHorario, kSaida, kTexto };
+enum Id { kPrimeiros, kHorario, kSaida, kTexto, kLargura };
 
 class Grelha final : public Programa {
  public:
@@ -42,12 +42,22 @@ class Grelha final : public Programa {
       case kTexto:
         o_.texto = true;
         break;
+      case kLargura: {
+        std::optional<int64_t> n = LerNumeroOpcao(valor, kLarguraMinima, kLarguraMaxima);
+        if (!n) {
+          return s.ErroDeUso(fmt::format("--largura pede um número de colunas de {} a {}, não {}", kLarguraMinima,
+                                         kLarguraMaxima, s.Citado(valor)));
+        }
+        largura_ = *n;
+        break;
+      }
     }
     return kSeguir;
   }
 
   int FimDasOpcoes(Sessao& s) override {
     if (primeiros_ && o_.horario) return s.ErroDeUso("--primeiros e --horario não se usam juntas");
+    if (largura_ && !o_.texto) return s.ErroDeUso("--largura só se usa com --texto");
     return kSeguir;
   }
 
@@ -59,12 +69,16 @@ class Grelha final : public Programa {
     }
     std::string bytes;
     if (int e = s.Ler(o_.catalogo, &bytes); e != kEstadoOk) return e;
+    // The terminal's width only when the grids go to it.
+    Ambiente& a = s.ambiente();
+    o_.largura = LarguraDoTexto(largura_, o_.saida == "-" ? a.ColunasDaSaida() : std::nullopt, a.Variavel("COLUMNS"));
     return s.Terminar(grelha::Executar(bytes, o_, s.Cod()), o_.saida);
   }
 
  private:
   Opcoes o_;
   bool primeiros_ = false;
+  std::optional<int64_t> largura_;  // --largura
 };
 
 }  // namespace
@@ -85,7 +99,12 @@ const Descricao& DescricaoGrelha() {
                "escreve em FICHEIRO em vez da saída padrão (por inteiro:\nnunca fica a meio)"},
               {kTexto, '\0', "texto", "",
                "as grelhas no terminal, na codificação do local: linhas de\n"
-               "caixa em UTF-8, senão linhas ASCII e nomes em Latin-1"},
+               "caixa em UTF-8, senão linhas ASCII e nomes em Latin-1;\n"
+               "à largura do terminal, senão de COLUMNS, senão 80 colunas"},
+              {kLargura, '\0', "largura", "N",
+               "com --texto, N colunas (40 a 1000) em vez dessas; nomes\n"
+               "longos abreviam-se, e uma semana cuja grelha não cabe\n"
+               "lista as aulas dia a dia"},
           },
       .fim = "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
              "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n",
@@ -127,12 +146,13 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     primeiro = ultimo = static_cast<int>(*opcoes.horario);
   }
   try {
+    Convite explicar = ConviteExplicar(opcoes.catalogo, cod);
     if (opcoes.texto) {
-      r.saida = GrelhasEmTexto(*cat, *lista, primeiro, ultimo, cod, lido.nomes);
+      r.saida = GrelhasEmTexto(*cat, *lista, Quadro{primeiro, ultimo, opcoes.largura, std::move(explicar), lido.nomes}, cod);
     } else {
       const std::string titulo =
           opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitadoEmDocumento(opcoes.catalogo, cod);
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, lido.nomes});
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, std::move(explicar), lido.nomes});
     }
   } catch (const Parada& p) {
     return parar(p);

@@ -11,6 +11,7 @@
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
+#include "ferramentas/grelha/texto.h"
 
 namespace horarios::ferramentas::grelha {
 
@@ -23,6 +24,7 @@ struct Opcoes {
   std::optional<int64_t> horario;  // only timetable K
   std::string saida = "-";         // "-" is standard output
   bool texto = false;              // the terminal's grids, not the page
+  int largura = kLarguraPorOmissao;  // the grids' width in columns (LarguraDoTexto)
 };
 
 // The command line's options and --help.

@@ -84,7 +84,7 @@ Semana MontarSemana(const Catalogo& cat, const Horario& h) {
   return s;
 }
 
-std::string TextoMotivos(unsigned motivos) {
+std::vector<std::string> Motivos(unsigned motivos) {
   static constexpr struct {
     unsigned bit;
     const char* texto;
@@ -95,11 +95,18 @@ std::string TextoMotivos(unsigned motivos) {
       {kSemDuracao, "sem duração"},
       {kFimAntesDoInicio, "acaba antes de começar"},
   };
-  std::string r;
+  std::vector<std::string> r;
   for (const auto& t : kTextos) {
-    if ((motivos & t.bit) == 0) continue;
+    if ((motivos & t.bit) != 0) r.emplace_back(t.texto);
+  }
+  return r;
+}
+
+std::string TextoMotivos(unsigned motivos) {
+  std::string r;
+  for (const std::string& m : Motivos(motivos)) {
     if (!r.empty()) r += ", ";
-    r += t.texto;
+    r += m;
   }
   return r;
 }

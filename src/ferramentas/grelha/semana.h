@@ -63,8 +63,9 @@ struct Semana {
 // discipline, as every listed timetable does). Cannot fail.
 Semana MontarSemana(const Catalogo& cat, const Horario& h);
 
-// The reasons as Portuguese words joined by ", " ("dia fora de 1 a 7, começa
-// antes das 00:00"). UTF-8.
+// The reasons as Portuguese words, one piece each ("dia fora de 1 a 7",
+// "começa antes das 00:00"), and joined by ", ". UTF-8.
+std::vector<std::string> Motivos(unsigned motivos);
 std::string TextoMotivos(unsigned motivos);
 
 }  // namespace horarios::ferramentas::grelha

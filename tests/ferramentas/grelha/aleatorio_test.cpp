@@ -1,5 +1,5 @@
 // Seeded random catalogues, far-off times and hostile bytes included, through
-// the real search and both outputs: nothing lost, no line over 100 columns,
+// the real search and both outputs: nothing lost, no line wider than asked,
 // always valid text.
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST(Aleatorio, CatalogosQuaisquer) {
     ++paginas;
     const int ultimo = std::min<int>(lista->NumHorarios, 20);
 
-    std::string p = PaginaHtml(cat, *lista, Pagina{1, ultimo, "c"});
+    std::string p = PaginaHtml(cat, *lista, Pagina{1, ultimo, "c", {}});
     int blocos = 0, fora = 0;
     for (int k = 1; k <= ultimo; ++k) {
       Semana s = MontarSemana(cat, lista->Horarios[k]);
@@ -76,7 +76,9 @@ TEST(Aleatorio, CatalogosQuaisquer) {
       EXPECT_EQ(static_cast<int>(s.blocos.size() + s.fora.size()), aulasDoHorario);
     }
     EXPECT_EQ(Contar(p, "<div class=\"a c"), blocos) << caso;
-    EXPECT_EQ(Contar(p, "<li class=\"c"), fora) << caso;
+    // Each lesson of the grid listed again under it, and each other one
+    // with its reasons: every lesson once in a list.
+    EXPECT_EQ(Contar(p, "<li class=\"c"), blocos + fora) << caso;
     EXPECT_EQ(Contar(p, "<section"), ultimo);
     EXPECT_EQ(Contar(p, "<style>"), 1);
     EXPECT_EQ(Contar(p, "<script"), 0);
@@ -85,15 +87,17 @@ TEST(Aleatorio, CatalogosQuaisquer) {
       ASSERT_TRUE(DecodificarUtf8(p, i, &c)) << caso;
     }
 
+    const int larguras[] = {kLarguraMinima, 47, 63, kLarguraPorOmissao, 100, 161};
+    const int largura = larguras[entre(0, 5)];
     for (Codificacao cod : {Codificacao::Utf8, Codificacao::Latin1}) {
-      std::string t = GrelhasEmTexto(cat, *lista, 1, ultimo, cod);
+      std::string t = GrelhasEmTexto(cat, *lista, Quadro{1, ultimo, largura, {}}, cod);
       std::size_t inicio = 0;
       while (inicio < t.size()) {
         std::size_t fim = t.find('\n', inicio);
         ASSERT_NE(fim, std::string::npos);
         std::string_view linha(t.data() + inicio, fim - inicio);
         const int colunas = cod == Codificacao::Utf8 ? Colunas(linha) : static_cast<int>(linha.size());
-        EXPECT_LE(colunas, kLarguraMaxima) << caso << ": " << linha;
+        EXPECT_LE(colunas, largura) << caso << ": " << linha;
         for (unsigned char c : linha) {
           EXPECT_TRUE(c >= 0x20 && c != 0x7F && (cod == Codificacao::Utf8 || c < 0x80 || c > 0x9F)) << caso;
         }

@@ -35,7 +35,7 @@ std::unique_ptr<ListaHorarios> Lista(const Catalogo& cat, std::initializer_list<
 }
 
 std::string Pagina(const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo) {
-  return PaginaHtml(cat, lista, grelha::Pagina{primeiro, ultimo, "cat.txt"});
+  return PaginaHtml(cat, lista, grelha::Pagina{primeiro, ultimo, "cat.txt", ConviteExplicar("cat.txt", Codificacao::Utf8)});
 }
 
 int Contar(const std::string& s, std::string_view agulha) {
@@ -142,7 +142,7 @@ TEST(Html, CabecalhosConteudoEBlocos) {
   };
   std::vector<Bloco> blocos;
   std::regex re("<div class=\"a c([0-9]+)\" data-dia=\"([0-9]+)\" data-inicio=\"([0-9]+)\" data-fim=\"([0-9]+)\" "
-                "style=\"--i:([0-9]+);--n:([0-9]+)\">(.*?)</div>");
+                "style=\"--i:([0-9]+);--n:([0-9]+)\" title=\"[^\"]*\">(.*?)</div>");
   for (auto m = std::sregex_iterator(p.begin(), p.end(), re); m != std::sregex_iterator(); ++m) {
     blocos.push_back({std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]), std::stoi((*m)[4]),
                       std::stoi((*m)[5]), std::stoi((*m)[6]), (*m)[7]});
@@ -198,7 +198,6 @@ TEST(Html, AulasForaDaGrelhaNaoEsticamAPagina) {
   std::string p = Pagina(cat, *lista, 1, 1);
   EXPECT_NE(p.find("<div class=\"grelha\" data-inicio=\"540\" data-fim=\"600\" style=\"--m:60\">"),
             std::string::npos);
-  EXPECT_NE(p.find("<div class=\"semana f\">"), std::string::npos);
   EXPECT_NE(p.find("<li class=\"c1\" data-dia=\"3\" data-inicio=\"-2000000000\" data-fim=\"-1999999940\"><b>D</b> "
                    "(T): Terça, -33333333:20–-33333332:20 — começa antes das 00:00</li>"),
             std::string::npos);
@@ -217,14 +216,58 @@ TEST(Html, AulasForaDaGrelhaNaoEsticamAPagina) {
   EXPECT_EQ(q.find("class=\"grelha\""), std::string::npos);
 }
 
-TEST(Html, SemHorarios) {
+TEST(Html, SemHorariosApontaOExplicar) {
   Catalogo cat = Montador().Disciplina("D").Turma("T", 0).Aula(2, 800, 900).Pronto();
   ListaHorarios vazia;
-  std::string p = Pagina(cat, vazia, 1, 0);
-  EXPECT_NE(p.find("<b>cat.txt</b>: nenhum horário.</p>"), std::string::npos);
+  std::string p = PaginaHtml(cat, vazia, grelha::Pagina{1, 0, "a'b <c>.txt", ConviteExplicar("a'b <c>.txt", Codificacao::Utf8)});
+  EXPECT_NE(p.find("<b>a&#39;b &lt;c&gt;.txt</b>: nenhum horário.</p>\n"
+                   "<p class=\"explicar\">Para ver porquê: <code>horarios-explicar &#39;a&#39;\\&#39;&#39;b &lt;c&gt;.txt&#39;</code></p>\n"
+                   "</header>\n"),
+            std::string::npos)
+      << p;
+  EXPECT_EQ(p.find("class=\"indice\""), std::string::npos);  // no index to explain
   EXPECT_EQ(p.find("<section"), std::string::npos);
   EXPECT_EQ(p.find("<nav>"), std::string::npos);
   EXPECT_EQ(p.substr(p.size() - 16), "</body>\n</html>\n");
+}
+
+TEST(Html, OIndiceExplicadoQuandoHaHorarios) {
+  Catalogo cat = Montador().Disciplina("D").Turma("T").Aula(2, 800, 900).Pronto();
+  auto lista = Lista(cat, {{1}});
+  std::string p = Pagina(cat, *lista, 1, 1);
+  EXPECT_EQ(Contar(p, "<p class=\"indice\">" + EscaparHtml(kFraseIndice) + "</p>\n</header>"), 1);
+  EXPECT_EQ(p.find("horarios-explicar"), std::string::npos);
+}
+
+TEST(Html, CadaAulaListadaETituloInteiro) {
+  // Lessons of 15, 30, 44 and 45 minutes and one of hours: all listed by day
+  // and start, each block titled with its whole label, the short ones on one
+  // line; names escaped in the title as in the text.
+  Catalogo cat = Montador()
+                     .Disciplina("F\xEDsica \"<b>\"").Turma("T'1")
+                     .Aula(3, 1000, 1015).Aula(2, 900, 930).Aula(2, 1000, 1044).Aula(4, 800, 845)
+                     .Disciplina("Redes").Turma("P1")
+                     .Aula(2, 1100, 1400)
+                     .Pronto();
+  auto lista = Lista(cat, {{1, 1}});
+  std::string p = Pagina(cat, *lista, 1, 1);
+  const std::string f = "Física &quot;&lt;b&gt;&quot;";
+  EXPECT_NE(p.find("<div class=\"listas\">\n<h3>Aulas da semana</h3><ul class=\"aulas\">\n"
+                   "<li class=\"c1\" data-dia=\"2\" data-inicio=\"540\" data-fim=\"570\">Segunda, 09:00–09:30: <b>" + f + "</b> (T&#39;1)</li>\n"
+                   "<li class=\"c1\" data-dia=\"2\" data-inicio=\"600\" data-fim=\"644\">Segunda, 10:00–10:44: <b>" + f + "</b> (T&#39;1)</li>\n"
+                   "<li class=\"c2\" data-dia=\"2\" data-inicio=\"660\" data-fim=\"840\">Segunda, 11:00–14:00: <b>Redes</b> (P1)</li>\n"
+                   "<li class=\"c1\" data-dia=\"3\" data-inicio=\"600\" data-fim=\"615\">Terça, 10:00–10:15: <b>" + f + "</b> (T&#39;1)</li>\n"
+                   "<li class=\"c1\" data-dia=\"4\" data-inicio=\"480\" data-fim=\"525\">Quarta, 08:00–08:45: <b>" + f + "</b> (T&#39;1)</li>\n"
+                   "</ul>\n</div></section>\n"),
+            std::string::npos)
+      << p;
+  EXPECT_NE(p.find("<div class=\"a c1 curta\" data-dia=\"3\" data-inicio=\"600\" data-fim=\"615\" style=\"--i:120;--n:15\" "
+                   "title=\"" + f + " (T&#39;1), Terça, 10:00–10:15\"><b>" + f + "</b> T&#39;1 <i>10:00–10:15</i></div>"),
+            std::string::npos)
+      << p;
+  EXPECT_EQ(Contar(p, "<div class=\"a c1 curta\""), 3);  // 15, 30 and 44 minutes
+  EXPECT_EQ(Contar(p, "<div class=\"a c1\" data-dia=\"4\""), 1);  // 45 minutes holds its label
+  EXPECT_EQ(Contar(p, "<div class=\"a c2\""), 1);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -100,6 +102,10 @@ TEST(Programa, ErrosDeUso) {
       {{"c", "-o"}, "a opção '-o' precisa de um argumento"},
       {{"-o", "", "c"}, "o nome do ficheiro de -o está vazio"},
       {{"--primeiros", "\x1B[2J", "c"}, "--primeiros pede um número de 1 a 1000, não '\\x1B[2J'"},
+      {{"--texto", "--largura", "39", "c"}, "--largura pede um número de colunas de 40 a 1000, não '39'"},
+      {{"--texto", "--largura", "1001", "c"}, "--largura pede um número de colunas de 40 a 1000, não '1001'"},
+      {{"--texto", "--largura=", "c"}, "--largura pede um número de colunas de 40 a 1000, não ''"},
+      {{"--largura", "60", "c"}, "--largura só se usa com --texto"},
   };
   for (const auto& c : casos) {
     Corrida r = Rodar(c.args);
@@ -107,6 +113,58 @@ TEST(Programa, ErrosDeUso) {
     EXPECT_EQ(r.saida, "");
     EXPECT_EQ(r.erro, ErroDeUso(kPrograma, c.erro));
   }
+}
+
+// The widest line of a text, in characters.
+int MaisLarga(const std::string& texto) {
+  int maior = 0;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) maior = std::max(maior, Colunas(l));
+  return maior;
+}
+
+TEST(Programa, LarguraDoTerminalDeColumnsOuDaOpcao) {
+  const std::string exemplo = Exemplo();
+  struct {
+    std::vector<std::string> args;
+    std::optional<int> terminal;
+    const char* columns;  // nullptr: not set
+    int largura;          // the rule's width: the grid's, five days
+  } casos[] = {
+      {{"--texto", "-"}, std::nullopt, nullptr, 77},     // 80 by default
+      {{"--texto", "-"}, 60, "100", 57},                 // the terminal's
+      {{"--texto", "-"}, std::nullopt, "100", 97},       // COLUMNS
+      {{"--texto", "--largura", "50", "-"}, 132, "100", 47},
+      {{"--texto", "-"}, 30, nullptr, 0},                // below 40: the lessons listed at 40
+  };
+  for (const auto& c : casos) {
+    AmbienteEmMemoria a;
+    a.entrada = exemplo;
+    a.colunas = c.terminal;
+    if (c.columns != nullptr) a.variaveis.emplace_back("COLUMNS", c.columns);
+    ASSERT_EQ(Correr(c.args, a), 0) << a.erro;
+    const std::size_t regua = a.saida.find("┌");
+    if (c.largura == 0) {
+      EXPECT_EQ(regua, std::string::npos);
+      EXPECT_LE(MaisLarga(a.saida), kLarguraMinima);
+      EXPECT_NE(a.saida.find("Aulas (a grelha pede 42 colunas):\n"), std::string::npos);
+    } else {
+      ASSERT_NE(regua, std::string::npos);
+      EXPECT_EQ(Colunas(a.saida.substr(regua, a.saida.find('\n', regua) - regua)), c.largura);
+    }
+  }
+  // A file is not the terminal: its width does not count.
+  const std::string ficheiro = ::testing::TempDir() + "grelha-largura-" + std::to_string(getpid()) + ".txt";
+  AmbienteEmMemoria a;
+  a.entrada = exemplo;
+  a.colunas = 200;
+  const std::vector<std::string> args = {"--texto", "-o", ficheiro, "-"};
+  ASSERT_EQ(Correr(args, a), 0) << a.erro;
+  std::ifstream f(ficheiro, std::ios::binary);
+  std::ostringstream escrito;
+  escrito << f.rdbuf();
+  EXPECT_EQ(MaisLarga(escrito.str()), 77);
+  std::remove(ficheiro.c_str());
 }
 
 Opcoes Com(std::string catalogo = "cat.txt") {
