@@ -615,7 +615,10 @@ void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& con
   if (cat.NumDisciplinas <= 0) return;
   auto pp = std::make_unique<Preparacao>();
   Preparar(cat, *pp);
-  const int quantos = trabalhadores > 0 ? trabalhadores : std::max(1, fios.Processadores());
+  // More threads than processors only take turns on them: a count above the
+  // processors the process may run on is reduced to that number.
+  const int processadores = std::max(1, fios.Processadores());
+  const int quantos = trabalhadores > 0 ? std::min(trabalhadores, processadores) : processadores;
   if (estatisticas != nullptr) {
     Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas);
   } else {

@@ -11,9 +11,10 @@ namespace horarios {
 
 // ProcurarHorarios: fills `lista` and writes on `consola` exactly what the
 // literal walk would, in the same order, stopping with the same fatal error.
-// `trabalhadores` threads search, the calling one included (0: one per
-// processor the process may run on, as `fios` tells); once the list is full,
-// the others, started through `fios`, take regions that can write nothing.
+// `trabalhadores` threads search, the calling one included, but never more
+// than the processors the process may run on, as `fios` tells (0: that many);
+// once the list is full, the others, started through `fios`, take regions
+// that can write nothing.
 // When `fios` refuses a thread, the ones started (or the calling thread alone)
 // do the work, with the same result. A failure inside a worker reaches the
 // caller, rethrown on the calling thread once every worker has ended.

@@ -93,6 +93,7 @@ struct Saida {
 
 Saida Correr(const std::string& catalogo, bool literal, int trabalhadores) {
   teste::PlataformaFalsa p;
+  p.fios.processadores = 8;  // room for every worker count asked for here
   p.ficheiros["cat.txt"] = catalogo;
   int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
   return {estado, p.saida, p.ficheiros["out.txt"]};
@@ -257,6 +258,7 @@ TEST(Trabalhadores, HostQueRecusaFiosDaOMesmoResultado) {
   for (int permitidos : {0, 1}) {
     SCOPED_TRACE(testing::Message() << permitidos << " threads allowed");
     teste::PlataformaFalsa p;
+    p.fios.processadores = 4;
     p.fios.permitidos = permitidos;
     Saida obtida = CorrerEm(p, cat, 4);
     EXPECT_EQ(obtida.estado, esperada.estado);
@@ -279,11 +281,13 @@ TEST(Trabalhadores, NenhumFioQuandoNadaHaParaEntregar) {
   const std::string iguais = Catalogo(d);
   Saida esperada = Correr(iguais, true, 1);
   teste::PlataformaFalsa p;
+  p.fios.processadores = 4;
   Saida obtida = CorrerEm(p, iguais, 4);
   EXPECT_EQ(obtida.consola, esperada.consola);
   EXPECT_EQ(obtida.relatorio, esperada.relatorio);
   EXPECT_EQ(p.fios.pedidos, 0);
   teste::PlataformaFalsa variada;
+  variada.fios.processadores = 4;
   CorrerEm(variada, CatalogoParaTrabalhadores(), 4);
   EXPECT_EQ(variada.fios.pedidos, 3) << "premise: varied turmas have subtrees to hand over";
 }
@@ -295,6 +299,7 @@ TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
   std::string cat = CatalogoParaTrabalhadores();
   {
     teste::PlataformaFalsa p;
+    p.fios.processadores = 3;
     p.fios.antesDeCadaTarefa = [] { ErroFatal(kErroTransbordo); };
     Saida obtida = CorrerEm(p, cat, 3);
     ASSERT_GT(p.fios.tarefas, 0) << "premise: workers take subtrees";
@@ -308,6 +313,7 @@ TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
   }
   {
     teste::PlataformaFalsa p;
+    p.fios.processadores = 3;
     p.fios.antesDeCadaTarefa = [] { throw std::runtime_error("worker fault"); };
     p.ficheiros["cat.txt"] = cat;
     EXPECT_THROW(teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, false, 3), std::runtime_error)
@@ -329,6 +335,25 @@ TEST(Trabalhadores, PorOmissaoUmPorProcessador) {
     EXPECT_EQ(obtida.consola, esperada.consola);
     EXPECT_EQ(obtida.relatorio, esperada.relatorio);
     EXPECT_EQ(p.fios.pedidos, processadores - 1);
+  }
+}
+
+TEST(Trabalhadores, NuncaMaisDoQueOsProcessadores) {
+  // A count above the processors the process may run on (as a stray
+  // HORARIOS_TRABALHADORES=30000 asks) is reduced to them: no more threads
+  // are asked for than processors beside the calling one, with the same result.
+  std::string cat = CatalogoParaTrabalhadores();
+  Saida esperada = Correr(cat, true, 1);
+  for (int processadores : {1, 3}) {
+    for (int pedidos : {processadores + 1, 30000}) {
+      SCOPED_TRACE(testing::Message() << processadores << " processors, " << pedidos << " workers asked for");
+      teste::PlataformaFalsa p;
+      p.fios.processadores = processadores;
+      Saida obtida = CorrerEm(p, cat, pedidos);
+      EXPECT_EQ(obtida.consola, esperada.consola);
+      EXPECT_EQ(obtida.relatorio, esperada.relatorio);
+      EXPECT_EQ(p.fios.pedidos, processadores - 1);
+    }
   }
 }
 
