@@ -150,6 +150,7 @@ class Busca {
   struct Ligacoes {
     ListaHorarios& lista;
     SaidaTexto& consola;
+    bool avisos;  // the incoherence warnings are written (else nobody wants them)
     // Called once, when the list has just filled, with the main search's
     // best, which stay at that address and go on changing. May be empty.
     std::function<void(const Melhores&)> aoEncher;
@@ -161,7 +162,7 @@ class Busca {
 
   // The main search.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Ligacoes ligacoes)
-      : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)) {}
+      : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)), avisos_(principal_->avisos) {}
 
   // A worker, from the main search's best as they were when it started.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, const Melhores& inicio)
@@ -200,6 +201,9 @@ class Busca {
   const Preparacao& pp_;
   Partilha& partilha_;
   std::optional<Ligacoes> principal_;  // the main search's only
+  // Whether this search writes the incoherence warnings: only the main one,
+  // and only when they are wanted.
+  bool avisos_ = false;
   bool cheia_ = false;
   Melhores melhores_;
   Contagem<kContar> conta_;
@@ -219,8 +223,7 @@ class Busca {
 
 template <bool kContar>
 void Busca<kContar>::Aviso(const No& no, int t, int l) {
-  // Workers only take subtrees without warnings, so only the main search gets here.
-  if (!Principal()) return;
+  if (!avisos_) return;
   for (int j = 1; j < l; ++j) {
     if (pp_.colide[t].Tem(no.turma[j])) {
       AvisoIncoerencia(cat_, principal_->consola, t, l, j);
@@ -283,8 +286,9 @@ void Busca<kContar>::Folha(const No& no, int t, int k) {
 
 template <bool kContar>
 void Busca<kContar>::Decidir(const No& f, int l) {
-  // Workers only take subtrees without warnings.
-  bool avisa = Principal() && PodeAvisar(pp_, f, l);
+  // Workers only take subtrees without warnings, and a search that writes
+  // none walks nothing for them.
+  bool avisa = avisos_ && PodeAvisar(pp_, f, l);
   if (Morto(pp_, f, l)) {
     if (avisa) {
       conta_.Mais(&EstatisticasBusca::reduzidas);
@@ -333,7 +337,7 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
   for (int k = 1; k <= pp_.conta[l]; ++k) {
     const int t = primeira + k - 1;
     if (!no.compat.Tem(t)) {
-      if (no.aviso1.Tem(t)) Aviso(no, t, l);
+      if (avisos_ && no.aviso1.Tem(t)) Aviso(no, t, l);
       continue;
     }
     if (l == pp_.n) {
@@ -350,7 +354,7 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
     No f = Estender(pp_, no, l, t, k);
     if (!reduzido) {
       Decidir(f, l);
-    } else if (PodeAvisar(pp_, f, l) || (Arriscado(pp_, f, l) && !Morto(pp_, f, l))) {
+    } else if ((avisos_ && PodeAvisar(pp_, f, l)) || (Arriscado(pp_, f, l) && !Morto(pp_, f, l))) {
       Caminhar(f, l, true);
     }
   }
@@ -559,10 +563,10 @@ void Juntar(const Busca<kContar>& principal, const Trabalhadores<kContar>& traba
 // (also when it stops: the counters then cover what it did until the stop).
 template <bool kContar>
 void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, SaidaTexto& consola, int quantos,
-              Fios& fios, EstatisticasBusca* estatisticas) {
+              Fios& fios, EstatisticasBusca* estatisticas, Avisos avisos) {
   Partilha partilha;
   Trabalhadores<kContar> equipa(cat, pp, partilha, fios);
-  typename Busca<kContar>::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
+  typename Busca<kContar>::Ligacoes ligacoes{lista, consola, avisos == Avisos::Escrever, nullptr, nullptr};
   // The workers start only when there is a subtree to hand over, from the
   // main search's best as they are then: a search whose subtrees near the
   // root are all pruned starts no thread at all.
@@ -610,7 +614,7 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
 }  // namespace rapida
 
 void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores, Fios& fios,
-                      EstatisticasBusca* estatisticas) {
+                      EstatisticasBusca* estatisticas, Avisos avisos) {
   using namespace rapida;
   if (cat.NumDisciplinas <= 0) return;
   auto pp = std::make_unique<Preparacao>();
@@ -620,9 +624,9 @@ void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& con
   const int processadores = std::max(1, fios.Processadores());
   const int quantos = trabalhadores > 0 ? std::min(trabalhadores, processadores) : processadores;
   if (estatisticas != nullptr) {
-    Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas);
+    Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas, avisos);
   } else {
-    Procurar<false>(cat, *pp, lista, consola, quantos, fios, nullptr);
+    Procurar<false>(cat, *pp, lista, consola, quantos, fios, nullptr, avisos);
   }
 }
 

@@ -2,6 +2,8 @@
 // walk, found by branch and bound over precomputed clash sets.
 #pragma once
 
+#include <cstdint>
+
 #include "model/catalogo.h"
 #include "model/texto.h"
 #include "search/estatisticas.h"
@@ -20,7 +22,13 @@ namespace horarios {
 // caller, rethrown on the calling thread once every worker has ended.
 // With `estatisticas`, the search's counters are added into it, also when it
 // stops; without, nothing is counted.
+// With Avisos::Dispensar the turma-incoherence warnings are not wanted: none
+// is written and no subtree is walked only for them, but every subtree where
+// an evaluation may stop is, so the list and the stop are those of the search
+// that writes them.
+enum class Avisos : uint8_t { Escrever, Dispensar };
 void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores = 0,
-                      Fios& fios = FiosDoSistema(), EstatisticasBusca* estatisticas = nullptr);
+                      Fios& fios = FiosDoSistema(), EstatisticasBusca* estatisticas = nullptr,
+                      Avisos avisos = Avisos::Escrever);
 
 }  // namespace horarios
