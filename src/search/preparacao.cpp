@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "search/procura.h"
 
@@ -51,6 +53,81 @@ Preparacao::Agregado Agregar(const Preparacao& pp, Mascara turmas) {
     a.nomes.Por(pp.nomeId[t]);
   });
   return a;
+}
+
+namespace {
+
+// pp.alcance from the last level back: each level's sums are the next one's
+// shifted by each of its distinct non-zero reciprocals, merged where they
+// overlap and, past kIntervalos, across the narrowest gaps (still holding
+// every sum). Ends are widened by 2^-60 of their size for the rounding of
+// the extended additions (each far under that).
+void FormarAlcance(Preparacao& pp) {
+  using Intervalo = Preparacao::Intervalo;
+  pp.alcance[static_cast<std::size_t>(pp.n)].n = 1;
+  pp.alcance[static_cast<std::size_t>(pp.n)].v[0] = {0.0L, 0.0L};
+  std::vector<Intervalo> todos;
+  std::vector<long double> inversos;
+  for (int l = pp.n; l >= 1; --l) {
+    const Preparacao::Somas& depois = pp.alcance[static_cast<std::size_t>(l)];
+    Preparacao::Somas& aqui = pp.alcance[static_cast<std::size_t>(l - 1)];
+    inversos.clear();
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      const int t = pp.primeira[l] + k;
+      if (pp.vagas[t] != 0) inversos.push_back(pp.inverso[t]);
+    }
+    std::sort(inversos.begin(), inversos.end());
+    inversos.erase(std::unique(inversos.begin(), inversos.end()), inversos.end());
+    todos.clear();
+    for (int i = 0; i < depois.n; ++i) {
+      for (long double x : inversos) {
+        const Intervalo& iv = depois.v[static_cast<std::size_t>(i)];
+        const long double lo = iv.lo + x, hi = iv.hi + x;
+        const long double folga = (std::fabs(lo) + std::fabs(hi) + 1.0L) * 0x1p-60L;
+        todos.push_back({lo - folga, hi + folga});
+      }
+    }
+    std::sort(todos.begin(), todos.end(), [](const Intervalo& a, const Intervalo& b) { return a.lo < b.lo; });
+    std::vector<Intervalo> juntos;
+    for (const Intervalo& iv : todos) {
+      if (!juntos.empty() && iv.lo <= juntos.back().hi) {
+        juntos.back().hi = std::max(juntos.back().hi, iv.hi);
+      } else {
+        juntos.push_back(iv);
+      }
+    }
+    if (juntos.size() > static_cast<std::size_t>(Preparacao::kIntervalos)) {
+      // Close every gap up to the one that leaves at most kIntervalos.
+      std::vector<long double> vaos;
+      for (std::size_t i = 1; i < juntos.size(); ++i) vaos.push_back(juntos[i].lo - juntos[i - 1].hi);
+      const std::size_t fechar = juntos.size() - static_cast<std::size_t>(Preparacao::kIntervalos);
+      std::nth_element(vaos.begin(), vaos.begin() + static_cast<std::ptrdiff_t>(fechar - 1), vaos.end());
+      const long double limite = vaos[fechar - 1];
+      std::vector<Intervalo> menos;
+      for (const Intervalo& iv : juntos) {
+        if (!menos.empty() && iv.lo - menos.back().hi <= limite) {
+          menos.back().hi = iv.hi;
+        } else {
+          menos.push_back(iv);
+        }
+      }
+      juntos.swap(menos);
+    }
+    aqui.n = static_cast<int>(juntos.size());
+    std::copy(juntos.begin(), juntos.end(), aqui.v.begin());
+  }
+}
+
+}  // namespace
+
+bool PodeChegarAZero(const Preparacao& pp, int l, double sv) {
+  const Preparacao::Somas& a = pp.alcance[static_cast<std::size_t>(l)];
+  const long double lo = -pp.perigo201 - sv, hi = pp.perigo201 - sv;
+  // The first interval that ends at or after lo, then whether it starts by hi.
+  const auto fim = a.v.begin() + a.n;
+  const auto it = std::lower_bound(a.v.begin(), fim, lo,
+                                   [](const Preparacao::Intervalo& iv, long double x) { return iv.hi < x; });
+  return it != fim && it->lo <= hi;
 }
 
 void Preparar(const Catalogo& cat, Preparacao& pp) {
@@ -112,7 +189,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     }
   }
   pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
-  pp.risco201 = negativas && naoDiadicas;
+  pp.somasInexatas = negativas && naoDiadicas;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
       int t = pp.primeira[l] + k;
@@ -138,6 +215,11 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     pp.contaInverso[l] = conta;
     std::stable_sort(pp.porInverso.begin() + primeira, pp.porInverso.begin() + primeira + conta,
                      [&](int16_t a, int16_t b) { return pp.inverso[a] < pp.inverso[b]; });
+  }
+  if (pp.somasInexatas) {
+    FormarAlcance(pp);
+    pp.perigo201 = static_cast<long double>(pp.n) / 2147483647.0L * 1.001L + 1e-12L;
+    pp.risco201 = PodeChegarAZero(pp, 0, 0.0);
   }
   bool soZeros = false;
   double sv = 0.0;
@@ -216,11 +298,10 @@ bool Arriscado215(const Preparacao& pp, const No& no) {
 
 bool Arriscado201(const Preparacao& pp, const No& no, int l) {
   if (no.zerado) return false;  // every index below is 0, formed before MediaVagas
+  // No sum the later levels can add brings this one near 0.
+  if (!PodeChegarAZero(pp, l, no.sv)) return false;
   // The running sum of every combination below lies in [lo, hi], up to the
-  // rounding of the evaluation's double sum, which each of up to n steps may
-  // move by 2^-53 of a partial sum of at most n. MediaVagas overflows only
-  // when the sum is within n / 2147483647.5 of 0; the margin beyond that,
-  // 0.1% and 1e-12 (each alone far above n * n * 2^-53), covers the rounding.
+  // rounding of the evaluation's double sum (pp.perigo201 covers it).
   long double lo = no.sv, hi = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     Preparacao::Agregado parcial;
@@ -229,8 +310,7 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l) {
     lo += ag.menorInverso;
     hi += ag.maiorInverso;
   }
-  long double perigo = static_cast<long double>(pp.n) / 2147483647.0L * 1.001L + 1e-12L;
-  return !(lo > perigo || hi < -perigo);
+  return !(lo > pp.perigo201 || hi < -pp.perigo201);
 }
 
 namespace {
@@ -355,8 +435,8 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
 // melhorIndice[P + 1]); one with at most P holds only turmas t whose spans
 // with [e, s] come to at most P periods, since its own days contain them. So
 // the least reciprocal of each level is taken over those turmas alone, and
-// the bound is the larger of the two parts. Without 201 every reciprocal is
-// positive or exact, and the rounded sums keep the order of the real ones.
+// the bound is the larger of the two parts. Rounding is monotone, so the
+// running sum so formed is at most that of every combination it stands for.
 // The int32 maximum where it cannot settle at `corte` (any bound is tighter).
 int32_t LimitePorVagas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
                        const std::array<int, NumDias + 1>& pd, int periodosVistos, int periodos, int64_t carga,
@@ -466,11 +546,11 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   }
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
   if constexpr (!kEstimar) {
-    // As at the leaf: without 201 the double sum of the least reciprocals is
-    // within 1e-15 of the extended one, relatively, so the rounded mean is at
-    // most floor(r (1 + 1e-12)) + 1 and the bound at most that index + 1e-5 +
-    // 0.5, which settles it a unit under `corte`.
-    if (!pp.risco201 && corte >= 0) {
+    // As at the leaf: with sums that cannot cancel, the double sum of the
+    // least reciprocals is within 1e-15 of the extended one, relatively, so
+    // the rounded mean is at most floor(r (1 + 1e-12)) + 1 and the bound at
+    // most that index + 1e-5 + 0.5, which settles it a unit under `corte`.
+    if (!pp.somasInexatas && corte >= 0) {
       double svd = no.sv;
       for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
       if (svd > 0) {
@@ -549,14 +629,14 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
     *indice = 0;
     return true;
   }
-  // The same without 201 in double precision, from an upper bound of the
-  // mean: r is within 1e-15 of the extended n / sv, relatively (the sums have
-  // no cancellation: the vacancies are positive, or powers of two and exact),
-  // so the rounded mean is at
-  // most floor(r (1 + 1e-12)) + 1, and the vacancy term rises with the mean.
+  // The same in double precision where the sums cannot cancel, from an upper
+  // bound of the mean: r is within 1e-15 of the extended n / sv, relatively
+  // (the vacancies are positive, or powers of two and exact), so the rounded
+  // mean is at most floor(r (1 + 1e-12)) + 1, and the vacancy term rises with
+  // the mean.
   // The index then rounds to at most that value + 1e-5 + 0.5, so when it is a
   // unit under `limiar` the leaf cannot beat it (limiar >= 0 keeps 0 under it).
-  if (semRisco && limiar >= 0) {
+  if (semRisco && !pp.somasInexatas && limiar >= 0) {
     const double svd = no.sv + static_cast<double>(pp.inverso[t]);
     if (svd > 0) {
       const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;

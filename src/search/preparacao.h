@@ -98,10 +98,32 @@ struct Preparacao {
   // The best index any combination with p periods and m repeated names can
   // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
-  // Vacancies of both signs can make the running sum nearly 0, and MediaVagas
-  // then does not fit (201). Not when every vacancy is a power of two in
-  // magnitude: the reciprocals and all their sums are then exact in double
-  // precision, so the sum is 0 exactly (index 0) or at least 2^-15 away.
+  // Vacancies of both signs, one of them not a power of two in magnitude:
+  // the double sums of the reciprocals may cancel and lose their relative
+  // precision (with powers of two they are exact; with one sign, within
+  // 1e-15 relatively).
+  bool somasInexatas = false;
+  // The sums of reciprocals the levels after each can add, whatever the
+  // clashes (each level's non-zero vacancies; none when some level has only
+  // full turmas, as every combination then has index 0): up to kIntervalos
+  // disjoint intervals, in increasing order, holding every such sum.
+  struct Intervalo {
+    long double lo, hi;
+  };
+  static constexpr int kIntervalos = 64;
+  struct Somas {
+    int n = 0;
+    std::array<Intervalo, kIntervalos> v{};
+  };
+  std::array<Somas, MaxDisciplinas + 2> alcance{};
+  // How near 0 a running sum may end and stop the run: MediaVagas does not
+  // fit within n / 2147483647.5 of 0; 0.1% and 1e-12 more (each alone far
+  // above n * n * 2^-53) cover the rounding of the evaluation's double sum,
+  // which each of up to n steps may move by 2^-53 of a partial sum of at most n.
+  long double perigo201 = 0;
+  // Some combination's running sum may come near 0, where MediaVagas does not
+  // fit (201): only with inexact sums (exact ones are 0, index 0, or at least
+  // 2^-15 away), and only when some sum the levels can add is that near.
   bool risco201 = false;
   bool risco215 = false;  // lesson times wide enough for the weekly load to overflow
 
@@ -166,6 +188,9 @@ bool Arriscado215(const Preparacao& pp, const No& no);
 // ... or with 201: the running vacancy sums below may come near 0, where
 // MediaVagas does not fit 32 bits.
 bool Arriscado201(const Preparacao& pp, const No& no, int l);
+// Whether some sum the levels after l can add brings the running sum `sv`
+// within pp.perigo201 of 0 (a necessary condition for a 201 below).
+bool PodeChegarAZero(const Preparacao& pp, int l, double sv);
 // Either of the two, for the catalogues that can stop at all.
 inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
   return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));
@@ -180,8 +205,8 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Vagas };
 
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies). Integer tests come first, then (where no
-// 201 can arise) the index bounded in double precision, and settle it when
+// has a turma without vacancies). Integer tests come first, then (where the
+// sums cannot cancel) the index bounded in double precision, and settle it when
 // their bound is at or under `corte`; above `corte` it is the index formula's
 // own bound on the statistics below (always, without a cut). With `fortes`
 // the periods also count, for each later level, what its least-reaching

@@ -187,21 +187,26 @@ TEST(MemoriaAgregados, DaOMesmoQueAgregarParaCadaConjunto) {
 }
 
 TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
-  // risco201: vacancies of both signs, one of them not a power of two in
-  // magnitude. risco215: lesson times from which the weekly load can overflow.
+  // somasInexatas: vacancies of both signs, one of them not a power of two in
+  // magnitude; risco201 besides: a sum of the levels' reciprocals near 0.
+  // risco215: lesson times from which the weekly load can overflow.
   struct Caso {
     const char* nome;
     std::vector<int> vagas;          // one discipline per vacancy, one turma each
     std::vector<int32_t> inicioDia;  // per discipline: the start (minutes) of a lesson on day 2
     std::vector<int32_t> fimDia;     // and its end
-    bool risco201, risco215;
+    bool inexatas, risco201, risco215;
   } casos[] = {
-      {"positive vacancies", {5, 7, 30}, {480, 600, 700}, {540, 660, 760}, false, false},
-      {"both signs", {5, -7, 30}, {480, 600, 700}, {540, 660, 760}, true, false},
-      {"both signs, powers of two", {4, -8, 1, -32768}, {480, 600, 700, 800}, {540, 660, 760, 860}, false, false},
-      {"both signs, powers of two, with a zero", {0, -2, 4}, {480, 600, 700}, {540, 660, 760}, false, false},
-      {"a load that just fits", {5, 7}, {-2147483647, 0}, {0, 0}, false, false},
-      {"a load one minute over", {5, 7}, {-2147483647, 0}, {0, 1}, false, true},
+      {"positive vacancies", {5, 7, 30}, {480, 600, 700}, {540, 660, 760}, false, false, false},
+      {"both signs, a sum far from 0", {5, -7, 30}, {480, 600, 700}, {540, 660, 760}, true, false, false},
+      // 1/5 rounded to double, then -1/5 in extended precision: about 1e-17 is left.
+      {"both signs, a sum that cancels", {5, -5}, {480, 600}, {540, 660}, true, true, false},
+      {"both signs, the same with a third", {5, -5, 30}, {480, 600, 700}, {540, 660, 760}, true, false, false},
+      {"both signs, powers of two", {4, -8, 1, -32768}, {480, 600, 700, 800}, {540, 660, 760, 860}, false, false,
+       false},
+      {"both signs, powers of two, with a zero", {0, -2, 4}, {480, 600, 700}, {540, 660, 760}, false, false, false},
+      {"a load that just fits", {5, 7}, {-2147483647, 0}, {0, 0}, false, false, false},
+      {"a load one minute over", {5, 7}, {-2147483647, 0}, {0, 1}, false, false, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -211,6 +216,7 @@ TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
       m.AulaMinutos(2, c.inicioDia[i], c.fimDia[i]);
     }
     auto pp = Preparado(m.Pronto());
+    EXPECT_EQ(pp->somasInexatas, c.inexatas) << "whether the double sums of the reciprocals may cancel";
     EXPECT_EQ(pp->risco201, c.risco201) << "whether the vacancies can take the vacancy mean out of 32 bits";
     EXPECT_EQ(pp->risco215, c.risco215) << "whether the lesson times can overflow the weekly load";
   }
@@ -246,6 +252,104 @@ TEST(CargaPodeTransbordar, NasBordasDoInt32) {
   }
 }
 
+TEST(Alcance, GuardaCadaSomaDosNiveisSeguintes) {
+  // For every level l, every sum of one non-zero reciprocal from each level
+  // after l lies in one of alcance[l]'s intervals, which stay sorted, apart
+  // and at most kIntervalos, also when the distinct sums far outnumber them;
+  // a level whose turmas are all full leaves no sum to the levels before it.
+  for (uint32_t semente = 1; semente <= 60; ++semente) {
+    SCOPED_TRACE(testing::Message() << "seed " << semente);
+    std::mt19937 rng(semente);
+    auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    Montador m;
+    const int n = ate(2, 6);
+    int cheios = -1;  // a level with only full turmas, if any
+    if (semente % 5 == 0) cheios = ate(1, n);
+    for (int d = 1; d <= n; ++d) {
+      m.Disciplina(Numerado('D', static_cast<std::size_t>(d)));
+      const int turmas = ate(1, 6);
+      for (int t = 0; t < turmas; ++t) {
+        int v = d == cheios ? 0 : (ate(0, 1) == 0 ? -1 : 1) * ate(1, 400);
+        if (ate(0, 8) == 0) v = 0;
+        // At least one not a power of two, and one of each sign.
+        if (t == 0 && d == (cheios == 1 ? 3 : 1)) v = 3;
+        if (t == 0 && d == (cheios == 2 ? 3 : 2)) v = -7;
+        m.Turma("T", v);
+      }
+    }
+    const Catalogo& cat = m.Pronto();
+    auto pp = Preparado(cat);
+    ASSERT_TRUE(pp->somasInexatas);
+    for (int l = n; l >= 0; --l) {
+      const Preparacao::Somas& a = pp->alcance[static_cast<std::size_t>(l)];
+      ASSERT_LE(a.n, Preparacao::kIntervalos);
+      for (int i = 0; i < a.n; ++i) {
+        EXPECT_LE(a.v[static_cast<std::size_t>(i)].lo, a.v[static_cast<std::size_t>(i)].hi);
+        if (i > 0) {
+          EXPECT_LT(a.v[static_cast<std::size_t>(i - 1)].hi, a.v[static_cast<std::size_t>(i)].lo);
+        }
+      }
+      if (cheios > l) {
+        EXPECT_EQ(a.n, 0) << "level " << l << ": sums through a level of full turmas";
+        continue;
+      }
+      // Every sum over the levels after l, in extended precision.
+      std::vector<long double> somas = {0.0L};
+      for (int l2 = l + 1; l2 <= n; ++l2) {
+        std::vector<long double> mais;
+        for (long double x : somas) {
+          for (int k = 0; k < cat.TurmasDe(l2); ++k) {
+            const int v = cat.Turmas[cat.Disciplinas[l2].PrimeiraTurma + k].Vagas;
+            if (v != 0) mais.push_back(x + Inverso(v));
+          }
+        }
+        somas.swap(mais);
+      }
+      for (long double x : somas) {
+        bool dentro = false;
+        for (int i = 0; i < a.n && !dentro; ++i) {
+          dentro = a.v[static_cast<std::size_t>(i)].lo <= x && x <= a.v[static_cast<std::size_t>(i)].hi;
+        }
+        ASSERT_TRUE(dentro) << "level " << l << ": the sum " << static_cast<double>(x) << " is in no interval";
+      }
+    }
+  }
+}
+
+TEST(Arriscado201, SoOndeUmaSomaPodeChegarPertoDeZero) {
+  // Three disciplines of -20000 and positive vacancies: below a first choice
+  // of -20000 the running sums span 0 (from three of -1/20000 to positive
+  // ones), but none comes near it, so nothing is judged risky. A third
+  // discipline's turma of -10 lets 1/20 + 1/20 - 1/10 cancel (leaving a
+  // rounding residue that stops): then the prefixes that can still reach it
+  // are risky, and the one that cannot stays safe.
+  for (bool cancela : {false, true}) {
+    SCOPED_TRACE(cancela ? "with a sum that cancels" : "no sum near 0");
+    Montador m;
+    m.Disciplina("D1").Turma("N", -20000).Turma("P", 20);
+    m.Disciplina("D2").Turma("N", -20000).Turma("P", 20);
+    m.Disciplina("D3").Turma("N", -20000).Turma("P", 60);
+    if (cancela) m.Turma("C", -10);
+    auto pp = Preparado(m.Pronto());
+    ASSERT_TRUE(pp->somasInexatas);
+    EXPECT_EQ(pp->risco201, cancela);
+    const No negativo = Estender(*pp, Raiz(*pp), 1, pp->primeira[1], 1);
+    EXPECT_FALSE(Arriscado201(*pp, negativo, 1)) << "-1/20000 first: no sum of the others cancels it";
+    const No positivo = Estender(*pp, Raiz(*pp), 1, pp->primeira[1] + 1, 2);
+    EXPECT_EQ(Arriscado201(*pp, positivo, 1), cancela) << "1/20 first";
+    if (cancela) {
+      Horario h;
+      h.Escolha[1] = 2;
+      h.Escolha[2] = 2;
+      h.Escolha[3] = 3;
+      Avaliacao a;
+      std::optional<Parada> p = teste::ParadaDe([&] { Avaliar(m.Pronto(), h, a); });
+      ASSERT_TRUE(p.has_value()) << "premise: 20, 20 and -10 stop";
+      EXPECT_EQ(p->estado, 201);
+    }
+  }
+}
+
 TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
   // The interval of a subtree's vacancy sums is formed in extended precision,
   // while the evaluation rounds its running sum to double at every step: each
@@ -260,7 +364,7 @@ TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
       m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
     }
     auto pp = Preparado(m.Pronto());
-    ASSERT_TRUE(pp->risco201);
+    ASSERT_TRUE(pp->somasInexatas);
     No no = Raiz(*pp);
     for (int l = 1; l < n; ++l) no = Estender(*pp, no, l, pp->primeira[l], 1);
     const long double limiar = static_cast<long double>(n) / 2147483647.5L;
