@@ -79,6 +79,9 @@ struct Preparacao {
   std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> ultimaJanela{};
   std::array<int8_t, MaxTurmas + 1> numDias{};
   std::array<bool, MaxTurmas + 1> diasUsados{};
+  // Per turma: the day-periods its own spans reach, on the days each is used
+  // on its own, as a set of cells, three bits a day (CelulaDe).
+  std::array<uint32_t, MaxTurmas + 1> celulas{};
   // Over a set of turmas: the latest earliest start and the earliest latest
   // end of each day, the vacancy with the least reciprocal, the least and
   // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
@@ -198,11 +201,33 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
-// (`Periodos`), the index bounded in double precision (`Dupla`), or the
-// index formula in extended precision, or that formula with each later
-// level's vacancies taken only from the turmas that fit the periods a
-// combination may have to beat `corte` (`Vagas`).
-enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Vagas };
+// (`Periodos`), the index bounded in double precision (`Dupla`), the index
+// formula in extended precision, or the day-periods the later levels must
+// add with the vacancies and names of the turmas that fit them (`Celulas`).
+enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Celulas };
+
+// The number of members of a set of at most 32 (in plain arithmetic: the
+// build may not assume a processor with a popcount instruction).
+constexpr int Quantos(uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// The cell of window w (0 morning, 1 afternoon, 2 night) of day d (1..7) in
+// a set of day-periods, and the cells of windows primeira..ultima of day d.
+constexpr uint32_t CelulaDe(int d, int w) { return uint32_t{1} << (3 * (d - 1) + w); }
+constexpr uint32_t CelulasDoDia(int d, int primeira, int ultima) {
+  uint32_t c = 0;
+  for (int w = primeira; w <= ultima; ++w) c |= CelulaDe(d, w);
+  return c;
+}
+// The smallest set of cells holding `c` whose days are each a run of windows:
+// a day with a morning and a night has its afternoon too, as its span does.
+constexpr uint32_t Preencher(uint32_t c) {
+  constexpr uint32_t kTardes = 0b010010010010010010010u;
+  return c | ((c << 1) & (c >> 1) & kTardes);
+}
 
 // An upper bound of the index of every combination below (0 when every one
 // has a turma without vacancies). Integer tests come first, then (where the
@@ -213,13 +238,14 @@ enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Vagas };
 // compatible turma adds: a tighter bound, at a cost worth it only where
 // levels spread over different days. *etapa, when given, tells which settled.
 // `memoria`, when given, keeps the partial aggregates for later calls. With
-// `vagas` (where no 201 can arise) a bound still above `corte` is tightened
-// by leaving out of each level's vacancies the turmas that would bring a
-// combination to more periods than any index above `corte` can have.
+// `celulas`, a bound still above `corte` (>= 0) is tightened by the
+// day-periods the later levels must add, shared out where several can add
+// the same, and by the vacancies and repeated names of only the turmas that
+// a combination with that few periods can hold (`Celulas`).
 class MemoriaAgregados;
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
                bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr,
-               bool vagas = false);
+               bool celulas = false);
 
 // For ordering the first look, which needs no valid bound (its threshold comes
 // from real leaves whatever it visits): Limite without the per-level period

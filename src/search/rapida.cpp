@@ -10,8 +10,11 @@
 //   evaluation, when an incoherence warning could arise inside it, and the
 //   leaves whose evaluation would stop the run (201, 215) are evaluated there
 //   in their place;
-// - a first look in bound order finds good candidates before the walk, so
-//   pruning starts at once;
+// - a first look, best first, takes subtrees in decreasing order of their
+//   bound until no subtree left can reach the 1000th best index found, which
+//   is then final: where no warning and no stop can arise, its leaves are the
+//   list and nothing more is walked; elsewhere it is short, and gives the
+//   walk a threshold from 1000 real leaves, so pruning starts at once;
 // - once the list is full, subtrees that can write nothing and cannot stop
 //   are searched by worker threads, each keeping its own best 1000, merged at
 //   the end in index and offer order.
@@ -68,7 +71,7 @@ struct Contagem {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
       if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
-      if (etapa == Etapa::Vagas) ++e.limitesVagas;
+      if (etapa == Etapa::Celulas) ++e.limitesCelulas;
       if (etapa == Etapa::Dupla) ++(e.*dupla);
     }
   }
@@ -188,12 +191,12 @@ class Busca {
     podasPeriodos_ += podou ? 1 : 0;
     if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
   }
-  // The same for the bound on the vacancies of the turmas that fit the
-  // periods, judged on all its uses so far at every 4096th: under one prune
-  // in 10 it costs more than the subtrees it saves.
-  void ProvarVagas(bool podou) {
-    podasVagas_ += podou ? 1 : 0;
-    if (++provasVagas_ % kProvasPeriodos == 0 && podasVagas_ * 10 < provasVagas_) vagasFortes_ = false;
+  // The same for the bound by the day-periods the later levels must add,
+  // judged on all its uses so far at every 4096th: under one prune in 10 it
+  // costs more than the subtrees it saves.
+  void ProvarCelulas(bool podou) {
+    podasCelulas_ += podou ? 1 : 0;
+    if (++provasCelulas_ % kProvasPeriodos == 0 && podasCelulas_ * 10 < provasCelulas_) celulasFortes_ = false;
   }
   void Aviso(const No& no, int t, int l);
 
@@ -215,9 +218,9 @@ class Busca {
   int podasPeriodos_ = 0;
   // Where later levels' fullest turmas all lie beyond the periods that can
   // still enter the list, only this bound sees it; elsewhere it only costs.
-  bool vagasFortes_ = true;
-  int64_t provasVagas_ = 0;
-  int64_t podasVagas_ = 0;
+  bool celulasFortes_ = true;
+  int64_t provasCelulas_ = 0;
+  int64_t podasCelulas_ = 0;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
@@ -302,15 +305,15 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   // The per-level period bound is tried only once the list is full, where a
   // real threshold can make it prune.
   const bool fortes = periodosFortes_ && cheia_;
-  const bool vagas = vagasFortes_ && cheia_ && !pp_.risco201;
+  const bool celulas = celulasFortes_ && cheia_;
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), vagas);
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
   // Counted only where it ran: a bound settled before it is no use of it.
-  if (vagas && (etapa == Etapa::Vagas || (etapa == Etapa::Exata && limite > corte))) {
-    ProvarVagas(etapa == Etapa::Vagas);
+  if (celulas && (etapa == Etapa::Celulas || (etapa == Etapa::Exata && limite > corte))) {
+    ProvarCelulas(etapa == Etapa::Celulas);
   }
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
@@ -360,88 +363,227 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
   }
 }
 
-// The first look: good combinations in bound order, ignoring the walk order
-// and writing nothing, within a budget of visited nodes.
+// The first look, best first: open nodes are taken in decreasing order of
+// their bound, and in walk order among equal bounds, so the leaves met first
+// are the best. Once no open node can hold a leaf above the 1000th best index
+// met, that index is final; once, besides, the ties with it that the list
+// keeps (the first in walk order) are met, so is every leaf of the list: the
+// look has ended, and where no warning and no stop can arise its leaves are
+// the list. Within a budget of nodes and memory; past it, the 1000th best
+// index met is still a threshold from 1000 real leaves, and the ordered walk
+// does the rest.
 template <bool kContar>
-class Sonda {
+class PrimeiroOlhar {
  public:
-  Sonda(const Preparacao& pp, int orcamento) : pp_(pp), orcamento_(orcamento) { indices_.reserve(MaxHorarios); }
+  // Memory at the budget: expanded nodes 176 bytes each, open ones 32,
+  // leaves 24: under 10 MB in all.
+  static constexpr std::size_t kMaxNos = 32000;
+  static constexpr std::size_t kMaxAbertos = 120000;
+  static constexpr std::size_t kMaxFolhas = 50000;
+
+  // `nos`: the most nodes it may expand (memory keeps it under kMaxNos).
+  PrimeiroOlhar(const Preparacao& pp, std::size_t nos) : pp_(pp), maxNos_(std::min(nos, kMaxNos)) {
+    // Walk order as a number: the choices in mixed radix, level 1 first, 0
+    // for a level not chosen (below every turma); at most 11^10.
+    peso_[static_cast<std::size_t>(pp.n)] = 1;
+    for (int l = pp.n; l > 1; --l) {
+      peso_[static_cast<std::size_t>(l - 1)] = peso_[static_cast<std::size_t>(l)] * static_cast<uint64_t>(pp.conta[l] + 1);
+    }
+  }
+
+  // Looks; true when it ended within its budget.
+  bool Olhar();
+  // The 1000th best positive index met, or the least int32 with fewer.
+  int32_t Limiar() const {
+    return melhores_.size() < MaxHorarios ? std::numeric_limits<int32_t>::min() : melhores_.front();
+  }
+  // When the look has ended: the leaves of the list, best first (by index,
+  // then in walk order), perhaps followed by others.
+  const std::vector<Candidato>& Folhas() const { return folhas_; }
   const EstatisticasBusca& Contadores() const { return conta_.e; }
 
-  // The 1000th best index found, or the least int32 when fewer than 1000 were
-  // found: every subtree whose bound is below it has 1000 real candidates
-  // ahead of it.
-  int32_t Limiar() {
-    Explorar(Raiz(pp_), 0);
-    if (indices_.size() < MaxHorarios) return std::numeric_limits<int32_t>::min();
-    return indices_.front();
-  }
-
  private:
-  int32_t Atual() const { return indices_.size() < MaxHorarios ? 0 : indices_.front(); }
-  // Keeps the best MaxHorarios indices, as a min-heap.
-  void Oferecer(int32_t indice) {
-    if (indices_.size() == MaxHorarios) {
-      std::pop_heap(indices_.begin(), indices_.end(), std::greater<>());
-      indices_.back() = indice;
-    } else {
-      indices_.push_back(indice);
-    }
-    std::push_heap(indices_.begin(), indices_.end(), std::greater<>());
+  // An open node, in 16 bytes: its bound as formed under the cut `corte`,
+  // and, packed in `chave` from the top bit down, its place in walk order
+  // (under 11^10 < 2^35), the expanded node below which it is (under
+  // kMaxNos <= 2^15), its level (4 bits) and its turma there (7 bits).
+  struct Aberto {
+    int32_t limite;
+    int32_t corte;
+    uint64_t chave;
+    uint64_t Ordem() const { return chave >> 26; }
+    uint32_t Pai() const { return static_cast<uint32_t>((chave >> 11) & 0x7FFF); }
+    int Nivel() const { return static_cast<int>((chave >> 7) & 0xF); }
+    int K() const { return static_cast<int>(chave & 0x7F); }
+  };
+  static_assert(kMaxNos <= (1u << 15), "an expanded node's number takes 15 bits");
+  static bool Antes(const Aberto& a, const Aberto& b) {
+    // The heap's top: the best bound, the first in walk order among equal ones.
+    return a.limite != b.limite ? a.limite < b.limite : a.chave > b.chave;
   }
-  void Explorar(const No& no, int c);
+  static Aberto Abrir(int32_t limite, int32_t corte, uint64_t ordem, uint32_t pai, int nivel, int k) {
+    return {limite, corte,
+            (ordem << 26) | (uint64_t{pai} << 11) | (static_cast<uint64_t>(nivel) << 7) | static_cast<uint64_t>(k)};
+  }
+  uint64_t Ordem(const Escolhas& e, int l) const {
+    uint64_t r = 0;
+    for (int i = 1; i <= l; ++i) r += peso_[static_cast<std::size_t>(i)] * static_cast<uint64_t>(e[static_cast<std::size_t>(i)]);
+    return r;
+  }
+  // Nodes and leaves at or below it cannot reach the list: 0 until 1000
+  // positive indices are met (the list takes none at or below 0), then one
+  // under the 1000th best, so that ties with it stay.
+  int32_t Corte() const { return melhores_.size() < MaxHorarios ? 0 : melhores_.front() - 1; }
+  // Expands node i (levels 1..c chosen): its leaves are met, its children
+  // bounded under `corte` and opened.
+  void Expandir(uint32_t i, int c, int32_t corte);
+  int32_t Limitar(const No& f, int l, int32_t corte);
+  void Folha(const No& no, int t, int k);
+  // With the best open node's bound at the 1000th index, whether the ties
+  // the list keeps are all met: as many leaves at that index before `ordem`
+  // in walk order as the list has places left for them.
+  bool EmpatesVistos(uint64_t ordem) const;
+  bool Cheio() const {
+    return nos_.size() >= maxNos_ || abertos_.size() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
+  }
 
   const Preparacao& pp_;
-  int orcamento_;
-  std::vector<int32_t> indices_;
+  std::size_t maxNos_;
+  std::array<uint64_t, MaxDisciplinas + 2> peso_{};
+  std::vector<No> nos_;
+  std::vector<Aberto> abertos_;
+  std::vector<int32_t> melhores_;  // the best MaxHorarios positive indices met, as a min-heap
+  std::vector<Candidato> folhas_;  // the leaves met at or above the threshold then
   Contagem<kContar> conta_;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
 template <bool kContar>
-void Sonda<kContar>::Explorar(const No& no, int c) {
-  if (--orcamento_ < 0) return;
-  conta_.Mais(&EstatisticasBusca::sondaNos);
-  const int l = c + 1;
-  Mascara turmas = no.compat & pp_.nivel[l];
-  if (l == pp_.n) {
-    turmas.ParaCada([&](int t) {
-      int32_t indice;
-      conta_.Mais(&EstatisticasBusca::folhas);
-      // A leaf whose evaluation would stop is left to the ordered walk.
-      const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
-      conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
-      if (cabe && indice > Atual()) Oferecer(indice);
-    });
-    return;
+void PrimeiroOlhar<kContar>::Folha(const No& no, int t, int k) {
+  int32_t indice;
+  const int32_t corte = Corte();
+  conta_.Mais(&EstatisticasBusca::folhas);
+  // A leaf whose evaluation would stop is left to the ordered walk, which
+  // then runs (a catalogue that can stop is not answered from here).
+  const bool cabe = IndiceFolha(pp_, no, t, corte, &indice, conta_.Onde());
+  conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
+  if (!cabe || indice <= corte) return;
+  Candidato c{indice, no.escolha};
+  c.escolha[static_cast<std::size_t>(pp_.n)] = static_cast<int16_t>(k);
+  folhas_.push_back(c);
+  if (melhores_.size() == MaxHorarios) {
+    std::pop_heap(melhores_.begin(), melhores_.end(), std::greater<>());
+    melhores_.back() = indice;
+  } else {
+    melhores_.push_back(indice);
   }
-  struct Filho {
-    int32_t limite;
-    int t;
-  };
-  std::array<Filho, MaxTurmas> filhos;
-  int quantos = 0;
-  turmas.ParaCada([&](int t) {
-    conta_.Mais(&EstatisticasBusca::nos);
-    No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
-    if (Morto(pp_, f, l)) return;
-    conta_.Mais(&EstatisticasBusca::limites);
-    // The look only orders and chooses what to visit: an estimate will do.
-    int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
-    conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
-    if (b > Atual()) {
-      filhos[static_cast<std::size_t>(quantos++)] = {b, t};
-    } else {
-      conta_.Mais(&EstatisticasBusca::podas);
+  std::push_heap(melhores_.begin(), melhores_.end(), std::greater<>());
+  // Leaves the threshold has passed go, now and then.
+  if (folhas_.size() >= 2 * MaxHorarios && folhas_.size() % 1024 == 0 && melhores_.size() == MaxHorarios) {
+    const int32_t limiar = melhores_.front();
+    folhas_.erase(std::remove_if(folhas_.begin(), folhas_.end(),
+                                 [limiar](const Candidato& f) { return f.indice < limiar; }),
+                  folhas_.end());
+  }
+}
+
+template <bool kContar>
+bool PrimeiroOlhar<kContar>::EmpatesVistos(uint64_t ordem) const {
+  const int32_t limiar = melhores_.front();
+  std::size_t acima = 0, antes = 0;
+  for (const Candidato& f : folhas_) {
+    if (f.indice > limiar) {
+      ++acima;
+    } else if (f.indice == limiar && Ordem(f.escolha, pp_.n) < ordem) {
+      ++antes;
     }
-  });
-  std::sort(filhos.begin(), filhos.begin() + quantos, [](const Filho& a, const Filho& b) { return a.limite > b.limite; });
-  for (int i = 0; i < quantos && orcamento_ >= 0; ++i) {
-    const Filho& filho = filhos[static_cast<std::size_t>(i)];
-    if (filho.limite <= Atual()) break;
-    conta_.Mais(&EstatisticasBusca::nos);
-    Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l);
   }
+  return acima + antes >= MaxHorarios;
+}
+
+template <bool kContar>
+void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
+  const int l = c + 1;
+  conta_.Mais(&EstatisticasBusca::sondaNos);
+  const int primeira = pp_.primeira[l];
+  const Mascara turmas = nos_[i].compat & pp_.nivel[l];
+  turmas.ParaCada([&](int t) {
+    const int k = t - primeira + 1;
+    if (l == pp_.n) {
+      Folha(nos_[i], t, k);
+      return;
+    }
+    conta_.Mais(&EstatisticasBusca::nos);
+    No f = Estender(pp_, nos_[i], l, t, k);
+    if (Morto(pp_, f, l)) return;
+    const int32_t limite = Limitar(f, l, corte);
+    if (limite <= Corte()) {
+      conta_.Mais(&EstatisticasBusca::podas);
+      return;
+    }
+    abertos_.push_back(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
+    std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+  });
+}
+
+template <bool kContar>
+int32_t PrimeiroOlhar<kContar>::Limitar(const No& f, int l, int32_t corte) {
+  conta_.Mais(&EstatisticasBusca::limites);
+  const int32_t limite = Limite(pp_, f, l, corte, true, conta_.Onde(), memoria_.get(), true);
+  conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
+  return limite;
+}
+
+template <bool kContar>
+bool PrimeiroOlhar<kContar>::Olhar() {
+  nos_.reserve(1024);
+  melhores_.reserve(MaxHorarios);
+  nos_.push_back(Raiz(pp_));
+  Expandir(0, 0, Corte());
+  int empates = 0;
+  while (!abertos_.empty()) {
+    Aberto a = abertos_.front();
+    if (a.limite <= Corte()) break;  // nothing open can reach the list any more
+    // Nothing open can pass the 1000th index: the ties the list keeps decide,
+    // looked at now and then.
+    if (a.limite == Corte() + 1 && melhores_.size() == MaxHorarios && ++empates % 64 == 1 && EmpatesVistos(a.Ordem())) {
+      break;
+    }
+    if (Cheio()) return false;
+    std::pop_heap(abertos_.begin(), abertos_.end(), Antes);
+    abertos_.pop_back();
+    // To be expanded now, a node must beat the next best open one (or the
+    // list's threshold). Its bound is formed again under that cut when it was
+    // settled at or under its own cut (such a bound may be far looser than
+    // the node's) or when the cut is higher now (the bounds that depend on
+    // the cut are tightest for the question asked), and the node goes back
+    // where it now belongs when it no longer comes first.
+    const int32_t corte = std::max(Corte(), abertos_.empty() ? Corte() : abertos_.front().limite - 1);
+    const int nivel = a.Nivel(), k = a.K();
+    No f = Estender(pp_, nos_[a.Pai()], nivel, pp_.primeira[nivel] + k - 1, k);
+    if (a.limite <= a.corte || a.corte < corte) {
+      const int32_t limite = std::min(a.limite, Limitar(f, nivel, corte));
+      if (limite <= Corte()) {
+        conta_.Mais(&EstatisticasBusca::podas);
+        continue;
+      }
+      if (limite <= corte) {
+        a.limite = limite;
+        a.corte = corte;
+        abertos_.push_back(a);
+        std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+        continue;
+      }
+    }
+    nos_.push_back(f);
+    Expandir(static_cast<uint32_t>(nos_.size() - 1), nivel, corte);
+  }
+  const int32_t corte = Corte();
+  folhas_.erase(std::remove_if(folhas_.begin(), folhas_.end(),
+                               [corte](const Candidato& f) { return f.indice <= corte; }),
+                folhas_.end());
+  std::sort(folhas_.begin(), folhas_.end(), Melhor);
+  return true;
 }
 
 // Worker threads that take silent subtrees in walk order.
@@ -526,22 +668,9 @@ class Trabalhadores {
   std::vector<std::thread> threads_;
 };
 
-// Nodes the first look for good combinations may visit: enough to find the
-// 1000th best index on most catalogues, little next to a full search. Where
-// some levels clash, the look meets dead ends in bound order and finds the
-// final threshold within a few thousand nodes, so more only costs; where none
-// do, its tree is the best part of the whole search and it needs the budget.
-constexpr int kOrcamentoSonda = 20000;
-constexpr int kOrcamentoSondaColisoes = 2000;
-
-int OrcamentoSonda(const Preparacao& pp) {
-  for (int l = 1; l <= pp.n; ++l) {
-    for (int k = 0; k < pp.conta[l]; ++k) {
-      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return kOrcamentoSondaColisoes;
-    }
-  }
-  return kOrcamentoSonda;
-}
+// The nodes a look before a walk that must go through its warnings and
+// stops may expand.
+constexpr std::size_t kNosOlharCurto = 2000;
 
 // The best MaxHorarios of all candidates kept anywhere, each once, into `lista`.
 template <bool kContar>
@@ -583,7 +712,12 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     };
   }
   Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
-  Sonda<kContar> sonda(pp, OrcamentoSonda(pp));
+  // Where the look can answer (no warning and no stop can come), it runs to
+  // its end; elsewhere the ordered walk must go through the subtrees that
+  // warn or may stop whatever the threshold, and a short look that finds a
+  // good threshold is worth more than one that proves the final one.
+  const bool responde = !pp.risco201 && !pp.risco215 && (avisos == Avisos::Dispensar || !PodeAvisar(pp, Raiz(pp), 0));
+  PrimeiroOlhar<kContar> sonda(pp, responde ? PrimeiroOlhar<kContar>::kMaxNos : kNosOlharCurto);
   auto contar = [&] {
     if constexpr (kContar) {
       EstatisticasBusca e = sonda.Contadores();
@@ -594,6 +728,20 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     }
   };
   try {
+    // Where no warning and no stop can come, a look that ended holds the
+    // list: the best MaxHorarios of its leaves, offered best first (each
+    // then takes the last place, and the capacity warning comes as it would).
+    if (sonda.Olhar() && responde) {
+      const std::vector<Candidato>& folhas = sonda.Folhas();
+      for (std::size_t i = 0; i < folhas.size() && i < MaxHorarios; ++i) {
+        Horario h;
+        h.Escolha = folhas[i].escolha;
+        h.Indice = folhas[i].indice;
+        InserirHorario(lista, h, consola);
+      }
+      contar();
+      return;
+    }
     partilha.limiarGlobal = sonda.Limiar();
     principal.Caminhar(Raiz(pp), 0, false);
     equipa.Terminar();

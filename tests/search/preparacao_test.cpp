@@ -448,11 +448,13 @@ std::string Texto(const Escolhas& e, int ate) {
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
 // *maisFortes counts the bounds the per-level period bound made tighter,
-// *duplos those settled in double precision, *porVagas those the vacancies of
+// *duplos those settled in double precision, *porCelulas those the cells the
+// later levels must add (with the vacancies and names of the turmas that fit)
+// settled under a cut the exact bound is above.
 // the turmas fitting the periods settled under a cut the exact bound is above.
 // `memoria` is kept from node to node as the walk keeps it.
 std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
-                             int* duplos, int* porVagas, MemoriaAgregados& memoria) {
+                             int* duplos, int* porCelulas, MemoriaAgregados& memoria) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -489,7 +491,8 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, porVagas, memoria);
+    std::vector<Folha> abaixo =
+        Verificar(cat, pp, filho, seguinte, maisFortes, duplos, porCelulas, memoria);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -549,18 +552,19 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
         if (corte == kMin && forte < cortado) ++*maisFortes;
       }
-      // Leaving out the turmas that cannot fit the periods still bounds every
-      // leaf (above and under the cut), and only ever tightens.
+      // The cells the later levels must add, with the vacancies and names of
+      // only the turmas that fit them, still bound every leaf (above and
+      // under the cut), and only ever tighten.
       for (bool comFortes : {false, true}) {
-        Etapa etapaVagas = Etapa::Exata;
-        const int32_t semVagas = Limite(pp, filho, seguinte, corte, comFortes);
-        const int32_t vagas = Limite(pp, filho, seguinte, corte, comFortes, &etapaVagas, &memoria, true);
-        EXPECT_GE(vagas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
-                                << ": the vacancy bound is below a leaf";
-        EXPECT_LE(vagas, semVagas) << "node " << onde << ", cut " << corte << ": the vacancy bound is looser";
-        EXPECT_EQ(etapaVagas == Etapa::Vagas, vagas <= corte && semVagas > corte)
-            << "node " << onde << ", cut " << corte << ": said settled by the vacancies, or not, wrongly";
-        if (etapaVagas == Etapa::Vagas && !abaixo.empty()) ++*porVagas;
+        Etapa etapaCelulas = Etapa::Exata;
+        const int32_t semCelulas = Limite(pp, filho, seguinte, corte, comFortes);
+        const int32_t celulas = Limite(pp, filho, seguinte, corte, comFortes, &etapaCelulas, &memoria, true);
+        EXPECT_GE(celulas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
+                                  << ": the cells bound is below a leaf";
+        EXPECT_LE(celulas, semCelulas) << "node " << onde << ", cut " << corte << ": the cells bound is looser";
+        EXPECT_EQ(etapaCelulas == Etapa::Celulas, celulas <= corte && semCelulas > corte)
+            << "node " << onde << ", cut " << corte << ": said settled by the cells, or not, wrongly";
+        if (etapaCelulas == Etapa::Celulas && !abaixo.empty()) ++*porCelulas;
       }
     }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
@@ -569,13 +573,14 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0, porVagas = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0, porCelulas = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
     auto memoria = std::make_unique<MemoriaAgregados>();
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
+    std::vector<Folha> todas =
+        Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porCelulas, *memoria);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -618,22 +623,23 @@ Catalogo Espalhado(uint32_t semente) {
   return m.Pronto();
 }
 
-TEST(Julgamentos, LimitePorVagasNosCatalogosEspalhados) {
-  int maisFortes = 0, duplos = 0, porVagas = 0, semRisco = 0;
+TEST(Julgamentos, LimitePorCelulasNosCatalogosEspalhados) {
+  int maisFortes = 0, duplos = 0, porCelulas = 0, semRisco = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "spread seed " << semente);
     Catalogo cat = Espalhado(semente);
     auto pp = Preparado(cat);
     semRisco += pp->risco201 ? 0 : 1;
     auto memoria = std::make_unique<MemoriaAgregados>();
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
+    std::vector<Folha> todas =
+        Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porCelulas, *memoria);
     for (const Folha& f : todas) EXPECT_FALSE(f.paragem) << "a spread catalogue stops";
     if (testing::Test::HasFailure()) break;
   }
   if (testing::Test::HasFailure()) return;
   EXPECT_EQ(semRisco, 300);
-  // The vacancy bound must have settled nodes with leaves that the exact bound left open.
-  EXPECT_GT(porVagas, 100);
+  // The cells bound must have settled nodes with leaves that the exact bound left open.
+  EXPECT_GT(porCelulas, 100);
 }
 
 }  // namespace

@@ -362,14 +362,18 @@ TEST(PodaRapida, VagasPotenciasDeDoisDeAmbosOsSinaisNuncaParam) {
   EXPECT_EQ(Correr(cat, false, 2).estado, 0);
 }
 
-// Four disciplines of eight clash-free turmas with varied vacancies: 4096
-// timetables, so the list fills early and the subtrees that still hold some
-// of the best 1000 are handed to workers.
+// Four disciplines of eight turmas with varied vacancies: 3584 timetables,
+// so the list fills early and the subtrees that still hold some of the best
+// 1000 are handed to workers. The first discipline's T0 also clashes with
+// every turma of the second, T0 among them, which writes a warning: the
+// ordered walk must run (a catalogue that can write nothing is answered by
+// the first look alone), and every subtree beside T0's can be handed over.
 std::string CatalogoParaTrabalhadores() {
   std::vector<std::vector<TurmaTeste>> d(4);
   for (int i = 0; i < 4; ++i) {
     for (int t = 0; t < 8; ++t) d[i].push_back({Juntos("T", t), 20 + 7 * t + i, {Juntos(i + 2, " 800 100")}});
   }
+  d[0][0].aulas.push_back("3 800 100");
   return Catalogo(d);
 }
 
