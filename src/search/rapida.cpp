@@ -78,6 +78,41 @@ struct Contagem {
   Etapa etapa = Etapa::Exata;
 };
 
+// Which of the costlier bounds a search keeps using, judged on its first
+// uses of them. The per-level period bound is dropped when its first 4096
+// uses settle nothing: where levels keep to the same days it never prunes
+// more than the aggregates do. The bound by the cells the later levels must
+// add is dropped when, judged at every 4096th use, under one use in 10
+// settles: where the later levels' best turmas do not lie beyond the
+// periods that can still reach the list, it only costs.
+class Provas {
+ public:
+  bool Periodos() const { return periodos_; }
+  bool Celulas() const { return celulas_; }
+  // Counts the bound just formed with the bounds in use, settled by
+  // `etapa`, `limite` against `corte`.
+  void Contar(bool periodos, bool celulas, Etapa etapa, int32_t limite, int32_t corte) {
+    if (periodos) {
+      podasPeriodos_ += etapa == Etapa::Periodos ? 1 : 0;
+      if (++provasPeriodos_ == kProvas && podasPeriodos_ == 0) periodos_ = false;
+    }
+    // Counted only where it ran: a bound settled before it is no use of it.
+    if (celulas && (etapa == Etapa::Celulas || (etapa == Etapa::Exata && limite > corte))) {
+      podasCelulas_ += etapa == Etapa::Celulas ? 1 : 0;
+      if (++provasCelulas_ % kProvas == 0 && podasCelulas_ * 10 < provasCelulas_) celulas_ = false;
+    }
+  }
+
+ private:
+  static constexpr int kProvas = 4096;
+  bool periodos_ = true;
+  bool celulas_ = true;
+  int provasPeriodos_ = 0;
+  int podasPeriodos_ = 0;
+  int64_t provasCelulas_ = 0;
+  int64_t podasCelulas_ = 0;
+};
+
 // A kept candidate, ranked by index and then by offer order, which is the
 // lexicographic order of the choices.
 struct Candidato {
@@ -185,19 +220,6 @@ class Busca {
   void Folha(const No& no, int t, int k);
   void Oferecer(const No& no, int k, int32_t indice);
   int32_t LimiarPoda() const;
-  // Counts one use of the per-level period bound, and turns it off for the
-  // rest of this walk when its first uses settled nothing.
-  void ProvarPeriodos(bool podou) {
-    podasPeriodos_ += podou ? 1 : 0;
-    if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
-  }
-  // The same for the bound by the day-periods the later levels must add,
-  // judged on all its uses so far at every 4096th: under one prune in 10 it
-  // costs more than the subtrees it saves.
-  void ProvarCelulas(bool podou) {
-    podasCelulas_ += podou ? 1 : 0;
-    if (++provasCelulas_ % kProvasPeriodos == 0 && podasCelulas_ * 10 < provasCelulas_) celulasFortes_ = false;
-  }
   void Aviso(const No& no, int t, int l);
 
   const Catalogo& cat_;
@@ -210,17 +232,7 @@ class Busca {
   bool cheia_ = false;
   Melhores melhores_;
   Contagem<kContar> conta_;
-  // On catalogues whose levels keep to the same days the per-level period
-  // bound never prunes more than the aggregates do, and only costs.
-  static constexpr int kProvasPeriodos = 4096;
-  bool periodosFortes_ = true;
-  int provasPeriodos_ = 0;
-  int podasPeriodos_ = 0;
-  // Where later levels' fullest turmas all lie beyond the periods that can
-  // still enter the list, only this bound sees it; elsewhere it only costs.
-  bool celulasFortes_ = true;
-  int64_t provasCelulas_ = 0;
-  int64_t podasCelulas_ = 0;
+  Provas provas_;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
@@ -302,19 +314,15 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   bool arriscado = Arriscado(pp_, f, l);
   conta_.Mais(&EstatisticasBusca::limites);
   const int32_t corte = LimiarPoda();
-  // The per-level period bound is tried only once the list is full, where a
-  // real threshold can make it prune.
-  const bool fortes = periodosFortes_ && cheia_;
-  const bool celulas = celulasFortes_ && cheia_;
+  // The costlier bounds are tried only once the list is full, where a real
+  // threshold can make them prune.
+  const bool fortes = provas_.Periodos() && cheia_;
+  const bool celulas = provas_.Celulas() && cheia_;
   Etapa etapa = Etapa::Exata;
   const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
-  if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
-  // Counted only where it ran: a bound settled before it is no use of it.
-  if (celulas && (etapa == Etapa::Celulas || (etapa == Etapa::Exata && limite > corte))) {
-    ProvarCelulas(etapa == Etapa::Celulas);
-  }
+  provas_.Contar(fortes, celulas, etapa, limite, corte);
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
@@ -363,6 +371,93 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
   }
 }
 
+// The short first look: good combinations in (estimated) bound order, depth
+// first, ignoring the walk order and writing nothing, within a budget of
+// visited nodes. Where levels clash, and before a walk that must go through
+// its warnings and stops anyway, it finds a good threshold for less than the
+// best-first look, whose threshold comes only at its end.
+template <bool kContar>
+class Sonda {
+ public:
+  Sonda(const Preparacao& pp, int orcamento) : pp_(pp), orcamento_(orcamento) { indices_.reserve(MaxHorarios); }
+  const EstatisticasBusca& Contadores() const { return conta_.e; }
+
+  // The 1000th best index found, or the least int32 when fewer than 1000 were
+  // found: every subtree whose bound is below it has 1000 real candidates
+  // ahead of it.
+  int32_t Limiar() {
+    Explorar(Raiz(pp_), 0);
+    if (indices_.size() < MaxHorarios) return std::numeric_limits<int32_t>::min();
+    return indices_.front();
+  }
+
+ private:
+  int32_t Atual() const { return indices_.size() < MaxHorarios ? 0 : indices_.front(); }
+  // Keeps the best MaxHorarios indices, as a min-heap.
+  void Oferecer(int32_t indice) {
+    if (indices_.size() == MaxHorarios) {
+      std::pop_heap(indices_.begin(), indices_.end(), std::greater<>());
+      indices_.back() = indice;
+    } else {
+      indices_.push_back(indice);
+    }
+    std::push_heap(indices_.begin(), indices_.end(), std::greater<>());
+  }
+  void Explorar(const No& no, int c);
+
+  const Preparacao& pp_;
+  int orcamento_;
+  std::vector<int32_t> indices_;
+  Contagem<kContar> conta_;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
+};
+
+template <bool kContar>
+void Sonda<kContar>::Explorar(const No& no, int c) {
+  if (--orcamento_ < 0) return;
+  conta_.Mais(&EstatisticasBusca::sondaNos);
+  const int l = c + 1;
+  Mascara turmas = no.compat & pp_.nivel[l];
+  if (l == pp_.n) {
+    turmas.ParaCada([&](int t) {
+      int32_t indice;
+      conta_.Mais(&EstatisticasBusca::folhas);
+      // A leaf whose evaluation would stop is left to the ordered walk.
+      const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
+      conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
+      if (cabe && indice > Atual()) Oferecer(indice);
+    });
+    return;
+  }
+  struct Filho {
+    int32_t limite;
+    int t;
+  };
+  std::array<Filho, MaxTurmas> filhos;
+  int quantos = 0;
+  turmas.ParaCada([&](int t) {
+    conta_.Mais(&EstatisticasBusca::nos);
+    No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
+    if (Morto(pp_, f, l)) return;
+    conta_.Mais(&EstatisticasBusca::limites);
+    // The look only orders and chooses what to visit: an estimate will do.
+    int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
+    conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
+    if (b > Atual()) {
+      filhos[static_cast<std::size_t>(quantos++)] = {b, t};
+    } else {
+      conta_.Mais(&EstatisticasBusca::podas);
+    }
+  });
+  std::sort(filhos.begin(), filhos.begin() + quantos, [](const Filho& a, const Filho& b) { return a.limite > b.limite; });
+  for (int i = 0; i < quantos && orcamento_ >= 0; ++i) {
+    const Filho& filho = filhos[static_cast<std::size_t>(i)];
+    if (filho.limite <= Atual()) break;
+    conta_.Mais(&EstatisticasBusca::nos);
+    Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l);
+  }
+}
+
 // The first look, best first: open nodes are taken in decreasing order of
 // their bound, and in walk order among equal bounds, so the leaves met first
 // are the best. Once no open node can hold a leaf above the 1000th best index
@@ -381,8 +476,7 @@ class PrimeiroOlhar {
   static constexpr std::size_t kMaxAbertos = 120000;
   static constexpr std::size_t kMaxFolhas = 50000;
 
-  // `nos`: the most nodes it may expand (memory keeps it under kMaxNos).
-  PrimeiroOlhar(const Preparacao& pp, std::size_t nos) : pp_(pp), maxNos_(std::min(nos, kMaxNos)) {
+  explicit PrimeiroOlhar(const Preparacao& pp) : pp_(pp) {
     // Walk order as a number: the choices in mixed radix, level 1 first, 0
     // for a level not chosen (below every turma); at most 11^10.
     peso_[static_cast<std::size_t>(pp.n)] = 1;
@@ -444,17 +538,17 @@ class PrimeiroOlhar {
   // in walk order as the list has places left for them.
   bool EmpatesVistos(uint64_t ordem) const;
   bool Cheio() const {
-    return nos_.size() >= maxNos_ || abertos_.size() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
+    return nos_.size() >= kMaxNos || abertos_.size() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
   }
 
   const Preparacao& pp_;
-  std::size_t maxNos_;
   std::array<uint64_t, MaxDisciplinas + 2> peso_{};
   std::vector<No> nos_;
   std::vector<Aberto> abertos_;
   std::vector<int32_t> melhores_;  // the best MaxHorarios positive indices met, as a min-heap
   std::vector<Candidato> folhas_;  // the leaves met at or above the threshold then
   Contagem<kContar> conta_;
+  Provas provas_;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
@@ -529,8 +623,12 @@ void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
 template <bool kContar>
 int32_t PrimeiroOlhar<kContar>::Limitar(const No& f, int l, int32_t corte) {
   conta_.Mais(&EstatisticasBusca::limites);
-  const int32_t limite = Limite(pp_, f, l, corte, true, conta_.Onde(), memoria_.get(), true);
+  const bool fortes = provas_.Periodos(), celulas = provas_.Celulas();
+  Etapa etapa = Etapa::Exata;
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
+  conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
+  provas_.Contar(fortes, celulas, etapa, limite, corte);
   return limite;
 }
 
@@ -668,9 +766,25 @@ class Trabalhadores {
   std::vector<std::thread> threads_;
 };
 
-// The nodes a look before a walk that must go through its warnings and
-// stops may expand.
-constexpr std::size_t kNosOlharCurto = 2000;
+// Nodes the first look for good combinations may visit: enough to find the
+// 1000th best index on most catalogues, little next to a full search. Where
+// some levels clash, the look meets dead ends in bound order and finds the
+// final threshold within a few thousand nodes, so more only costs; where none
+// do, its tree is the best part of the whole search and it needs the budget.
+constexpr int kOrcamentoSonda = 20000;
+constexpr int kOrcamentoSondaColisoes = 2000;
+
+// Whether some turma clashes with a turma of another level.
+bool HaColisoes(const Preparacao& pp) {
+  for (int l = 1; l <= pp.n; ++l) {
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return true;
+    }
+  }
+  return false;
+}
+
+int OrcamentoSonda(const Preparacao& pp) { return HaColisoes(pp) ? kOrcamentoSondaColisoes : kOrcamentoSonda; }
 
 // The best MaxHorarios of all candidates kept anywhere, each once, into `lista`.
 template <bool kContar>
@@ -712,15 +826,23 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     };
   }
   Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
-  // Where the look can answer (no warning and no stop can come), it runs to
-  // its end; elsewhere the ordered walk must go through the subtrees that
-  // warn or may stop whatever the threshold, and a short look that finds a
-  // good threshold is worth more than one that proves the final one.
-  const bool responde = !pp.risco201 && !pp.risco215 && (avisos == Avisos::Dispensar || !PodeAvisar(pp, Raiz(pp), 0));
-  PrimeiroOlhar<kContar> sonda(pp, responde ? PrimeiroOlhar<kContar>::kMaxNos : kNosOlharCurto);
+  // Where no level clashes with another and nothing can stop, the best-first
+  // look runs to its end and its leaves are the list (no warning can come
+  // without a clash). Elsewhere the ordered walk runs: it must go through the
+  // subtrees that warn or may stop whatever the threshold, and where levels
+  // clash the best-first look's bounds cost more than the walk saves; the
+  // short look then finds a threshold.
+  const bool responde = !pp.risco201 && !pp.risco215 && !HaColisoes(pp);
+  std::optional<PrimeiroOlhar<kContar>> olhar;
+  std::optional<Sonda<kContar>> sonda;
+  if (responde) {
+    olhar.emplace(pp);
+  } else {
+    sonda.emplace(pp, OrcamentoSonda(pp));
+  }
   auto contar = [&] {
     if constexpr (kContar) {
-      EstatisticasBusca e = sonda.Contadores();
+      EstatisticasBusca e = olhar ? olhar->Contadores() : sonda->Contadores();
       e += principal.Contadores();
       for (const Busca<kContar>& b : equipa.Buscas()) e += b.Contadores();
       e.trabalhadores = 1 + equipa.Buscas().size();
@@ -731,8 +853,8 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     // Where no warning and no stop can come, a look that ended holds the
     // list: the best MaxHorarios of its leaves, offered best first (each
     // then takes the last place, and the capacity warning comes as it would).
-    if (sonda.Olhar() && responde) {
-      const std::vector<Candidato>& folhas = sonda.Folhas();
+    if (olhar && olhar->Olhar()) {
+      const std::vector<Candidato>& folhas = olhar->Folhas();
       for (std::size_t i = 0; i < folhas.size() && i < MaxHorarios; ++i) {
         Horario h;
         h.Escolha = folhas[i].escolha;
@@ -742,7 +864,7 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
       contar();
       return;
     }
-    partilha.limiarGlobal = sonda.Limiar();
+    partilha.limiarGlobal = olhar ? olhar->Limiar() : sonda->Limiar();
     principal.Caminhar(Raiz(pp), 0, false);
     equipa.Terminar();
   } catch (...) {
