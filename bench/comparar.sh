@@ -563,6 +563,21 @@ for nome in "${ordem[@]}"; do
       ;;
   esac
 done
+echo "  the default workers never more than 5% slower than one worker (default / 1 worker, to a file):"
+linha=""
+n_linha=0
+for nome in "${ordem[@]}"; do
+  a="${res_padrao[$nome]}"; b="${res_um[$nome]}"
+  if [ -n "$a" ] && [ -n "$b" ] && awk -v a="$a" -v b="$b" 'BEGIN { exit !(a <= b * 1.05) }'; then
+    v="$(razao "$a" "$b") met"; cumpridas=$((cumpridas + 1))
+  else
+    v="$( [ -n "$a" ] && [ -n "$b" ] && razao "$a" "$b" || echo -) MISSED"; falhadas=$((falhadas + 1))
+  fi
+  linha="$linha$(printf '%-14s %-13s' "$nome" "$v")"
+  n_linha=$((n_linha + 1))
+  if [ $((n_linha % 3)) = 0 ]; then echo "    $linha"; linha=""; fi
+done
+[ -n "$linha" ] && echo "    $linha"
 for nome in "${abaixo_de_um_segundo[@]}"; do
   [ -n "${res_classe[$nome]:-}" ] || continue
   linha=""
