@@ -87,8 +87,8 @@ void Explicacao(benchmark::State& state, const Caso& caso) {
   int estado = -1;
   for (auto _ : state) {
     SemPrazo sem;
-    ResultadoExplicar r = Explicar(bytes, op, &sem);
-    benchmark::DoNotOptimize(r.saida.data());
+    ferramentas::Resultado r = Explicar(bytes, op, &sem);
+    benchmark::DoNotOptimize(r.saida);
     estado = r.estado;
   }
   state.counters["estado"] = estado;

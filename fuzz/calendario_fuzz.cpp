@@ -114,9 +114,11 @@ std::size_t Linhas(std::string_view m, std::string_view depois, std::size_t* avi
   return n;
 }
 
-void VerificaCalendario(const cal::ResultadoCalendario& r, const cal::OpcoesCalendario& op, const Catalogo& cat,
+void VerificaCalendario(const ferramentas::Resultado& r, const cal::OpcoesCalendario& op, const Catalogo& cat,
                         const Horario& h) {
-  VerificaLinhas(r.ics);
+  if (!r.saida) Falha("status 0 without a file");
+  const std::string& ics = *r.saida;
+  VerificaLinhas(ics);
   std::size_t avisosDeAula = 0;
   Linhas(r.mensagens, "aviso: ", &avisosDeAula);
   int aulas = 0;
@@ -125,18 +127,14 @@ void VerificaCalendario(const cal::ResultadoCalendario& r, const cal::OpcoesCale
     const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
     aulas += cat.AulasDe(t);
     // "Disciplina (Turma)", or "(Turma)" for a discipline without a name.
-    const std::string nome = ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista());
-    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()), ")"));
+    const std::string nome = ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista());
+    sumarios.insert(Junta(nome, nome.empty() ? "(" : " (", ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()), ")"));
   }
-  if (static_cast<std::size_t>(r.eventos) + avisosDeAula != static_cast<std::size_t>(aulas)) {
-    Falha("%d events and %zu lessons warned about, of %d lessons", r.eventos, avisosDeAula, aulas);
-  }
-
-  std::unique_ptr<icalcomponent, LibertaComponente> c(icalparser_parse_string(r.ics.c_str()));
+  std::unique_ptr<icalcomponent, LibertaComponente> c(icalparser_parse_string(ics.c_str()));
   if (!c) Falha("libical does not parse the file");
   if (icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) Falha("the file is not one VCALENDAR");
   if (int erros = icalcomponent_count_errors(c.get()); erros != 0) {
-    Falha("libical finds %d errors: %s", erros, Escapado(r.ics, 3000).c_str());
+    Falha("libical finds %d errors: %s", erros, Escapado(ics, 3000).c_str());
   }
   if (icalcomponent_count_components(c.get(), ICAL_VTIMEZONE_COMPONENT) != 1) Falha("not one VTIMEZONE");
   icalcomponent* vtz = icalcomponent_get_first_component(c.get(), ICAL_VTIMEZONE_COMPONENT);
@@ -159,7 +157,9 @@ void VerificaCalendario(const cal::ResultadoCalendario& r, const cal::OpcoesCale
       Falha("event %d: SUMMARY '%s' names no discipline and turma of the timetable", eventos, sumario ? Escapado(sumario).c_str() : "");
     }
   }
-  if (eventos != r.eventos) Falha("%d events in the file, %d said", eventos, r.eventos);
+  if (static_cast<std::size_t>(eventos) + avisosDeAula != static_cast<std::size_t>(aulas)) {
+    Falha("%d events and %zu lessons warned about, of %d lessons", eventos, avisosDeAula, aulas);
+  }
 }
 
 }  // namespace
@@ -214,14 +214,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     opcoesValidas = false;
   }
 
-  cal::ResultadoCalendario r = cal::GerarCalendario(bytes, op);
+  ferramentas::Resultado r = cal::GerarCalendario(bytes, op);
   std::string opcoes = Junta("--inicio ", op.inicio, " --fim ", op.fim, " --fuso ", op.fuso, " --horario ", op.horario,
                              " SOURCE_DATE_EPOCH=", *op.sourceDateEpoch);
   for (const std::string& sem : op.sem) opcoes += Junta(" --sem ", sem);
   if (std::getenv("FUZZ_MOSTRAR") != nullptr) std::fprintf(stderr, "%s: status %d\n", opcoes.c_str(), r.estado);
   if (r.estado != 0 && r.estado != 2) Falha("status %d", r.estado);
   if (r.estado == 2) {
-    if (!r.ics.empty()) Falha("status 2 with a file");
+    if (r.saida) Falha("status 2 with a file");
     if (Linhas(r.mensagens, "", nullptr) != 1) Falha("status 2 without exactly one line: %s", Escapado(r.mensagens).c_str());
     if (opcoesValidas && parada) {
       Iguais("the stop's line", ferramentas::ExplicarParada(cal::kPrograma, ferramentas::TextoDigitado(op.catalogo, op.codificacao), *parada), r.mensagens);
@@ -236,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
           opcoes.c_str());
   }
   VerificaCalendario(r, op, *cat, lista->Horarios[static_cast<std::size_t>(op.horario)]);
-  cal::ResultadoCalendario outra = cal::GerarCalendario(bytes, op);
-  Iguais("a second run's file", r.ics, outra.ics);
+  ferramentas::Resultado outra = cal::GerarCalendario(bytes, op);
+  Iguais("a second run's file", *r.saida, outra.saida.value_or(""));
   Iguais("a second run's messages", r.mensagens, outra.mensagens);
   return 0;
 }

@@ -158,16 +158,19 @@ std::unique_ptr<Catalogo> Sem(const Catalogo& cat, int d) {
 std::string Utf8(std::string_view latin1) { return ferramentas::Latin1ParaUtf8(latin1); }
 
 const Valor& Membro(const Valor& o, std::string_view nome) {
-  const Valor* v = o.Membro(nome);
-  if (v == nullptr) Falha("the JSON has no \"%.*s\"", static_cast<int>(nome.size()), nome.data());
-  return *v;
+  const std::string chave(nome);
+  if (!o.is_object() || !o.contains(chave)) Falha("the JSON has no \"%.*s\"", static_cast<int>(nome.size()), nome.data());
+  return o.at(chave);
 }
+
+// A string's text, "" for any other value.
+std::string Texto(const Valor& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
 // A count: exact and equal to `esperado`, or null with a lower bound beside it.
 void VerificaContagem(const Valor& o, std::string_view nome, std::string_view minimo, uint64_t esperado, bool comparar) {
   const Valor& v = Membro(o, nome);
-  if (v.tipo == Valor::Tipo::Nulo) {
-    std::optional<int64_t> m = Membro(o, minimo).Inteiro();
+  if (v.is_null()) {
+    std::optional<int64_t> m = json::Inteiro(Membro(o, minimo));
     if (!m || *m < 0) Falha("\"%.*s\" is not a count", static_cast<int>(minimo.size()), minimo.data());
     if (comparar && static_cast<uint64_t>(*m) > esperado) {
       Falha("\"%.*s\" %lld is above the exact %llu", static_cast<int>(minimo.size()), minimo.data(), static_cast<long long>(*m),
@@ -175,7 +178,7 @@ void VerificaContagem(const Valor& o, std::string_view nome, std::string_view mi
     }
     return;
   }
-  std::optional<int64_t> n = v.Inteiro();
+  std::optional<int64_t> n = json::Inteiro(v);
   if (!n || *n < 0) Falha("\"%.*s\" is not a count", static_cast<int>(nome.size()), nome.data());
   if (comparar && static_cast<uint64_t>(*n) != esperado) {
     Falha("\"%.*s\" is %lld, trying every combination gives %llu", static_cast<int>(nome.size()), nome.data(),
@@ -184,32 +187,32 @@ void VerificaContagem(const Valor& o, std::string_view nome, std::string_view mi
 }
 
 void VerificaConjuntos(const Catalogo& cat, const Valor& v, const std::vector<unsigned>& esperados, const char* o_que) {
-  if (v.tipo != Valor::Tipo::Lista) Falha("%s is not a list", o_que);
-  if (v.lista.size() != esperados.size()) Falha("%s: %zu sets, trying every subset gives %zu", o_que, v.lista.size(), esperados.size());
+  if (!v.is_array()) Falha("%s is not a list", o_que);
+  if (v.size() != esperados.size()) Falha("%s: %zu sets, trying every subset gives %zu", o_que, v.size(), esperados.size());
   for (std::size_t i = 0; i < esperados.size(); ++i) {
-    const Valor& s = v.lista[i];
+    const Valor& s = v[i];
     std::vector<std::string> nomes;
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       if (esperados[i] & (1u << (d - 1))) nomes.push_back(Utf8(cat.Disciplinas[d].Nome.Vista()));
     }
-    bool igual = s.tipo == Valor::Tipo::Lista && s.lista.size() == nomes.size();
-    for (std::size_t k = 0; igual && k < nomes.size(); ++k) igual = s.lista[k].tipo == Valor::Tipo::Texto && s.lista[k].texto == nomes[k];
+    bool igual = s.is_array() && s.size() == nomes.size();
+    for (std::size_t k = 0; igual && k < nomes.size(); ++k) igual = s[k].is_string() && Texto(s[k]) == nomes[k];
     if (!igual) Falha("%s: set %zu is not the disciplines 0x%x", o_que, i + 1, esperados[i]);
   }
 }
 
 void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& lista, long long k, bool pequeno, bool exato) {
-  if (o.tipo != Valor::Tipo::Objeto) Falha("the JSON is not an object");
+  if (!o.is_object()) Falha("the JSON is not an object");
   for (std::string_view nome : {"sem_vagas", "conjuntos_impossiveis", "combinacoes_sem_colisao", "horarios_no_relatorio"}) {
     (void)Membro(o, nome);
   }
   const int n = cat.NumDisciplinas > 0 ? cat.NumDisciplinas : 0;
-  if (Membro(o, "disciplinas").Inteiro() != n) Falha("\"disciplinas\" is not %d", n);
-  if (Membro(o, "horarios_no_relatorio").Inteiro() != lista.NumHorarios) Falha("\"horarios_no_relatorio\" is not %d", lista.NumHorarios);
+  if (json::Inteiro(Membro(o, "disciplinas")) != n) Falha("\"disciplinas\" is not %d", n);
+  if (json::Inteiro(Membro(o, "horarios_no_relatorio")) != lista.NumHorarios) Falha("\"horarios_no_relatorio\" is not %d", lista.NumHorarios);
 
   // Disciplines none of whose turmas has vacancies (also those with no turma).
   const Valor& semVagas = Membro(o, "sem_vagas");
-  if (semVagas.tipo != Valor::Tipo::Lista) Falha("\"sem_vagas\" is not a list");
+  if (!semVagas.is_array()) Falha("\"sem_vagas\" is not a list");
   std::vector<std::string> esperadas;
   unsigned comVagas = 0;
   for (int d = 1; d <= n; ++d) {
@@ -221,8 +224,8 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
       esperadas.push_back(Utf8(cat.Disciplinas[d].Nome.Vista()));
     }
   }
-  bool iguais = semVagas.lista.size() == esperadas.size();
-  for (std::size_t i = 0; iguais && i < esperadas.size(); ++i) iguais = semVagas.lista[i].texto == esperadas[i];
+  bool iguais = semVagas.size() == esperadas.size();
+  for (std::size_t i = 0; iguais && i < esperadas.size(); ++i) iguais = Texto(semVagas[i]) == esperadas[i];
   if (!iguais) Falha("\"sem_vagas\" lists other disciplines than those without vacancies");
 
   if (pequeno) {
@@ -236,9 +239,9 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
                       "\"conjuntos_impossiveis_com_vagas\"");
     const Valor& retirar = Membro(o, "retirar_uma");
     if (lista.NumHorarios > 0) {
-      if (retirar.tipo != Valor::Tipo::Nulo) Falha("\"retirar_uma\" is not null, with timetables");
+      if (!retirar.is_null()) Falha("\"retirar_uma\" is not null, with timetables");
     } else {
-      if (retirar.tipo != Valor::Tipo::Lista) Falha("\"retirar_uma\" is not a list");
+      if (!retirar.is_array()) Falha("\"retirar_uma\" is not a list");
       // The removals that leave combinations of positive index, in order.
       // Entries name disciplines only, so equal names are told apart by place.
       std::vector<std::pair<std::string, uint64_t>> esperadas;
@@ -246,24 +249,24 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
         if (uint64_t sem = Positivas(*Sem(cat, d)); sem > 0) esperadas.emplace_back(Utf8(cat.Disciplinas[d].Nome.Vista()), sem);
       }
       if (exato) {
-        if (retirar.lista.size() != esperadas.size()) {
-          Falha("\"retirar_uma\" lists %zu removals, trying every combination gives %zu", retirar.lista.size(), esperadas.size());
+        if (retirar.size() != esperadas.size()) {
+          Falha("\"retirar_uma\" lists %zu removals, trying every combination gives %zu", retirar.size(), esperadas.size());
         }
         for (std::size_t i = 0; i < esperadas.size(); ++i) {
-          if (Membro(retirar.lista[i], "disciplina").texto != esperadas[i].first) Falha("\"retirar_uma\": removal %zu of another discipline", i + 1);
-          VerificaContagem(retirar.lista[i], "combinacoes_indice_positivo", "pelo_menos", esperadas[i].second, true);
+          if (Texto(Membro(retirar[i], "disciplina")) != esperadas[i].first) Falha("\"retirar_uma\": removal %zu of another discipline", i + 1);
+          VerificaContagem(retirar[i], "combinacoes_indice_positivo", "pelo_menos", esperadas[i].second, true);
         }
       } else {
         // Counts cut short are listed too, at whatever they reached.
-        for (const Valor& e : retirar.lista) {
+        for (const Valor& e : retirar) {
           uint64_t maior = 0;
           bool existe = false;
-          for (int d = 1; d <= n; ++d) existe = existe || Membro(e, "disciplina").texto == Utf8(cat.Disciplinas[d].Nome.Vista());
+          for (int d = 1; d <= n; ++d) existe = existe || Texto(Membro(e, "disciplina")) == Utf8(cat.Disciplinas[d].Nome.Vista());
           for (const auto& [nome, sem] : esperadas) {
-            if (nome == Membro(e, "disciplina").texto && sem > maior) maior = sem;
+            if (nome == Texto(Membro(e, "disciplina")) && sem > maior) maior = sem;
           }
           if (!existe) Falha("\"retirar_uma\" names no discipline of the catalogue");
-          VerificaContagem(e, "combinacoes_indice_positivo", "pelo_menos", maior, Membro(e, "combinacoes_indice_positivo").tipo == Valor::Tipo::Nulo);
+          VerificaContagem(e, "combinacoes_indice_positivo", "pelo_menos", maior, Membro(e, "combinacoes_indice_positivo").is_null());
         }
       }
     }
@@ -271,25 +274,25 @@ void VerificaJson(const Valor& o, const Catalogo& cat, const ListaHorarios& list
 
   const Valor& horario = Membro(o, "horario");
   if (lista.NumHorarios == 0) {
-    if (horario.tipo != Valor::Tipo::Nulo) Falha("\"horario\" is not null without timetables");
+    if (!horario.is_null()) Falha("\"horario\" is not null without timetables");
     return;
   }
-  if (horario.tipo != Valor::Tipo::Objeto) Falha("\"horario\" is not an object");
-  if (Membro(horario, "posicao").Inteiro() != k) Falha("\"horario\" is not timetable %lld", k);
-  if (Membro(horario, "indice").Inteiro() != lista.Horarios[static_cast<std::size_t>(k)].Indice) Falha("\"horario\": another index");
+  if (!horario.is_object()) Falha("\"horario\" is not an object");
+  if (json::Inteiro(Membro(horario, "posicao")) != k) Falha("\"horario\" is not timetable %lld", k);
+  if (json::Inteiro(Membro(horario, "indice")) != lista.Horarios[static_cast<std::size_t>(k)].Indice) Falha("\"horario\": another index");
   const Valor& p = Membro(horario, "parcelas");
   long double soma = 0, termos = 0;
   for (std::string_view nome : {"periodos", "media_vagas", "turmas_comuns", "carga_semanal", "soma"}) {
     const Valor& v = Membro(p, nome);
-    if (v.tipo != Valor::Tipo::Numero) Falha("a term is not a number");
-    (nome == "soma" ? soma : termos) += std::strtold(v.numero.c_str(), nullptr);
+    if (!v.is_number()) Falha("a term is not a number");
+    (nome == "soma" ? soma : termos) += v.get<double>();
   }
   if (std::fabs(static_cast<double>(soma - termos)) > 1e-4 ||
       std::fabs(static_cast<double>(soma) - lista.Horarios[static_cast<std::size_t>(k)].Indice) > 0.5 + 1e-4) {
     Falha("the terms add up to %.6Lf, the sum is %.6Lf, the index %d", termos, soma, lista.Horarios[static_cast<std::size_t>(k)].Indice);
   }
   const Valor& seguinte = Membro(horario, "seguinte");
-  if ((seguinte.tipo == Valor::Tipo::Nulo) != (k == lista.NumHorarios)) Falha("\"seguinte\" is null for another timetable than the last");
+  if (seguinte.is_null() != (k == lista.NumHorarios)) Falha("\"seguinte\" is null for another timetable than the last");
 }
 
 }  // namespace
@@ -332,27 +335,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     for (bool emJson : {true, false}) {
       op.json = emJson;
       auto p = prazo();
-      ex::ResultadoExplicar r = ex::Explicar(bytes, op, p.get());
-      if (r.estado != esperado) Falha("status %d, expected %d (json %d): %s", r.estado, esperado, emJson, r.erros.c_str());
-      VerificaTexto(r.erros, cod, "standard error");
+      ferramentas::Resultado r = ex::Explicar(bytes, op, p.get());
+      if (r.estado != esperado) Falha("status %d, expected %d (json %d): %s", r.estado, esperado, emJson, r.mensagens.c_str());
+      VerificaTexto(r.mensagens, Codificacao::Utf8, "standard error");
       if (esperado == 2) {
-        if (!r.saida.empty()) Falha("status 2 with standard output");
-        if (parada) Iguais("the stop's line", ferramentas::ParaTerminal(ferramentas::ExplicarParada(ex::kPrograma, nome, *parada), cod), r.erros);
+        if (r.saida) Falha("status 2 with standard output");
+        if (parada) Iguais("the stop's line", ferramentas::ExplicarParada(ex::kPrograma, nome, *parada), r.mensagens);
         continue;
       }
+      if (!r.saida) Falha("status %d without standard output", r.estado);
+      const std::string& saida = *r.saida;
       if (!emJson) {
-        VerificaTexto(r.saida, cod, "the text");
+        VerificaTexto(saida, cod, "the text");
         const std::string_view inicio = cod == Codificacao::Utf8 ? "Catálogo com " : "Cat\xe1logo com ";
-        if (r.saida.substr(0, inicio.size()) != inicio) Falha("the text does not start with '%s'", inicio.data());
+        if (saida.substr(0, inicio.size()) != inicio) Falha("the text does not start with '%s'", inicio.data());
         if (pequeno && consultas < 0 && cat->NumDisciplinas > 0) {
           // The text's count, its digits grouped by blanks, is the JSON's.
           const std::string rotulo = ferramentas::ParaTerminal("\nCombinações sem colisões: ", cod);
-          const std::size_t i = Procura(r.saida, rotulo);
+          const std::size_t i = Procura(saida, rotulo);
           if (i == std::string_view::npos) Falha("the text gives no count of clash-free combinations");
           uint64_t contado = 0;
-          for (std::size_t j = i + rotulo.size(); j < r.saida.size() && r.saida[j] != '\n' && r.saida[j] != '(' ; ++j) {
-            if (r.saida[j] >= '0' && r.saida[j] <= '9') contado = contado * 10 + static_cast<uint64_t>(r.saida[j] - '0');
-            else if (r.saida[j] != ' ') Falha("the text's count holds '%c'", r.saida[j]);
+          for (std::size_t j = i + rotulo.size(); j < saida.size() && saida[j] != '\n' && saida[j] != '(' ; ++j) {
+            if (saida[j] >= '0' && saida[j] <= '9') contado = contado * 10 + static_cast<uint64_t>(saida[j] - '0');
+            else if (saida[j] != ' ') Falha("the text's count holds '%c'", saida[j]);
           }
           if (contado != SemColisao(*cat)) Falha("the text counts %llu clash-free combinations, trying every one gives %llu",
                                                 static_cast<unsigned long long>(contado), static_cast<unsigned long long>(SemColisao(*cat)));
@@ -360,14 +365,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
         continue;
       }
       if (cod == Codificacao::Latin1) {
-        for (unsigned char b : r.saida) {
+        for (unsigned char b : saida) {
           if (b >= 0x80) Falha("a byte 0x%02x in the JSON outside a UTF-8 locale", b);
         }
       }
-      json::Leitor leitor(r.saida);
-      std::optional<Valor> v = leitor.Ler();
-      if (!v) Falha("the JSON does not parse: %s: %s", leitor.erro().c_str(), Escapado(r.saida, 2000).c_str());
-      if (r.saida.back() != '\n') Falha("the JSON does not end with a line end");
+      std::string erro;
+      std::optional<Valor> v = json::Ler(saida, &erro);
+      if (!v) Falha("the JSON does not parse: %s: %s", erro.c_str(), Escapado(saida, 2000).c_str());
+      if (saida.back() != '\n') Falha("the JSON does not end with a line end");
       VerificaJson(*v, *cat, *lista, op.horario, pequeno, consultas < 0);
     }
   }

@@ -22,11 +22,11 @@ namespace horarios::fuzz {
 namespace {
 
 using ferramentas::Codificacao;
-using ferramentas::ResultadoFiltrar;
+using ferramentas::Resultado;
 using ferramentas::TextoRegra;
 using ferramentas::TipoRegra;
 
-ResultadoFiltrar Filtrar(std::string_view bytes, std::vector<TextoRegra> regras, bool forcar = false) {
+Resultado Filtrar(std::string_view bytes, std::vector<TextoRegra> regras, bool forcar = false) {
   ferramentas::PedidoFiltrar p;
   p.regras = std::move(regras);
   p.forcar = forcar;
@@ -161,14 +161,14 @@ void ComRegras(std::string_view bytes, const Catalogo& cat) {
     for (int c = 1; c <= cat.TurmasDe(d); ++c) ficam += g.turma[static_cast<std::size_t>(cat.TurmaEscolhida(d, c))] ? 1 : 0;
     esvaziada = esvaziada || (cat.TurmasDe(d) > 0 && ficam == 0);
   }
-  ResultadoFiltrar r = Filtrar(bytes, regras);
+  Resultado r = Filtrar(bytes, regras);
   if (r.estado != (esvaziada ? 1 : 0)) Falha("with rules: status %d, expected %d: %s", r.estado, esvaziada ? 1 : 0, r.mensagens.c_str());
   if (esvaziada) {
-    if (r.escrever) Falha("a rule emptied a discipline and something is to be written");
+    if (r.saida.has_value()) Falha("a rule emptied a discipline and something is to be written");
     r = Filtrar(bytes, regras, true);
-    if (r.estado != 0 || !r.escrever) Falha("forced: status %d", r.estado);
+    if (r.estado != 0 || !r.saida.has_value()) Falha("forced: status %d", r.estado);
   }
-  auto f = Reler(r.catalogo, "the filtered catalogue");
+  auto f = Reler(r.saida.value(), "the filtered catalogue");
   const bool todas = disciplinas == cat.NumDisciplinas || cat.NumDisciplinas <= 0;
   if (f->NumDisciplinas != (todas ? cat.NumDisciplinas : disciplinas)) {
     Falha("filtered catalogue has %d disciplines, expected %d", f->NumDisciplinas, todas ? cat.NumDisciplinas : disciplinas);
@@ -212,16 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
 
   auto cat = std::make_unique<Catalogo>();
   std::optional<Parada> parada = ferramentas::LerCatalogoSilencioso(bytes, *cat);
-  ResultadoFiltrar r = Filtrar(bytes, {});
+  Resultado r = Filtrar(bytes, {});
   if (parada) {
-    if (r.estado != 2 || r.escrever) Falha("horarios stops with %d while reading, filtrar gives %d", parada->estado, r.estado);
+    if (r.estado != 2 || r.saida.has_value()) Falha("horarios stops with %d while reading, filtrar gives %d", parada->estado, r.estado);
     Iguais("the stop's line", ferramentas::ExplicarParada("horarios-filtrar", "cat.txt", *parada), r.mensagens);
     return 0;
   }
-  if (r.estado != 0 || !r.escrever) Falha("no rule, status %d: %s", r.estado, r.mensagens.c_str());
+  if (r.estado != 0 || !r.saida.has_value()) Falha("no rule, status %d: %s", r.estado, r.mensagens.c_str());
 
   // Read back to the same tables.
-  auto relido = Reler(r.catalogo, "the rewritten catalogue");
+  auto relido = Reler(r.saida.value(), "the rewritten catalogue");
   if (relido->NumDisciplinas != cat->NumDisciplinas || relido->TotalTurmas != cat->TotalTurmas ||
       relido->TotalAulas != cat->TotalAulas) {
     Falha("rewritten catalogue reads to other totals");
@@ -231,13 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     if (!(a.Nome == b.Nome) || a.NumTurmas != b.NumTurmas) Falha("discipline %d reads back otherwise", d);
   }
   for (int t = 1; t <= cat->TotalTurmas; ++t) MesmaTurma(*cat, t, *relido, t);
-  Iguais("the rewrite of the rewrite", r.catalogo, Filtrar(r.catalogo, {}).catalogo);
+  Iguais("the rewrite of the rewrite", r.saida.value(), Filtrar(r.saida.value(), {}).saida.value());
 
   if (CombinacoesSemVazias(*cat) <= limite) {
     for (int modo = 0; modo < 3; ++modo) {
       teste::PlataformaFalsa antes, depois;
       Iguais(modo == 0 ? "horarios, report on standard output" : modo == 1 ? "horarios, report file" : "horarios, report to \"\"",
-             Horarios(bytes, antes, modo), Horarios(r.catalogo, depois, modo));
+             Horarios(bytes, antes, modo), Horarios(r.saida.value(), depois, modo));
     }
   }
   ComRegras(bytes, *cat);

@@ -13,6 +13,9 @@
 //   and turma names there escaped;
 // - the text: each line at most 100 columns (characters), no raw control
 //   characters, valid UTF-8 in a UTF-8 locale, one heading a timetable.
+// With the catalogue named "-", the whole program run in-process on the same
+// options, the catalogue on its standard input, gives the same status,
+// output and messages.
 // The search is exponential in the worst case, so catalogues of more than
 // HORARIOS_FUZZ_COMBINACOES combinations (product of turma counts, a
 // discipline without turmas counted as one; 20000 by default) are only
@@ -22,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comum.h"
 #include "ferramentas/comum/escolha.h"
@@ -142,8 +146,8 @@ void VerificaPagina(std::string_view pagina, const Catalogo& cat, const ListaHor
     const Horario& h = lista.Horarios[static_cast<std::size_t>(k)];
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       const int t = cat.TurmaEscolhida(d, h.Escolha[d]);
-      const std::string nd = grelha::EscaparHtml(ferramentas::NomeVisivel(cat.Disciplinas[d].Nome.Vista()));
-      const std::string nt = grelha::EscaparHtml(ferramentas::NomeVisivel(cat.Turmas[t].Nome.Vista()));
+      const std::string nd = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Disciplinas[d].Nome.Vista()));
+      const std::string nt = grelha::EscaparHtml(ferramentas::NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
       if (Procura(s, Junta("<td>", nd, "<td>", nt, "<td>", cat.Turmas[t].Vagas, "\n")) == std::string_view::npos) {
         Falha("timetable %d: no row for discipline %d with its turma", k, d);
       }
@@ -210,25 +214,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   }
   if (umSo) op.horario = tira(3) == 0 ? escolhido : 1 + tira(static_cast<uint64_t>(lista->NumHorarios) + 2);
 
-  grelha::Resultado r = grelha::Executar(bytes, op, cod);
+  ferramentas::Resultado r = grelha::Executar(bytes, op, cod);
+  if (op.catalogo == "-") {
+    // The whole program in-process on the same options, the catalogue on its
+    // standard input: what Executar gives, written out.
+    std::vector<std::string> args = {"-"};
+    if (op.texto) args.push_back("--texto");
+    if (op.horario) args.insert(args.end(), {"--horario", std::to_string(*op.horario)});
+    if (!op.horario && op.primeiros != grelha::kPrimeirosPorOmissao) args.insert(args.end(), {"--primeiros", std::to_string(op.primeiros)});
+    ferramentas::AmbienteEmMemoria a;
+    a.entrada = std::string(bytes);
+    a.cod = cod;
+    const int estado = grelha::Correr(args, a);
+    if (estado != r.estado) Falha("the program ends with %d, Executar gives %d", estado, r.estado);
+    Iguais("the program's standard output", r.saida.value_or(""), a.saida);
+    Iguais("the program's standard error", ferramentas::ParaTerminal(r.mensagens, cod), a.erro);
+  }
   if (parada) {
-    if (r.estado != 2 || !r.saida.empty()) Falha("horarios stops with %d, grelha gives %d", parada->estado, r.estado);
-    Iguais("the stop's line", ferramentas::ExplicarParada(grelha::kPrograma, nome, *parada), r.erros);
+    if (r.estado != 2 || r.saida) Falha("horarios stops with %d, grelha gives %d", parada->estado, r.estado);
+    Iguais("the stop's line", ferramentas::ExplicarParada(grelha::kPrograma, nome, *parada), r.mensagens);
     return 0;
   }
   if (op.horario && *op.horario > lista->NumHorarios) {
-    if (r.estado != 2 || !r.saida.empty()) Falha("timetable %lld of %d: status %d", static_cast<long long>(*op.horario), lista->NumHorarios, r.estado);
+    if (r.estado != 2 || r.saida) Falha("timetable %lld of %d: status %d", static_cast<long long>(*op.horario), lista->NumHorarios, r.estado);
     Iguais("the missing timetable's line",
-           Junta(grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"), r.erros);
+           Junta(grelha::kPrograma, ": ", nome, ": ", ferramentas::HorarioInexistente(*op.horario, lista->NumHorarios), "\n"), r.mensagens);
     return 0;
   }
-  if (r.estado != 0 || !r.erros.empty()) Falha("status %d: %s", r.estado, r.erros.c_str());
+  if (r.estado != 0 || !r.mensagens.empty() || !r.saida) Falha("status %d: %s", r.estado, r.mensagens.c_str());
   int primeiro = 1, ultimo = static_cast<int>(op.primeiros < lista->NumHorarios ? op.primeiros : lista->NumHorarios);
   if (op.horario) primeiro = ultimo = static_cast<int>(*op.horario);
   if (op.texto) {
-    VerificaTexto(r.saida, cod, primeiro, ultimo);
+    VerificaTexto(*r.saida, cod, primeiro, ultimo);
   } else {
-    VerificaPagina(r.saida, *cat, *lista, primeiro, ultimo);
+    VerificaPagina(*r.saida, *cat, *lista, primeiro, ultimo);
   }
   return 0;
 }

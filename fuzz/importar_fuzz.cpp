@@ -29,7 +29,7 @@ namespace {
 
 using ferramentas::importar::Importar;
 using ferramentas::importar::OpcoesImportar;
-using ferramentas::importar::ResultadoImportar;
+using ferramentas::Resultado;
 
 // Whether every character of `s` is UTF-8 and no raw control character
 // other than the line feed.
@@ -51,15 +51,15 @@ int64_t Linhas(std::string_view s) {
   return n;
 }
 
-void VerificaErros(std::string_view bytes, const ResultadoImportar& r) {
-  if (!r.catalogo.empty()) Falha("status 2 and a catalogue");
-  if (r.erros.empty() || r.erros.back() != '\n') Falha("status 2 without error lines: %s", Escapado(r.erros).c_str());
-  if (!Utf8Limpo(r.erros)) Falha("error lines not clean UTF-8: %s", Escapado(r.erros).c_str());
+void VerificaErros(std::string_view bytes, const Resultado& r) {
+  if (r.saida) Falha("status 2 and a catalogue");
+  if (r.mensagens.empty() || r.mensagens.back() != '\n') Falha("status 2 without error lines: %s", Escapado(r.mensagens).c_str());
+  if (!Utf8Limpo(r.mensagens)) Falha("error lines not clean UTF-8: %s", Escapado(r.mensagens).c_str());
   const int64_t linhas = Linhas(bytes);
   int n = 0;
-  for (std::size_t i = 0; i < r.erros.size();) {
-    std::size_t fim = r.erros.find('\n', i);
-    std::string_view l = std::string_view(r.erros).substr(i, fim - i);
+  for (std::size_t i = 0; i < r.mensagens.size();) {
+    std::size_t fim = r.mensagens.find('\n', i);
+    std::string_view l = std::string_view(r.mensagens).substr(i, fim - i);
     i = fim + 1;
     ++n;
     if (l.substr(0, 6) != "t.csv:") Falha("an error line without the table's name: %s", Escapado(l).c_str());
@@ -514,9 +514,9 @@ void IdaEVolta(const Catalogo& cat, uint64_t h) {
     }
     if (!multibyte) folha = latin1;
   }
-  ResultadoImportar r = Importar(folha, "t.csv", {});
-  if (r.estado != 0) Falha("a catalogue written as a sheet is refused: %s\nsheet: %s", r.erros.c_str(), Escapado(folha).c_str());
-  MesmasTabelas(*LerAteAoFim(r.catalogo, "the catalogue of a sheet written from one"), *ds, "a sheet written from a catalogue");
+  Resultado r = Importar(folha, "t.csv", {});
+  if (r.estado != 0) Falha("a catalogue written as a sheet is refused: %s\nsheet: %s", r.mensagens.c_str(), Escapado(folha).c_str());
+  MesmasTabelas(*LerAteAoFim(r.saida.value(), "the catalogue of a sheet written from one"), *ds, "a sheet written from a catalogue");
 }
 
 }  // namespace
@@ -529,19 +529,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   const uint64_t h = Hash(bytes);
   OpcoesImportar opcoes;
   opcoes.cortar = (h & 1) != 0;
-  ResultadoImportar r = Importar(bytes, "t.csv", opcoes);
+  Resultado r = Importar(bytes, "t.csv", opcoes);
   if (r.estado == 2) {
     VerificaErros(bytes, r);
   } else if (r.estado == 0) {
-    if (!r.erros.empty()) Falha("status 0 with errors: %s", r.erros.c_str());
-    VerificaForma(r.catalogo);
-    auto cat = LerAteAoFim(r.catalogo, "the imported catalogue");
+    if (!r.mensagens.empty()) Falha("status 0 with errors: %s", r.mensagens.c_str());
+    VerificaForma(r.saida.value());
+    auto cat = LerAteAoFim(r.saida.value(), "the imported catalogue");
     OpcoesImportar outras = opcoes;
     outras.cortar = !opcoes.cortar;
-    ResultadoImportar s = Importar(bytes, "t.csv", outras);
+    Resultado s = Importar(bytes, "t.csv", outras);
     if (!opcoes.cortar) {
-      if (s.estado != 0) Falha("imported without --cortar, refused with it: %s", s.erros.c_str());
-      Iguais("the catalogue with --cortar", r.catalogo, s.catalogo);
+      if (s.estado != 0) Falha("imported without --cortar, refused with it: %s", s.mensagens.c_str());
+      Iguais("the catalogue with --cortar", r.saida.value(), s.saida.value());
     }
     ferramentas::importar::TextoTabela texto;
     if (ferramentas::importar::DecodificarTabela(bytes, &texto)) Falha("imported, yet the text does not decode");

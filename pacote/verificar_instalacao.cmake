@@ -4,10 +4,13 @@
 # Installs the build tree into a scratch prefix, as a user would with
 # cmake --install build --prefix ~/.local, and checks what lands there: the
 # programs, a compressed manual page for each and every page of man/, the
-# documentation and the example; no library or header of ours, nothing meant
-# for the Debian package alone; horarios run on the installed example gives
-# what the built one gives on the source's; each companion program answers
-# --version with this version, and --help.
+# documentation (every file the README links to, so its picture shows in
+# the installed copy) and every file of examples/, unchanged; no library or
+# header of ours, nothing meant for the Debian package alone; horarios run on
+# the installed example gives what the built one gives on the source's; the
+# installed spreadsheet imports into a catalogue with the same timetables as
+# the installed catalogue; each companion program answers --version with this
+# version, and --help.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -31,7 +34,8 @@ set(esperados
   ${DOCDIR}/README.md
   ${DOCDIR}/copyright
   ${DOCDIR}/changelog.gz
-  ${DOCDIR}/exemplos/primeiro-ano.txt
+  ${DOCDIR}/examples/primeiro-ano.txt
+  ${DOCDIR}/examples/primeiro-ano.csv
   ${MANDIR}/man1/horarios.1.gz
   ${MANDIR}/man5/horarios.5.gz)
 foreach(programa IN LISTS ferramentas)
@@ -44,6 +48,25 @@ foreach(pagina IN LISTS paginas)
   string(SUBSTRING "${extensao}" 1 -1 seccao)
   list(APPEND esperados ${MANDIR}/man${seccao}/${nome}.gz)
 endforeach()
+# Each file of examples/ and of docs/ as it is in the source.
+set(copias "")
+file(GLOB exemplos RELATIVE "${FONTES}" "${FONTES}/examples/*")
+file(GLOB documentos RELATIVE "${FONTES}" "${FONTES}/docs/*.md" "${FONTES}/docs/*.png")
+foreach(ficheiro IN LISTS exemplos documentos)
+  list(APPEND esperados ${DOCDIR}/${ficheiro})
+  list(APPEND copias ${ficheiro})
+endforeach()
+# Every file the README links to or shows, relative to the README (links to
+# a web address or to a heading of the README itself aside).
+# (A loop over the text, not a CMake list: the brackets would group it.)
+file(READ "${FONTES}/README.md" resto)
+while(resto MATCHES "\\]\\(([^)# ]*)[^) ]*\\)(.*)$")
+  set(alvo "${CMAKE_MATCH_1}")
+  set(resto "${CMAKE_MATCH_2}")
+  if(NOT alvo STREQUAL "" AND NOT alvo MATCHES "^[a-z]+:")
+    list(APPEND esperados ${DOCDIR}/${alvo})
+  endif()
+endwhile()
 list(REMOVE_DUPLICATES esperados)
 foreach(ficheiro IN LISTS esperados)
   if(NOT EXISTS "${PREFIXO}/${ficheiro}")
@@ -61,13 +84,15 @@ foreach(ficheiro IN LISTS instalados)
   endif()
 endforeach()
 
-file(SHA256 "${FONTES}/examples/primeiro-ano.txt" original)
-if(EXISTS "${PREFIXO}/${DOCDIR}/exemplos/primeiro-ano.txt")
-  file(SHA256 "${PREFIXO}/${DOCDIR}/exemplos/primeiro-ano.txt" copia)
-  if(NOT copia STREQUAL original)
-    falha("the installed example differs from examples/primeiro-ano.txt")
+foreach(ficheiro IN LISTS copias)
+  if(EXISTS "${PREFIXO}/${DOCDIR}/${ficheiro}")
+    file(SHA256 "${FONTES}/${ficheiro}" original)
+    file(SHA256 "${PREFIXO}/${DOCDIR}/${ficheiro}" copia)
+    if(NOT copia STREQUAL original)
+      falha("the installed ${DOCDIR}/${ficheiro} differs from ${ficheiro}")
+    endif()
   endif()
-endif()
+endforeach()
 
 # horarios, installed, on the installed example; the built one on the
 # source's example; the same bytes on the console and in the report.
@@ -77,7 +102,7 @@ file(MAKE_DIRECTORY "${trabalho}")
 foreach(lado instalado construido)
   if(lado STREQUAL "instalado")
     set(programa "${PREFIXO}/${BINDIR}/horarios")
-    set(catalogo "${PREFIXO}/${DOCDIR}/exemplos/primeiro-ano.txt")
+    set(catalogo "${PREFIXO}/${DOCDIR}/examples/primeiro-ano.txt")
   else()
     set(programa "${ARVORE}/horarios")
     set(catalogo "${FONTES}/examples/primeiro-ano.txt")
@@ -99,6 +124,27 @@ endforeach()
 file(SIZE "${trabalho}/relatorio-instalado.txt" tamanho)
 if(tamanho EQUAL 0)
   falha("the installed horarios wrote an empty report")
+endif()
+
+# The spreadsheet is the same catalogue: imported, horarios finds the same
+# timetables in it, with the same echo and warnings.
+if("horarios-importar" IN_LIST ferramentas)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 "${PREFIXO}/${BINDIR}/horarios-importar"
+      -o "${trabalho}/importado.txt" "${PREFIXO}/${DOCDIR}/examples/primeiro-ano.csv"
+    ERROR_VARIABLE erros RESULT_VARIABLE estado)
+  if(NOT estado EQUAL 0 OR NOT erros STREQUAL "")
+    falha("horarios-importar on the installed primeiro-ano.csv: status ${estado}, standard error: ${erros}")
+  else()
+    execute_process(COMMAND "${PREFIXO}/${BINDIR}/horarios" "${trabalho}/importado.txt" "${trabalho}/relatorio-importado.txt"
+      WORKING_DIRECTORY "${trabalho}" OUTPUT_FILE "${trabalho}/consola-importado.txt" RESULT_VARIABLE estado)
+    foreach(saida consola relatorio)
+      file(SHA256 "${trabalho}/${saida}-instalado.txt" a)
+      file(SHA256 "${trabalho}/${saida}-importado.txt" b)
+      if(NOT a STREQUAL b)
+        falha("horarios writes another ${saida} for the imported primeiro-ano.csv than for primeiro-ano.txt")
+      endif()
+    endforeach()
+  endif()
 endif()
 
 foreach(programa IN LISTS ferramentas)

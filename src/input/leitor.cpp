@@ -2,6 +2,7 @@
 
 #include "model/erro.h"
 #include "model/latin1.h"
+#include "model/texto.h"
 
 namespace horarios {
 
@@ -16,20 +17,6 @@ constexpr std::string_view kEntreTurmas = "' entre as turmas '";
 constexpr std::string_view kE = "' e '";
 
 bool EBranco(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
-int ValorDigito(int c, int base) {
-  int v;
-  if (c >= '0' && c <= '9') {
-    v = c - '0';
-  } else if (c >= 'A' && c <= 'F') {
-    v = c - 'A' + 10;
-  } else if (c >= 'a' && c <= 'f') {
-    v = c - 'a' + 10;
-  } else {
-    return -1;
-  }
-  return v < base ? v : -1;
-}
 
 }  // namespace
 
@@ -164,12 +151,11 @@ void Leitor::FimPasso() {
 
 std::string_view TiraBrancos(std::string_view s) {
   if (s.empty()) return s;
-  auto branco = [](char c) { return c == '\t' || c == ' '; };
   std::size_t i = 0;
-  while (i < s.size() && branco(s[i])) ++i;
+  while (i < s.size() && Branco(s[i])) ++i;
   if (i == s.size()) i = s.size() - 1;
   std::size_t j = s.size() - 1;
-  while (j > i && branco(s[j])) --j;
+  while (j > i && Branco(s[j])) --j;
   return s.substr(i, j - i + 1);
 }
 

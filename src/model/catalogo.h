@@ -87,6 +87,9 @@ struct ListaHorarios {
   int16_t NumHorarios = 0;
 };
 
+// Minutes in a day: a lesson time of 1440 is 24:00.
+inline constexpr int32_t kMinutosDia = 1440;
+
 // Latin-1 day names, 1 = Sunday to 7 = Saturday.
 std::string_view DiasSemana(int dia);
 

@@ -30,4 +30,23 @@ class SaidaTexto {
 // Decimal text of v, written into buf (at least 20 bytes); returns the view.
 std::string_view Decimal(int64_t v, char* buf);
 
+// A blank inside a line: a space or a tab.
+constexpr bool Branco(char c) { return c == ' ' || c == '\t'; }
+
+// The value of the digit c (0-9, A-F, a-f) in `base` (2, 10 or 16), or -1
+// when c is no digit of that base.
+constexpr int ValorDigito(int c, int base) {
+  int v;
+  if (c >= '0' && c <= '9') {
+    v = c - '0';
+  } else if (c >= 'A' && c <= 'F') {
+    v = c - 'A' + 10;
+  } else if (c >= 'a' && c <= 'f') {
+    v = c - 'a' + 10;
+  } else {
+    return -1;
+  }
+  return v < base ? v : -1;
+}
+
 }  // namespace horarios

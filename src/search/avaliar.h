@@ -47,6 +47,14 @@ int32_t MediaVagasDe(double sv, int n);
 // The reciprocal of a vacancy count, in extended precision.
 inline long double Inverso(int vagas) { return 1.0L / static_cast<long double>(vagas); }
 
+// Whether a vacancy count is a power of two in magnitude (or 0, which adds no
+// reciprocal): such reciprocals, and every running sum of them, are exact in
+// double precision, so such a sum is 0 exactly or at least 2^-15 away from it.
+constexpr bool InversoExato(int vagas) {
+  const int magnitude = vagas < 0 ? -vagas : vagas;
+  return (magnitude & (magnitude - 1)) == 0;
+}
+
 // One step of the running vacancy sum: the reciprocal and addition in extended
 // precision, the sum stored back in double precision.
 inline double SomaInverso(double sv, long double inverso) {

@@ -12,7 +12,7 @@ namespace horarios {
 // A day without lessons keeps these: its entry at the end of the day (24:00)
 // and its exit at midnight. Every lesson can only lower the one and raise the
 // other, so a day's entry never passes 1440 and its exit never drops below 0.
-inline constexpr int32_t kEntradaVazia = 1440;
+inline constexpr int32_t kEntradaVazia = kMinutosDia;
 inline constexpr int32_t kSaidaVazia = 0;
 
 // The three windows of a day, in minutes: morning 08:00-14:00, afternoon
@@ -20,7 +20,7 @@ inline constexpr int32_t kSaidaVazia = 0;
 inline constexpr int32_t kInicioManha = 480;
 inline constexpr int32_t kInicioTarde = 840;
 inline constexpr int32_t kInicioNoite = 1260;
-inline constexpr int32_t kFimNoite = 1440;
+inline constexpr int32_t kFimNoite = kMinutosDia;
 
 // A day is used when its first entry comes before its last exit.
 constexpr bool DiaUsado(int32_t entrada, int32_t saida) { return entrada < saida; }

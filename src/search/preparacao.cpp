@@ -153,8 +153,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
       pp.vagas[t] = turma.Vagas;
       if (turma.Vagas != 0) pp.inverso[t] = Inverso(turma.Vagas);
       if (turma.Vagas < 0) negativas = true;
-      int magnitude = turma.Vagas < 0 ? -turma.Vagas : turma.Vagas;
-      if ((magnitude & (magnitude - 1)) != 0) naoDiadicas = true;
+      if (!InversoExato(turma.Vagas)) naoDiadicas = true;
       pp.nomeId[t] = t;
       for (int u = 1; u < t; ++u) {
         if (pp.nivelDe[u] != 0 && cat.Turmas[u].Nome == turma.Nome) {
@@ -222,7 +221,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
   }
   if (pp.somasInexatas) {
     FormarAlcance(pp);
-    pp.perigo201 = static_cast<long double>(pp.n) / 2147483647.0L * 1.001L + 1e-12L;
+    pp.perigo201 = Perigo201(pp.n);
     pp.risco201 = PodeChegarAZero(pp, 0, 0.0);
   }
   bool soZeros = false;

@@ -119,10 +119,11 @@ struct Preparacao {
     std::array<Intervalo, kIntervalos> v{};
   };
   std::array<Somas, MaxDisciplinas + 2> alcance{};
-  // How near 0 a running sum may end and stop the run: MediaVagas does not
-  // fit within n / 2147483647.5 of 0; 0.1% and 1e-12 more (each alone far
-  // above n * n * 2^-53) cover the rounding of the evaluation's double sum,
-  // which each of up to n steps may move by 2^-53 of a partial sum of at most n.
+  // How near 0 a running sum may end and stop the run (Perigo201): MediaVagas
+  // does not fit within n / 2147483647.5 of 0; 0.1% and 1e-12 more (each
+  // alone far above n * n * 2^-53) cover the rounding of the evaluation's
+  // double sum, which each of up to n steps may move by 2^-53 of a partial
+  // sum of at most n.
   long double perigo201 = 0;
   // Some combination's running sum may come near 0, where MediaVagas does not
   // fit (201): only with inexact sums (exact ones are 0, index 0, or at least
@@ -194,6 +195,10 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l);
 // Whether some sum the levels after l can add brings the running sum `sv`
 // within pp.perigo201 of 0 (a necessary condition for a 201 below).
 bool PodeChegarAZero(const Preparacao& pp, int l, double sv);
+// How near 0 the running vacancy sum of a combination of n levels may end
+// when MediaVagas does not fit: n / 2147483647.5 and Arriscado201's margin
+// for the rounding of the double sums.
+constexpr long double Perigo201(int n) { return static_cast<long double>(n) / 2147483647.0L * 1.001L + 1e-12L; }
 // Either of the two, for the catalogues that can stop at all.
 inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
   return (pp.risco215 && Arriscado215(pp, no)) || (pp.risco201 && Arriscado201(pp, no, l));

@@ -93,18 +93,8 @@ std::string Gerar(const Perfil& p, uint32_t semente) {
   return s;
 }
 
-struct Saida {
-  int estado;
-  std::string consola, relatorio;
-};
-
-Saida Correr(const std::string& catalogo, bool literal, int trabalhadores) {
-  teste::PlataformaFalsa p;
-  p.fios.processadores = 8;  // room for every worker count asked for here
-  p.ficheiros["cat.txt"] = catalogo;
-  int estado = teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
-  return {estado, p.saida, p.ficheiros["out.txt"]};
-}
+using Saida = teste::Corrida;
+constexpr auto Correr = &teste::CorrerCatalogo;
 
 class Diferencial : public ::testing::TestWithParam<Perfil> {};
 

@@ -113,6 +113,15 @@ int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos
   return ExecutarFalso(p, argumentos, opcoes);
 }
 
+Corrida CorrerCatalogo(const std::string& catalogo, bool literal, int trabalhadores) {
+  PlataformaFalsa p;
+  // As many processors as workers asked for: the search takes no more.
+  p.fios.processadores = std::max(2, trabalhadores);
+  p.ficheiros["cat.txt"] = catalogo;
+  int estado = ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
+  return {estado, p.saida, p.ficheiros["out.txt"]};
+}
+
 int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, const Opcoes& opcoes) {
   std::vector<const char*> argv;
   for (const std::string& a : argumentos) argv.push_back(a.c_str());

@@ -75,4 +75,12 @@ int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos
 // The same with every option given.
 int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos, const Opcoes& opcoes);
 
+// A whole run on one catalogue: its status, standard output and report.
+struct Corrida {
+  int estado;
+  std::string consola, relatorio;
+};
+// `catalogo` as cat.txt, the report to out.txt, with either engine.
+Corrida CorrerCatalogo(const std::string& catalogo, bool literal, int trabalhadores);
+
 }  // namespace horarios::teste

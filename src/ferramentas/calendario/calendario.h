@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 
 namespace horarios::ferramentas::calendario {
 
-inline constexpr const char* kPrograma = "horarios-calendario";
+inline constexpr std::string_view kPrograma = "horarios-calendario";
 
 struct OpcoesCalendario {
   std::string catalogo = "-";            // the catalogue's name as given, for messages
@@ -25,34 +28,21 @@ struct OpcoesCalendario {
   Codificacao codificacao = Codificacao::Utf8;  // what the user types in, for showing it back
 };
 
-struct ResultadoCalendario {
-  int estado = 0;          // kEstadoOk, or kEstadoEntrada with one error line in `mensagens`
-  std::string ics;         // the iCalendar file (UTF-8, CR LF) when estado is kEstadoOk
-  std::string mensagens;   // UTF-8 lines for standard error: warnings, or the error
-  int eventos = 0;         // events written
-};
-
 // The calendar of timetable opcoes.horario of the catalogue held in `catalogo`
 // (its bytes), read and searched as horarios does. Never throws a Parada: a
 // catalogue on which horarios stops, a bad date, an unknown zone or a K beyond
-// the list end with kEstadoEntrada, one line in `mensagens` and no `ics`.
+// the list end with kEstadoEntrada, one line in `mensagens` and no output.
 // Lessons that cannot be events (a day outside 1..7, a negative start, an end
 // before the start, no occurrence in the term, an end past kUltimoAno) are left out
-// with a warning each; that is still kEstadoOk.
-ResultadoCalendario GerarCalendario(std::string_view catalogo, const OpcoesCalendario& opcoes);
+// with a warning each; that is still kEstadoOk, with the iCalendar file (UTF-8,
+// CR LF) as the output.
+Resultado GerarCalendario(std::string_view catalogo, const OpcoesCalendario& opcoes);
 
-// The command line, read with getopt_long (which may reorder argv).
-struct LinhaDeComando {
-  int estado = -1;           // 0 or more: end now with this status
-  std::string saida;         // for standard output (--help, --version)
-  std::string erro;          // for standard error, UTF-8 (a usage error)
-  OpcoesCalendario opcoes;   // when estado is -1; `agora` and `sourceDateEpoch` left for the caller
-  std::string destino = "-"; // -o: the file to write, "-" for standard output
-};
-// `cod` is the encoding the user types in, for showing typed text back.
-LinhaDeComando LerLinhaDeComando(int argc, char** argv, Codificacao cod = Codificacao::Utf8);
+// The command line's options and --help.
+const Descricao& DescricaoCalendario();
 
-// The --help text (UTF-8).
-std::string Ajuda();
+// horarios-calendario on its arguments (argument 0 left out), SOURCE_DATE_EPOCH
+// and the clock from `ambiente`. Its exit status.
+int Correr(std::span<const std::string> argumentos, Ambiente& ambiente);
 
 }  // namespace horarios::ferramentas::calendario

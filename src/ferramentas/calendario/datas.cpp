@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/catalogo.h"
+
 namespace horarios::ferramentas::calendario {
 
 namespace {
@@ -62,9 +64,9 @@ int DiaDaSemana(Data d) { return static_cast<int>(std::chrono::weekday(d).c_enco
 Data PrimeiroDia(Data d, int dia) { return d + std::chrono::days((dia - DiaDaSemana(d) + 7) % 7); }
 
 Momento Somar(Data d, int64_t minutos) {
-  int64_t dias = minutos / 1440, resto = minutos % 1440;
+  int64_t dias = minutos / kMinutosDia, resto = minutos % kMinutosDia;
   if (resto < 0) {
-    resto += 1440;
+    resto += kMinutosDia;
     --dias;
   }
   return {d + std::chrono::days(dias), static_cast<int>(resto)};

@@ -1,17 +1,17 @@
 #include "ferramentas/comum/dias.h"
 
 #include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
+
+#include "ferramentas/comum/brancos.h"
+#include "ferramentas/comum/terminal.h"
+#include "model/catalogo.h"
 
 namespace horarios::ferramentas {
 
 namespace {
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Lower-case ASCII, with the accented letters of the day names (UTF-8) folded
 // to their plain letter; other bytes are kept.
@@ -57,8 +57,13 @@ std::optional<int> LerDia(std::string_view texto) {
       return s[0] - '0';
     }
   }
-  static constexpr std::array<std::string_view, 7> kNomes{"domingo", "segunda", "terca", "quarta",
-                                                           "quinta",  "sexta",   "sabado"};
+  // The report's day names folded as the text is ("terca"); three letters of
+  // one are its short form ("ter").
+  static const std::array<std::string, NumDias> kNomes = [] {
+    std::array<std::string, NumDias> r;
+    for (int d = 1; d <= NumDias; ++d) r[static_cast<std::size_t>(d - 1)] = Dobrar(NomeDia(d));
+    return r;
+  }();
   std::string_view v = s;
   for (std::string_view sufixo : {"-feira", " feira"}) {
     if (v.size() > sufixo.size() && v.substr(v.size() - sufixo.size()) == sufixo) {
@@ -123,6 +128,39 @@ std::optional<int32_t> LerHora(std::string_view texto) {
   int h = std::stoi(std::string(horas)), m = std::stoi(std::string(minutos));
   if (m >= 60 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
   return h * 60 + m;
+}
+
+std::string NomeDia(int dia) {
+  if (dia >= 1 && dia <= NumDias) return Latin1ParaUtf8(DiasSemana(dia));
+  std::string r = "dia ";
+  return r.append(std::to_string(dia));
+}
+
+std::string NomeDiaMinusculo(int dia) {
+  std::string r = NomeDia(dia);
+  if (!r.empty() && r[0] >= 'A' && r[0] <= 'Z') r[0] = static_cast<char>(r[0] - 'A' + 'a');
+  return r;
+}
+
+std::string Relogio(int64_t minutos, int casasHora) {
+  // In unsigned arithmetic: the magnitude of the least int64 does not fit int64.
+  const uint64_t a = minutos < 0 ? 0 - static_cast<uint64_t>(minutos) : static_cast<uint64_t>(minutos);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ":%02u", minutos < 0 ? "-" : "", casasHora, a / 60,
+                static_cast<unsigned>(a % 60));
+  return buf;
+}
+
+std::string Duracao(int32_t minutos) {
+  const int32_t h = minutos / 60, r = minutos - 60 * h;
+  std::string s = std::to_string(h);
+  s += 'h';
+  if (r != 0) {
+    s += ' ';
+    s += std::to_string(r);
+    s += "min";
+  }
+  return s;
 }
 
 }  // namespace horarios::ferramentas

@@ -1,9 +1,10 @@
-// Days and clock times as people type them, for the programs that read them
-// from a spreadsheet or a rule.
+// Days and clock times: as people type them, for the programs that read them
+// from a spreadsheet or a rule, and as the programs write them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace horarios::ferramentas {
@@ -26,5 +27,21 @@ std::optional<uint8_t> LerDias(std::string_view texto);
 // ("8:00", "08:00", "0800", "800"), with minutes below 60 and at most 24:00.
 // Blanks around it are ignored. Nothing when it is none of these.
 std::optional<int32_t> LerHora(std::string_view texto);
+
+// A day's Portuguese name in UTF-8, as horarios's report writes it ("Terça"),
+// for 1..7; "dia N" for any other day number.
+std::string NomeDia(int dia);
+// The same in lower case, as a sentence has it ("terça", "dia 9").
+std::string NomeDiaMinusculo(int dia);
+
+// Minutes as a clock time, H:MM ("8:05", "25:30"), the hours padded with
+// zeros to `casasHora` digits ("08:05" with 2), "-" before a negative time
+// ("-0:30").
+std::string Relogio(int64_t minutos, int casasHora = 1);
+
+// Minutes as hours and minutes the way horarios's report writes a time,
+// truncating toward zero, but unpadded: "26h", "3h 30min", "0h 45min",
+// "-1h -30min".
+std::string Duracao(int32_t minutos);
 
 }  // namespace horarios::ferramentas

@@ -1,5 +1,6 @@
 #include "ferramentas/comum/escolha.h"
 
+#include "ferramentas/comum/frases.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas {
@@ -19,29 +20,16 @@ std::optional<int64_t> LerNumeroOpcao(std::string_view texto, int64_t minimo, in
 }
 
 std::string HorarioInvalido(std::string_view texto, Codificacao cod) {
-  std::string r = "--horario pede o número de um horário (1, 2, ...), não '";
-  r += TextoDigitado(texto, cod);
-  r += "'";
-  return r;
+  return fmt::format("--horario pede o número de um horário (1, 2, ...), não '{}'", TextoDigitado(texto, cod));
 }
 
 std::string HorarioInexistente(int64_t k, int numHorarios) {
-  std::string r;
-  if (numHorarios <= 0) {
-    r = "o catálogo não dá nenhum horário";
-  } else if (numHorarios >= MaxHorarios) {
-    // The catalogue may give many more: the report keeps only the best.
-    r = "o relatório do horarios guarda no máximo ";
-    r += std::to_string(MaxHorarios);
-    r += " horários";
-  } else {
-    r = "o catálogo dá só ";
-    r += std::to_string(numHorarios);
-    r += numHorarios == 1 ? " horário" : " horários";
+  if (numHorarios <= 0) return fmt::format("o catálogo não dá nenhum horário; não há o horário {}", k);
+  // The catalogue may give many more: the report keeps only the best.
+  if (numHorarios >= MaxHorarios) {
+    return fmt::format("o relatório do horarios guarda no máximo {} horários; não há o horário {}", MaxHorarios, k);
   }
-  r += "; não há o horário ";
-  r += std::to_string(k);
-  return r;
+  return fmt::format("o catálogo dá só {}; não há o horário {}", Plural(numHorarios, "horário", "horários"), k);
 }
 
 }  // namespace horarios::ferramentas

@@ -1,7 +1,9 @@
 // What every companion program shares on its command line: the exit
-// statuses, the version line and the usage-error message.
+// statuses, the shape of a run's result, the version line and the
+// usage-error message.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,13 @@ inline constexpr int kEstadoOk = 0;        // done, nothing to report
 inline constexpr int kEstadoAchados = 1;   // findings only (warnings, a rule that emptied a discipline)
 inline constexpr int kEstadoEntrada = 2;   // a bad catalogue or input: an error in what was given
 inline constexpr int kEstadoUso = 3;       // bad usage, or a file that cannot be read or written
+
+// What a program's run gives, before anything is written.
+struct Resultado {
+  int estado = kEstadoOk;
+  std::optional<std::string> saida;  // the output, in its final encoding; none: nothing is written
+  std::string mensagens;             // UTF-8 lines for standard error: warnings, a summary, errors
+};
 
 // The line every --version prints: "horarios-xxx (horarios) 1.2.3" and a line end.
 std::string LinhaVersao(std::string_view programa);

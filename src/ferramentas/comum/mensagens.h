@@ -1,6 +1,6 @@
-// The messages every companion program's main writes the same way: a refused
-// option, a file that cannot be read or written, and the writing of the
-// result itself.
+// The messages every companion program writes the same way: a refused
+// option, and a file that cannot be read or written. The frame
+// (programa.h) writes them.
 #pragma once
 
 #include <getopt.h>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ferramentas/comum/ficheiros.h"
 #include "ferramentas/comum/terminal.h"
 
 namespace horarios::ferramentas {
@@ -32,14 +33,13 @@ enum class Acesso { Ler, Escrever };
 std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, Acesso acesso, int erro,
                             Codificacao cod);
 
-// Writes `utf8` on standard error in `cod`; nothing when it is empty. A
-// failure there has nowhere left to be told, and is ignored.
-void EscreverErro(std::string_view utf8, Codificacao cod);
-
-// Writes `bytes` (already in their final encoding) as the whole of `destino`,
-// "-" being standard output, with EscreverFicheiroSeguro. Returns kEstadoOk,
-// or kEstadoUso after writing FalhaDeFicheiro on standard error.
-int EscreverResultado(std::string_view programa, const std::string& destino, std::string_view bytes,
-                      Codificacao cod);
+// The line for a failed EscreverFicheiroSeguro of `nome`, saying which step
+// failed and on which file: "PROGRAMA: não foi possível escrever 'NOME' (ao
+// sincronizar com o disco o ficheiro temporário 'PASTA/.NOME.XXXXXX'):
+// RAZÃO"; as the form above when the target itself failed; its own words for
+// a refused link and for a folder not synced after the rename. UTF-8, ended
+// by a line end.
+std::string FalhaDeFicheiro(std::string_view programa, std::string_view nome, const Escrita& escrita,
+                            Codificacao cod);
 
 }  // namespace horarios::ferramentas

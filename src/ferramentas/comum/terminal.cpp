@@ -33,17 +33,11 @@ void AcrescentarUtf8(std::string& r, char32_t c) {
   }
 }
 
-namespace {
-
-void PorHex(std::string& r, unsigned char b) {
+void AcrescentarHex(std::string& r, unsigned char b) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", b);
   r += hex;
 }
-
-bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-}  // namespace
 
 std::string Latin1ParaUtf8(std::string_view latin1) {
   std::string r;
@@ -52,12 +46,21 @@ std::string Latin1ParaUtf8(std::string_view latin1) {
   return r;
 }
 
-std::string NomeVisivel(std::string_view latin1) {
+namespace {
+
+// A backslash is doubled where control bytes show as \xNN, so that the four
+// characters "\x1B" typed in a name never look like an ESC byte.
+constexpr std::string_view kBarraVisivel = "\\\\";
+
+// Control bytes as \xNN; a backslash doubled when `dobrar` (see NomeVisivel).
+std::string Visivel(std::string_view latin1, bool dobrar) {
   std::string r;
   r.reserve(latin1.size());
   for (unsigned char b : latin1) {
     if (Controlo(b)) {
-      PorHex(r, b);
+      AcrescentarHex(r, b);
+    } else if (b == '\\' && dobrar) {
+      r += kBarraVisivel;
     } else {
       AcrescentarUtf8(r, b);
     }
@@ -65,23 +68,35 @@ std::string NomeVisivel(std::string_view latin1) {
   return r;
 }
 
-std::string TextoDigitado(std::string_view texto, Codificacao cod) {
-  if (cod == Codificacao::Latin1) return NomeVisivel(texto);
+std::string Digitado(std::string_view texto, Codificacao cod, bool dobrar) {
+  if (cod == Codificacao::Latin1) return Visivel(texto, dobrar);
   std::string r;
   r.reserve(texto.size());
   for (std::size_t i = 0; i < texto.size();) {
     const std::size_t inicio = i;
     char32_t c;
     if (!DecodificarUtf8(texto, i, &c)) {
-      PorHex(r, static_cast<unsigned char>(texto[i++]));
+      AcrescentarHex(r, static_cast<unsigned char>(texto[i++]));
     } else if (Controlo(c)) {
-      for (std::size_t k = inicio; k < i; ++k) PorHex(r, static_cast<unsigned char>(texto[k]));
+      for (std::size_t k = inicio; k < i; ++k) AcrescentarHex(r, static_cast<unsigned char>(texto[k]));
+    } else if (c == '\\' && dobrar) {
+      r += kBarraVisivel;
     } else {
       r.append(texto.substr(inicio, i - inicio));
     }
   }
   return r;
 }
+
+}  // namespace
+
+std::string NomeVisivel(std::string_view latin1) { return Visivel(latin1, true); }
+
+std::string NomeEmDocumento(std::string_view latin1) { return Visivel(latin1, false); }
+
+std::string TextoDigitado(std::string_view texto, Codificacao cod) { return Digitado(texto, cod, true); }
+
+std::string TextoDigitadoEmDocumento(std::string_view texto, Codificacao cod) { return Digitado(texto, cod, false); }
 
 std::optional<std::string_view> Transliterar(char32_t c) {
   switch (c) {

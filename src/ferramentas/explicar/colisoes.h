@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ferramentas/explicar/mascara.h"
+#include "ferramentas/explicar/memo.h"
 #include "ferramentas/explicar/prazo.h"
 #include "model/catalogo.h"
+#include "model/mascara.h"
 
 namespace horarios::ferramentas::explicar {
 

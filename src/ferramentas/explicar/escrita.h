@@ -13,16 +13,17 @@ namespace horarios::ferramentas::explicar {
 // decoded as Latin-1, with control bytes shown as \xNN.
 std::string TextoDosAchados(const Catalogo& cat, const Achados& a);
 
-// One JSON object and a line end. Names are the catalogue's Latin-1 decoded
-// to UTF-8 with JSON's escapes; with `soAscii` every character above 7F is
-// written as a \u escape too, so that the text is the same in any encoding.
+// One JSON object on one line and a line end (EscreverJson). Names are the
+// catalogue's Latin-1 decoded to UTF-8 with JSON's escapes; with `soAscii`
+// every character above 7F is written as a \u escape too, so that the text
+// is the same in any encoding. The terms of an index are reals with six
+// decimals.
 std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii);
 
-// Helpers, exposed for their tests.
-std::string Hora(int32_t minutos);          // "8:00", "25:30", "-0:30"
-std::string Duracao(int32_t minutos);       // as the report writes it, unpadded: "26h", "3h 30min", "0h 45min"
+// How numbers are spelled in the text (escrita.cpp); the text is
+// escrita_texto.cpp, the JSON escrita_json.cpp. Times and durations are
+// comum/dias.h's.
 std::string Agrupado(uint64_t v);           // "10 000 000 000"
 std::string Decimal(long double v);         // two decimals, comma, grouped: "71 428 571,43"
-std::string TextoJson(std::string_view latin1, bool soAscii);  // a quoted JSON string
 
 }  // namespace horarios::ferramentas::explicar

@@ -1,13 +1,15 @@
 // horarios-explicar: why a catalogue has no timetable, how many combinations
 // it has, and what a timetable's index is made of. The whole run from the
-// catalogue's bytes to what goes to standard output and standard error, so
-// that tests drive it in-process; main.cpp only parses the command line and
-// writes the results.
+// catalogue's bytes to its output and messages, and the program itself, so
+// that tests drive both in-process.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/prazo.h"
 
@@ -22,18 +24,18 @@ struct OpcoesExplicar {
   Codificacao codificacao = Codificacao::Utf8;
 };
 
-struct ResultadoExplicar {
-  std::string saida;  // for standard output, in the locale's encoding (JSON: see JsonDosAchados)
-  std::string erros;  // for standard error, in the locale's encoding
-  int estado = 0;     // 0: timetables exist; 1: none; 2: horarios stops on the catalogue, or K is not in the report
-};
+// Explains the catalogue held in `bytes`: the output in the locale's encoding
+// (JSON: see JsonDosAchados) and the warnings; status 0 when timetables
+// exist, 1 when none does (the output is the explanation); 2 with no output
+// and one line when horarios stops on the catalogue or K is not in the
+// report. The counts stop when `prazo` runs out (when null, half a second
+// after the catalogue is read and searched) and then give lower bounds.
+Resultado Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo = nullptr);
 
-// Explains the catalogue held in `bytes`. The counts stop when `prazo` runs
-// out (when null, half a second after the catalogue is read and searched)
-// and then give lower bounds. On status 2 nothing goes to standard output.
-ResultadoExplicar Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* prazo = nullptr);
+// The command line's options and --help.
+const Descricao& DescricaoExplicar();
 
-// The --help text, UTF-8.
-std::string TextoAjuda();
+// horarios-explicar on its arguments (argument 0 left out). Its exit status.
+int Correr(std::span<const std::string> argumentos, Ambiente& ambiente);
 
 }  // namespace horarios::ferramentas::explicar

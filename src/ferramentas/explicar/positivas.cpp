@@ -5,6 +5,7 @@
 
 #include "model/erro.h"
 #include "search/avaliar.h"
+#include "search/dia.h"
 
 namespace horarios::ferramentas::explicar {
 
@@ -20,8 +21,8 @@ constexpr int64_t kCargaSegura = 100000;
 // earliest start to the latest end of all the catalogue's lessons on it.
 int64_t CargaMaxima(const Catalogo& cat, const GrafoColisoes& g) {
   int64_t entrada[NumDias + 1], saida[NumDias + 1];
-  std::fill(entrada, entrada + NumDias + 1, 1440);
-  std::fill(saida, saida + NumDias + 1, 0);
+  std::fill(entrada, entrada + NumDias + 1, kEntradaVazia);
+  std::fill(saida, saida + NumDias + 1, kSaidaVazia);
   g.todas.ParaCada([&](int t) {
     for (int k = 0; k < cat.AulasDe(t); ++k) {
       const Aula& a = cat.Aulas[cat.Turmas[t].PrimeiraAula + k];

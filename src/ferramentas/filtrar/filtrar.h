@@ -2,11 +2,13 @@
 // rules allow.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/regras.h"
 
@@ -22,19 +24,20 @@ struct PedidoFiltrar {
   Codificacao cod = Codificacao::Utf8;    // the terminal's: how the rules were typed
 };
 
-struct ResultadoFiltrar {
-  int estado = kEstadoOk;
-  bool escrever = false;  // whether `catalogo` is the output; nothing is written otherwise
-  std::string catalogo;   // the catalogue text (Latin-1 names as read)
-  std::string mensagens;  // UTF-8 lines for standard error: warnings, the summary, errors
-};
-
 // Applies the rules to the catalogue held in `bytes`, read as horarios reads
 // it, one rule after another, each taking out turmas (or, retirar, whole
 // disciplines) from what the earlier ones left. Status 2 with nothing to write
 // when a rule is bad (all bad rules are told) or horarios stops while reading
 // the catalogue; status 1 with nothing to write when the rules leave a
-// discipline with no turma, unless `forcar`; else status 0 and the catalogue.
-ResultadoFiltrar Filtrar(std::string_view bytes, const PedidoFiltrar& pedido);
+// discipline with no turma, unless `forcar`; else status 0 and the catalogue
+// (Latin-1 names as read) as the output. The messages are UTF-8 lines:
+// warnings, the summary, errors.
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido);
+
+// The command line's options and --help.
+const Descricao& DescricaoFiltrar();
+
+// horarios-filtrar on its arguments (argument 0 left out). Its exit status.
+int CorrerFiltrar(std::span<const std::string> argumentos, Ambiente& ambiente);
 
 }  // namespace horarios::ferramentas

@@ -104,10 +104,10 @@ std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao) {
     r.append(LinhaNome(disc.Nome.Vista(), fl));
     const int primeira = disc.PrimeiraTurma, n = cat.TurmasDe(d);
     int turmas = 0;
-    for (int t = primeira; t < primeira + n; ++t) turmas += selecao.turma[t] ? 1 : 0;
+    for (int t = primeira; t < primeira + n; ++t) turmas += selecao.Fica(t) ? 1 : 0;
     Numero(r, turmas == n ? disc.NumTurmas : turmas, fl);
     for (int t = primeira; t < primeira + n; ++t) {
-      if (!selecao.turma[t]) continue;
+      if (!selecao.Fica(t)) continue;
       const Turma& turma = cat.Turmas[t];
       r.append(LinhaNome(turma.Nome.Vista(), fl));
       Numero(r, turma.Vagas, fl);

@@ -12,6 +12,7 @@
 
 #include "model/catalogo.h"
 #include "model/erro.h"
+#include "model/mascara.h"
 
 namespace horarios::ferramentas {
 
@@ -29,14 +30,13 @@ struct CatalogoLido {
 // horarios would end while reading.
 std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido);
 
-// What of a catalogue is kept: by discipline index and by turma table index.
+// What of a catalogue is kept: by discipline index, and every turma but the
+// ones taken out (by turma table index).
 struct Selecao {
   std::array<bool, MaxDisciplinas + 1> disciplina;
-  std::array<bool, MaxTurmas + 1> turma;
-  Selecao() {
-    disciplina.fill(true);
-    turma.fill(true);
-  }
+  Mascara retiradas;
+  bool Fica(int turma) const { return !retiradas.Tem(turma); }
+  Selecao() { disciplina.fill(true); }
 };
 
 // The catalogue text that horarios reads back as the kept part of `lido`:

@@ -1,21 +1,10 @@
 #include "ferramentas/filtrar/regras.h"
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "search/procura.h"
 
 namespace horarios::ferramentas {
-
-namespace {
-
-bool Branco(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && Branco(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Branco(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::string_view NomeRegra(TipoRegra tipo) {
   switch (tipo) {
@@ -63,11 +52,51 @@ std::string RotuloRegra(const TextoRegra& regra, Codificacao cod) {
   return r;
 }
 
+namespace {
+
+// One line of a rules file, already stripped and neither blank nor a remark:
+// its rule, or the message saying why it is none.
+void LerLinhaRegra(std::string_view linha, std::string origem, Codificacao cod, std::vector<TextoRegra>* regras,
+                   std::vector<std::string>* erros) {
+  std::string erro = TextoDigitado(origem, cod);
+  if (linha.size() > kMaxBytesRegra) {
+    erro += ": a linha tem mais de ";
+    erro += std::to_string(kMaxBytesRegra);
+    erro += " bytes, e nenhuma regra é tão longa";
+    erros->push_back(erro);
+    return;
+  }
+  std::size_t espaco = 0;
+  while (espaco < linha.size() && !Branco(linha[espaco])) ++espaco;
+  std::string_view palavra = linha.substr(0, espaco), valor = SemBrancos(linha.substr(espaco));
+  std::optional<TipoRegra> tipo = TipoDeNome(palavra);
+  if (!tipo) {
+    erro += ": regra desconhecida '";
+    erro += TextoDigitado(palavra, cod);
+    erro += "' (as regras são bloquear, fixar, excluir, retirar e com-vagas)";
+    erros->push_back(erro);
+  } else if (RegraTemValor(*tipo) && valor.empty()) {
+    erro += ": a regra ";
+    erro += NomeRegra(*tipo);
+    erro += " precisa de um valor";
+    erros->push_back(erro);
+  } else if (!RegraTemValor(*tipo) && !valor.empty()) {
+    erro += ": a regra ";
+    erro += NomeRegra(*tipo);
+    erro += " não leva valor";
+    erros->push_back(erro);
+  } else {
+    regras->push_back({*tipo, std::string(valor), std::move(origem)});
+  }
+}
+
+}  // namespace
+
 void LerFicheiroRegras(std::string_view conteudo, std::string_view nome, Codificacao cod,
                        std::vector<TextoRegra>* regras, std::vector<std::string>* erros) {
   if (cod == Codificacao::Utf8 && conteudo.substr(0, 3) == "\xEF\xBB\xBF") conteudo.remove_prefix(3);
   int64_t numero = 0;
-  while (!conteudo.empty()) {
+  while (!conteudo.empty() && regras->size() <= kMaxRegras && erros->size() <= kMaxErrosRegras) {
     ++numero;
     std::size_t fim = conteudo.find('\n');
     std::string_view linha = conteudo.substr(0, fim);
@@ -78,29 +107,7 @@ void LerFicheiroRegras(std::string_view conteudo, std::string_view nome, Codific
     std::string origem(nome);
     origem += ":";
     origem += std::to_string(numero);
-    std::size_t espaco = 0;
-    while (espaco < linha.size() && !Branco(linha[espaco])) ++espaco;
-    std::string_view palavra = linha.substr(0, espaco), valor = SemBrancos(linha.substr(espaco));
-    std::optional<TipoRegra> tipo = TipoDeNome(palavra);
-    std::string erro = TextoDigitado(origem, cod);
-    if (!tipo) {
-      erro += ": regra desconhecida '";
-      erro += TextoDigitado(palavra, cod);
-      erro += "' (as regras são bloquear, fixar, excluir, retirar e com-vagas)";
-      erros->push_back(erro);
-    } else if (RegraTemValor(*tipo) && valor.empty()) {
-      erro += ": a regra ";
-      erro += NomeRegra(*tipo);
-      erro += " precisa de um valor";
-      erros->push_back(erro);
-    } else if (!RegraTemValor(*tipo) && !valor.empty()) {
-      erro += ": a regra ";
-      erro += NomeRegra(*tipo);
-      erro += " não leva valor";
-      erros->push_back(erro);
-    } else {
-      regras->push_back({*tipo, std::string(valor), origem});
-    }
+    LerLinhaRegra(linha, std::move(origem), cod, regras, erros);
   }
 }
 

@@ -3,6 +3,7 @@
 // was typed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,12 +35,24 @@ std::optional<TipoRegra> TipoDeNome(std::string_view nome);
 // line, "regras.txt:3: bloquear 'sexta'" from a file.
 std::string RotuloRegra(const TextoRegra& regra, Codificacao cod);
 
+// Bounds no real use comes near, so that hostile rules cannot make the
+// program hold or say much more than they are: a catalogue has at most 100
+// turmas in 10 disciplines, so a few hundred rules say all there is to say,
+// and a rule names at most a discipline and a turma. Past kMaxErrosRegras
+// errors the rest are not told.
+inline constexpr std::size_t kMaxRegras = 10000;
+inline constexpr std::size_t kMaxBytesRegra = 4096;
+inline constexpr std::size_t kMaxErrosRegras = 50;
+
 // The rules of a rules file named `nome`: one a line, the rule's name, blanks
 // and its value ("bloquear sexta", "fixar Cálculo=T1", "com-vagas"); a line
 // that starts with # (after blanks) and a blank line are skipped; blanks
 // around the line, a CR before its LF and a UTF-8 byte-order mark at the start
-// are ignored. Appends the rules in order to *regras and one message (UTF-8,
-// without a line end) per line that is not a rule to *erros.
+// are ignored; a line of more than kMaxBytesRegra bytes is no rule. Appends
+// the rules in order to *regras and one message (UTF-8, without a line end)
+// per line that is not a rule to *erros. Stops reading once *regras holds
+// more than kMaxRegras rules or *erros more than kMaxErrosRegras messages
+// (counting those there before), since the caller tells no more than that.
 void LerFicheiroRegras(std::string_view conteudo, std::string_view nome, Codificacao cod,
                        std::vector<TextoRegra>* regras, std::vector<std::string>* erros);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/grelha/semana.h"
 #include "search/avaliar.h"
@@ -73,215 +75,125 @@ constexpr std::string_view kEstilo =
     ".grelha{--ppm:min(1.5px,calc(135mm/var(--m)))}.semana.f .grelha{--ppm:min(1.5px,calc(100mm/var(--m)))}"
     ".a,td,li{print-color-adjust:exact;-webkit-print-color-adjust:exact}.a:hover{height:calc(var(--n)*var(--ppm))}}";
 
-void AnexarInteiro(std::string& s, int64_t v) { s.append(std::to_string(v)); }
-
 // Names decoded and escaped once per page, not once per lesson.
 struct Nomes {
   std::vector<std::string> disciplinas, turmas;
   explicit Nomes(const Catalogo& cat) : disciplinas(MaxDisciplinas + 1), turmas(MaxTurmas + 1) {
     for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-      AnexarEscapado(disciplinas[i], NomeVisivel(cat.Disciplinas[i].Nome.Vista()));
+      AnexarEscapado(disciplinas[i], NomeEmDocumento(cat.Disciplinas[i].Nome.Vista()));
     }
-    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeVisivel(cat.Turmas[t].Nome.Vista()));
+    for (int t = 1; t <= cat.TotalTurmas; ++t) AnexarEscapado(turmas[t], NomeEmDocumento(cat.Turmas[t].Nome.Vista()));
   }
 };
 
-void AnexarCabecalhoHorario(std::string& s, int k, int32_t indice) {
-  s.append("Horário ");
-  AnexarInteiro(s, k);
-  s.append(" (Índice: ");
-  AnexarInteiro(s, indice);
-  s.append(")");
+std::string CabecalhoHorario(int k, int32_t indice) { return fmt::format("Horário {} (Índice: {})", k, indice); }
+
+// The lesson's place, for scripts and tests.
+std::string Fatos(int dia, int32_t inicio, int32_t fim) {
+  return fmt::format(" data-dia=\"{}\" data-inicio=\"{}\" data-fim=\"{}\"", dia, inicio, fim);
 }
 
-void AnexarFatos(std::string& s, int dia, int32_t inicio, int32_t fim) {
-  s.append(" data-dia=\"");
-  AnexarInteiro(s, dia);
-  s.append("\" data-inicio=\"");
-  AnexarInteiro(s, inicio);
-  s.append("\" data-fim=\"");
-  AnexarInteiro(s, fim);
-  s.append("\"");
+std::string Intervalo(int32_t inicio, int32_t fim) { return fmt::format("{}–{}", Relogio(inicio, kCasasHora), Relogio(fim, kCasasHora)); }
+
+void AnexarBloco(Texto& t, const Semana& sem, const Bloco& x, const Nomes& nomes) {
+  t("<div class=\"a c{}\"{} style=\"--i:{};--n:{}", x.disciplina, Fatos(x.dia, x.inicio, x.fim), x.inicio - sem.inicio,
+    x.fim - x.inicio);
+  if (x.faixas > 1) t(";--f:{};--w:{}", x.faixa, x.faixas);
+  t("\"><b>{}</b> {} <i>{}</i></div>\n", nomes.disciplinas[x.disciplina], nomes.turmas[x.turma],
+    Intervalo(x.inicio, x.fim));
 }
 
-void AnexarIntervalo(std::string& s, int32_t inicio, int32_t fim) {
-  s.append(Relogio(inicio));
-  s.append("–");
-  s.append(Relogio(fim));
-}
-
-void AnexarGrelha(std::string& s, const Semana& sem, const Nomes& nomes) {
-  const int32_t total = sem.fim - sem.inicio;
-  s.append("<div class=\"grelha\" data-inicio=\"");
-  AnexarInteiro(s, sem.inicio);
-  s.append("\" data-fim=\"");
-  AnexarInteiro(s, sem.fim);
-  s.append("\" style=\"--m:");
-  AnexarInteiro(s, total);
+void AnexarGrelha(Texto& t, const Semana& sem, const Nomes& nomes) {
   // Where the first whole hour falls, for the darker hour lines.
-  if (sem.inicio % 60 != 0) s.append(";--o:30");
-  s.append("\">\n<div class=\"horas\">");
+  t("<div class=\"grelha\" data-inicio=\"{}\" data-fim=\"{}\" style=\"--m:{}{}\">\n<div class=\"horas\">", sem.inicio,
+    sem.fim, sem.fim - sem.inicio, sem.inicio % 60 != 0 ? ";--o:30" : "");
   // Each label is an hour tall, so each stands on its own hour line.
-  for (int32_t h = (sem.inicio + 59) / 60 * 60; h <= sem.fim; h += 60) {
-    s.append("<b>");
-    s.append(Relogio(h));
-    s.append("</b>");
-  }
-  s.append("</div>\n");
+  for (int32_t h = (sem.inicio + 59) / 60 * 60; h <= sem.fim; h += 60) t("<b>{}</b>", Relogio(h, kCasasHora));
+  t << "</div>\n";
   std::size_t b = 0;
   for (int d : sem.Dias()) {
-    s.append("<div class=\"dia\"><div class=\"cab\">");
-    s.append(NomeDia(d));
-    s.append("</div><div class=\"col\" data-dia=\"");
-    AnexarInteiro(s, d);
-    s.append("\">\n");
-    for (; b < sem.blocos.size() && sem.blocos[b].dia == d; ++b) {
-      const Bloco& x = sem.blocos[b];
-      s.append("<div class=\"a c");
-      AnexarInteiro(s, x.disciplina);
-      s.append("\"");
-      AnexarFatos(s, x.dia, x.inicio, x.fim);
-      s.append(" style=\"--i:");
-      AnexarInteiro(s, x.inicio - sem.inicio);
-      s.append(";--n:");
-      AnexarInteiro(s, x.fim - x.inicio);
-      if (x.faixas > 1) {
-        s.append(";--f:");
-        AnexarInteiro(s, x.faixa);
-        s.append(";--w:");
-        AnexarInteiro(s, x.faixas);
-      }
-      s.append("\"><b>");
-      s.append(nomes.disciplinas[x.disciplina]);
-      s.append("</b> ");
-      s.append(nomes.turmas[x.turma]);
-      s.append(" <i>");
-      AnexarIntervalo(s, x.inicio, x.fim);
-      s.append("</i></div>\n");
-    }
-    s.append("</div></div>\n");
+    t("<div class=\"dia\"><div class=\"cab\">{}</div><div class=\"col\" data-dia=\"{}\">\n", NomeDia(d), d);
+    for (; b < sem.blocos.size() && sem.blocos[b].dia == d; ++b) AnexarBloco(t, sem, sem.blocos[b], nomes);
+    t << "</div></div>\n";
   }
-  s.append("</div>\n");
+  t << "</div>\n";
 }
 
-void AnexarFora(std::string& s, const Semana& sem, const Nomes& nomes) {
-  s.append("<div class=\"fora\"><h3>Aulas fora da grelha</h3><ul>\n");
+void AnexarFora(Texto& t, const Semana& sem, const Nomes& nomes) {
+  t << "<div class=\"fora\"><h3>Aulas fora da grelha</h3><ul>\n";
   for (const AulaFora& f : sem.fora) {
-    s.append("<li class=\"c");
-    AnexarInteiro(s, f.disciplina);
-    s.append("\"");
-    AnexarFatos(s, f.dia, f.inicio, f.fim);
-    s.append("><b>");
-    s.append(nomes.disciplinas[f.disciplina]);
-    s.append("</b> (");
-    s.append(nomes.turmas[f.turma]);
-    s.append("): ");
-    s.append(NomeDia(f.dia));
-    s.append(", ");
-    AnexarIntervalo(s, f.inicio, f.fim);
-    s.append(" — ");
-    s.append(TextoMotivos(f.motivos));
-    s.append("</li>\n");
+    t("<li class=\"c{}\"{}><b>{}</b> ({}): {}, {} — {}</li>\n", f.disciplina, Fatos(f.dia, f.inicio, f.fim),
+      nomes.disciplinas[f.disciplina], nomes.turmas[f.turma], NomeDia(f.dia), Intervalo(f.inicio, f.fim),
+      TextoMotivos(f.motivos));
   }
-  s.append("</ul></div>\n");
+  t << "</ul></div>\n";
 }
 
-void AnexarHorario(std::string& s, const Catalogo& cat, const Horario& listado, int k, const Nomes& nomes) {
+void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k, const Nomes& nomes) {
   Horario h = listado;
   Avaliacao a;
   Avaliar(cat, h, a);
   const Semana sem = MontarSemana(cat, h);
 
-  s.append("<section class=\"horario\" id=\"h");
-  AnexarInteiro(s, k);
-  s.append("\"><h2>");
-  AnexarCabecalhoHorario(s, k, h.Indice);
-  s.append("</h2>\n<div class=\"corpo\"><div class=\"info\">\n");
-  s.append("<table><tr><th>Disciplina<th>Turma<th>Vagas\n");
+  t("<section class=\"horario\" id=\"h{}\"><h2>{}</h2>\n<div class=\"corpo\"><div class=\"info\">\n", k,
+    CabecalhoHorario(k, h.Indice));
+  t << "<table><tr><th>Disciplina<th>Turma<th>Vagas\n";
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    const int t = cat.TurmaEscolhida(i, h.Escolha[i]);
-    s.append("<tr class=\"c");
-    AnexarInteiro(s, i);
-    s.append("\"><td>");
-    s.append(nomes.disciplinas[i]);
-    s.append("<td>");
-    s.append(nomes.turmas[t]);
-    s.append("<td>");
-    AnexarInteiro(s, cat.Turmas[t].Vagas);
-    s.append("\n");
+    const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
+    t("<tr class=\"c{}\"><td>{}<td>{}<td>{}\n", i, nomes.disciplinas[i], nomes.turmas[tu], cat.Turmas[tu].Vagas);
   }
-  s.append("</table>\n<p>Manhãs: ");
-  AnexarInteiro(s, a.Manhas);
-  s.append(" · Tardes: ");
-  AnexarInteiro(s, a.Tardes);
-  s.append(" · Noites: ");
-  AnexarInteiro(s, a.Noites);
-  s.append("<br>Carga semanal: ");
-  s.append(Duracao(a.CargaSemanal));
-  s.append("</p>\n</div><div class=\"semana");
-  if (!sem.fora.empty()) s.append(" f");
-  s.append("\">\n");
+  t("</table>\n<p>Manhãs: {} · Tardes: {} · Noites: {}<br>Carga semanal: {}</p>\n", a.Manhas, a.Tardes, a.Noites,
+    Duracao(a.CargaSemanal));
+  t("</div><div class=\"semana{}\">\n", sem.fora.empty() ? "" : " f");
   if (sem.blocos.empty()) {
-    s.append("<p>Nenhuma aula na grelha.</p>\n");
+    t << "<p>Nenhuma aula na grelha.</p>\n";
   } else {
-    AnexarGrelha(s, sem, nomes);
+    AnexarGrelha(t, sem, nomes);
   }
-  if (!sem.fora.empty()) AnexarFora(s, sem, nomes);
-  s.append("</div></div></section>\n");
+  if (!sem.fora.empty()) AnexarFora(t, sem, nomes);
+  t << "</div></div></section>\n";
+}
+
+// "6 horários; aqui os 3 primeiros." and the like, for the page's header.
+std::string Resumo(int total, int mostrados, int primeiro) {
+  if (total == 0) return "nenhum horário.";
+  Texto t;
+  t << Plural(total, "horário", "horários");
+  if (mostrados == 1) {
+    t("; aqui o horário {}", primeiro);
+  } else if (mostrados < total) {
+    t("; aqui os {} primeiros", mostrados);
+  }
+  t << ".";
+  return t.Tirar();
 }
 
 }  // namespace
+
+std::string_view EstiloGrelha() { return kEstilo; }
 
 std::string PaginaHtml(const Catalogo& cat, const ListaHorarios& lista, const Pagina& pagina) {
   const Nomes nomes(cat);
   const std::string catalogo = EscaparHtml(pagina.catalogo);
   const int mostrados = pagina.ultimo >= pagina.primeiro ? pagina.ultimo - pagina.primeiro + 1 : 0;
 
-  std::string s;
-  s.reserve(4096 + static_cast<std::size_t>(mostrados) * 4096);
-  s.append("<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n");
-  s.append("<meta http-equiv=\"Content-Security-Policy\" content=\"");
-  s.append(kPoliticaSeguranca);
-  s.append("\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Horários — ");
-  s.append(catalogo);
-  s.append("</title>\n<style>");
-  s.append(kEstilo);
-  s.append("</style>\n</head>\n<body>\n<header><h1>Horários</h1>\n<p>Catálogo <b>");
-  s.append(catalogo);
-  s.append("</b>: ");
-  const int total = lista.NumHorarios;
-  if (total == 0) {
-    s.append("nenhum horário.");
-  } else {
-    AnexarInteiro(s, total);
-    s.append(total == 1 ? " horário" : " horários");
-    if (mostrados == 1) {
-      s.append("; aqui o horário ");
-      AnexarInteiro(s, pagina.primeiro);
-    } else if (mostrados < total) {
-      s.append("; aqui os ");
-      AnexarInteiro(s, mostrados);
-      s.append(" primeiros");
-    }
-    s.append(".");
-  }
-  s.append("</p></header>\n");
+  Texto t;
+  t.Reservar(4096 + static_cast<std::size_t>(mostrados) * 4096);
+  t("<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"{}\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Horários — {}</title>\n"
+    "<style>{}</style>\n</head>\n<body>\n<header><h1>Horários</h1>\n<p>Catálogo <b>{}</b>: {}</p></header>\n",
+    kPoliticaSeguranca, catalogo, kEstilo, catalogo, Resumo(lista.NumHorarios, mostrados, pagina.primeiro));
   if (mostrados > 0) {
-    s.append("<nav><ol>\n");
+    t << "<nav><ol>\n";
     for (int k = pagina.primeiro; k <= pagina.ultimo; ++k) {
-      s.append("<li value=\"");
-      AnexarInteiro(s, k);
-      s.append("\"><a href=\"#h");
-      AnexarInteiro(s, k);
-      s.append("\">");
-      AnexarCabecalhoHorario(s, k, lista.Horarios[k].Indice);
-      s.append("</a>\n");
+      t("<li value=\"{0}\"><a href=\"#h{0}\">{1}</a>\n", k, CabecalhoHorario(k, lista.Horarios[k].Indice));
     }
-    s.append("</ol></nav>\n");
+    t << "</ol></nav>\n";
   }
-  for (int k = pagina.primeiro; k <= pagina.ultimo; ++k) AnexarHorario(s, cat, lista.Horarios[k], k, nomes);
-  s.append("</body>\n</html>\n");
-  return s;
+  for (int k = pagina.primeiro; k <= pagina.ultimo; ++k) AnexarHorario(t, cat, lista.Horarios[k], k, nomes);
+  t << "</body>\n</html>\n";
+  return t.Tirar();
 }
 
 }  // namespace horarios::ferramentas::grelha

@@ -18,6 +18,11 @@ inline constexpr std::string_view kPoliticaSeguranca = "default-src 'none'; styl
 void AnexarEscapado(std::string& saida, std::string_view utf8);
 std::string EscaparHtml(std::string_view utf8);
 
+// The page's style sheet (what its <style> holds): the grid, its lessons and
+// one colour per discipline (classes c1 to c10), for other pages that draw
+// the same grid with the same markup. Never changes while the program runs.
+std::string_view EstiloGrelha();
+
 // What the page shows: timetables `primeiro` to `ultimo` of the list (from 1,
 // within it; none when ultimo < primeiro), and the catalogue's name as the
 // user gave it, UTF-8, for the title.

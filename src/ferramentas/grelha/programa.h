@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 
 namespace horarios::ferramentas::grelha {
@@ -22,30 +25,17 @@ struct Opcoes {
   bool texto = false;              // the terminal's grids, not the page
 };
 
-enum class Pedido { Executar, Ajuda, Versao, Erro };
+// The command line's options and --help.
+const Descricao& DescricaoGrelha();
 
-struct LinhaDeComando {
-  Pedido pedido = Pedido::Erro;
-  Opcoes opcoes;
-  std::string erro;  // for Pedido::Erro: what is wrong, UTF-8, no program name
-};
-
-// Parses argv with getopt_long (restarting its scan, so it may be called
-// again). `cod` is how typed text is shown back in messages.
-LinhaDeComando LerLinhaDeComando(int argc, char* const argv[], Codificacao cod);
-
-// The --help text, UTF-8.
-std::string TextoAjuda();
-
-struct Resultado {
-  int estado = 0;
-  std::string saida;  // the page (UTF-8) or the grids (in `cod`); empty on failure
-  std::string erros;  // UTF-8 lines for standard error; empty on success
-};
+// horarios-grelha on its arguments (argument 0 left out): the catalogue read,
+// the page or the grids written. Its exit status.
+int Correr(std::span<const std::string> argumentos, Ambiente& ambiente);
 
 // The whole run on the catalogue's bytes: horarios's reader and search, then
-// the page or the grids. Status 0 with the output; 2, with nothing to write,
-// when horarios would stop on the catalogue or timetable K is not there.
+// the page (UTF-8) or the grids (in `cod`) as the output. Status 0 with the
+// output; 2, with no output and one line, when horarios would stop on the
+// catalogue or timetable K is not there.
 Resultado Executar(std::string_view catalogo, const Opcoes& opcoes, Codificacao cod);
 
 }  // namespace horarios::ferramentas::grelha

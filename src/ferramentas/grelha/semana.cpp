@@ -1,9 +1,6 @@
 #include "ferramentas/grelha/semana.h"
 
 #include <algorithm>
-#include <cstdio>
-
-#include "ferramentas/comum/terminal.h"
 
 namespace horarios::ferramentas::grelha {
 
@@ -104,35 +101,6 @@ std::string TextoMotivos(unsigned motivos) {
     if (!r.empty()) r += ", ";
     r += t.texto;
   }
-  return r;
-}
-
-std::string Relogio(int32_t minutos) {
-  const int64_t m = minutos;
-  const int64_t a = m < 0 ? -m : m;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%02lld:%02lld", m < 0 ? "-" : "", static_cast<long long>(a / 60),
-                static_cast<long long>(a % 60));
-  return buf;
-}
-
-std::string Duracao(int32_t minutos) {
-  const int32_t h = minutos / 60;
-  const int32_t r = minutos - 60 * h;
-  std::string s = std::to_string(h);
-  s += "h";
-  if (r != 0) {
-    s += " ";
-    s += std::to_string(r);
-    s += "min";
-  }
-  return s;
-}
-
-std::string NomeDia(int dia) {
-  if (dia >= 1 && dia <= NumDias) return Latin1ParaUtf8(DiasSemana(dia));
-  std::string r = "dia ";
-  r += std::to_string(dia);
   return r;
 }
 

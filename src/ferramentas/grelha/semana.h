@@ -14,8 +14,8 @@
 
 namespace horarios::ferramentas::grelha {
 
-inline constexpr int32_t kPasso = 30;         // minutes a grid row spans
-inline constexpr int32_t kMinutosDia = 1440;  // 24:00
+inline constexpr int32_t kPasso = 30;  // minutes a grid row spans
+inline constexpr int kCasasHora = 2;   // clock times as "08:05"
 
 // A lesson drawn in the grid. Lessons that overlap on a day (only lessons of
 // one turma can: the search rejects clashes between turmas) share the
@@ -66,16 +66,5 @@ Semana MontarSemana(const Catalogo& cat, const Horario& h);
 // The reasons as Portuguese words joined by ", " ("dia fora de 1 a 7, começa
 // antes das 00:00"). UTF-8.
 std::string TextoMotivos(unsigned motivos);
-
-// A minute count as a clock time: "08:05", "24:00", "25:30", "-01:30",
-// "-35791394:08". Any 32-bit count, without overflow.
-std::string Relogio(int32_t minutos);
-
-// A minute count as a duration, as horarios's report writes it but without
-// padding: "26h", "3h 30min", "-1h -30min".
-std::string Duracao(int32_t minutos);
-
-// A day's Portuguese name ("Terça", UTF-8) for 1..7, "dia N" otherwise.
-std::string NomeDia(int dia);
 
 }  // namespace horarios::ferramentas::grelha

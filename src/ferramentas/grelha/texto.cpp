@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/grelha/semana.h"
 #include "search/avaliar.h"
 
@@ -12,7 +14,7 @@ Glifos GlifosDeNome(std::string_view latin1) {
   r.reserve(latin1.size());
   for (char b : latin1) {
     std::string v = NomeVisivel(std::string_view(&b, 1));
-    const int largura = v.size() == 4 && v[0] == '\\' ? 4 : 1;
+    const int largura = v[0] == '\\' ? static_cast<int>(v.size()) : 1;  // \xNN or \\, all ASCII
     r.push_back({std::move(v), largura});
   }
   return r;
@@ -82,26 +84,81 @@ Glifos Juntar(Glifos a, const Glifos& b) {
 }
 
 // A rule across the grid: the left, middle and right joints for its place.
-void Regua(std::string& s, const Linhas& l, int dias, int largura, const char* esq, const char* meio,
-           const char* dir) {
+void Regua(Texto& t, const Linhas& l, int dias, int largura, const char* esq, const char* meio, const char* dir) {
   auto traco = [&](int n) {
-    for (int i = 0; i < n; ++i) s += l.horizontal;
+    for (int i = 0; i < n; ++i) t << l.horizontal;
   };
-  s += esq;
+  t << esq;
   traco(kLarguraHora);
   for (int d = 0; d < dias; ++d) {
-    s += meio;
+    t << meio;
     traco(largura);
   }
-  s += dir;
-  s += "\n";
+  t << dir << "\n";
 }
 
-// The grid of one week. `incompletas` receives the blocks whose label the
-// grid cannot show whole, because another lesson shares one of its half
-// hours (lessons that overlap, or that start or end off the half hour), so
-// they can be listed below it.
-void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codificacao cod,
+// Which block, and which of its label lines, a cell of the grid shows.
+struct Celula {
+  const Bloco* bloco = nullptr;
+  int linha = 0;
+};
+
+// The rows a block spans: from the one its start falls in to the one its end
+// reaches into.
+int PrimeiraLinha(const Semana& sem, const Bloco& b) { return (b.inicio - sem.inicio) / kPasso; }
+int UltimaLinha(const Semana& sem, const Bloco& b) { return (b.fim - sem.inicio + kPasso - 1) / kPasso - 1; }
+
+// The cells of day `dia`'s column (`coluna`, one per row). `incompletas`
+// receives the blocks whose label the grid cannot show whole, because another
+// lesson shares one of its half hours (lessons that overlap, or that start or
+// end off the half hour), so they can be listed below it.
+void OcuparColuna(const Semana& sem, int dia, Celula* coluna, std::vector<const Bloco*>& incompletas) {
+  for (const Bloco& b : sem.blocos) {
+    if (b.dia != dia) continue;
+    const int primeira = PrimeiraLinha(sem, b);
+    for (int r = primeira; r <= UltimaLinha(sem, b); ++r) {
+      Celula& x = coluna[r];
+      // A block takes a cell that is free, or its own first row from a
+      // block that started earlier; never the first row of another.
+      const bool livre = x.bloco == nullptr;
+      const bool tomar = r == primeira && !livre && x.linha != 0;
+      if (!livre && !tomar) continue;
+      x.bloco = &b;
+      x.linha = r - primeira;
+    }
+  }
+  for (const Bloco& b : sem.blocos) {
+    if (b.dia != dia) continue;
+    // Its label takes up to three rows: name, turma, times.
+    const int rotulo = std::min(UltimaLinha(sem, b) - PrimeiraLinha(sem, b) + 1, 3);
+    for (int k = 0; k < rotulo; ++k) {
+      const Celula& x = coluna[PrimeiraLinha(sem, b) + k];
+      if (x.bloco != &b || x.linha != k) {
+        incompletas.push_back(&b);
+        break;
+      }
+    }
+  }
+}
+
+// What a cell of a block shows of its label: as much as the block's height
+// holds, line by line.
+Glifos Rotulo(const Catalogo& cat, const Semana& sem, const Celula& x) {
+  const Bloco& b = *x.bloco;
+  const int altura = UltimaLinha(sem, b) - PrimeiraLinha(sem, b) + 1;
+  const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista());
+  const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista());
+  const std::string tempo = Relogio(b.inicio, kCasasHora) + "-" + Relogio(b.fim, kCasasHora);
+  if (altura == 1) return Juntar(Juntar(disciplina, GlifosDeTexto(" ")), turma);
+  if (x.linha == 0) return disciplina;
+  if (altura == 2) return Juntar(Juntar(turma, GlifosDeTexto(" ")), GlifosDeTexto(tempo));
+  if (x.linha == 1) return turma;
+  if (x.linha == 2) return GlifosDeTexto(tempo);
+  return {};
+}
+
+// The grid of one week: a column per day used, a row per half hour.
+void AnexarGrade(Texto& t, const Semana& sem, const Catalogo& cat, Codificacao cod,
                  std::vector<const Bloco*>& incompletas) {
   const Linhas& l = cod == Codificacao::Utf8 ? kCaixa : kAscii;
   const std::vector<int> dias = sem.Dias();
@@ -109,192 +166,95 @@ void AnexarGrade(std::string& s, const Semana& sem, const Catalogo& cat, Codific
   // "│08:00" then "│cell" per day, then the closing "│".
   const int largura = std::min(kLarguraDia, (kLarguraMaxima - kLarguraHora - 2) / n - 1);
   const int linhas = sem.Linhas();
-
-  // Which block, and which of its label lines, each cell shows.
-  struct Celula {
-    const Bloco* bloco = nullptr;
-    int linha = 0;
-  };
   std::vector<Celula> celulas(static_cast<std::size_t>(n * linhas));
-  auto celula = [&](int coluna, int linha) -> Celula& {
-    return celulas[static_cast<std::size_t>(coluna * linhas + linha)];
-  };
-  auto primeiraLinha = [&](const Bloco& b) { return (b.inicio - sem.inicio) / kPasso; };
-  auto ultimaLinha = [&](const Bloco& b) { return (b.fim - sem.inicio + kPasso - 1) / kPasso - 1; };
-  for (int c = 0; c < n; ++c) {
-    const int dia = dias[static_cast<std::size_t>(c)];
-    for (const Bloco& b : sem.blocos) {
-      if (b.dia != dia) continue;
-      const int primeira = primeiraLinha(b);
-      for (int r = primeira; r <= ultimaLinha(b); ++r) {
-        Celula& x = celula(c, r);
-        // A block takes a cell that is free, or its own first row from a
-        // block that started earlier; never the first row of another.
-        const bool livre = x.bloco == nullptr;
-        const bool tomar = r == primeira && !livre && x.linha != 0;
-        if (!livre && !tomar) continue;
-        x.bloco = &b;
-        x.linha = r - primeira;
-      }
-    }
-    for (const Bloco& b : sem.blocos) {
-      if (b.dia != dia) continue;
-      // Its label takes up to three rows: name, turma, times.
-      const int rotulo = std::min(ultimaLinha(b) - primeiraLinha(b) + 1, 3);
-      for (int k = 0; k < rotulo; ++k) {
-        const Celula& x = celula(c, primeiraLinha(b) + k);
-        if (x.bloco != &b || x.linha != k) {
-          incompletas.push_back(&b);
-          break;
-        }
-      }
-    }
-  }
+  auto coluna = [&](int c) { return &celulas[static_cast<std::size_t>(c * linhas)]; };
+  for (int c = 0; c < n; ++c) OcuparColuna(sem, dias[static_cast<std::size_t>(c)], coluna(c), incompletas);
 
-  Regua(s, l, n, largura, l.cantoSE, l.tSuperior, l.cantoSD);
-  s += l.vertical;
-  s.append(static_cast<std::size_t>(kLarguraHora), ' ');
-  for (int d : dias) {
-    s += l.vertical;
-    s += " ";
-    s += Ajustar(GlifosDeTexto(NomeDia(d)), largura - 1, cod);
-  }
-  s += l.vertical;
-  s += "\n";
-  Regua(s, l, n, largura, l.tEsquerdo, l.cruz, l.tDireito);
+  Regua(t, l, n, largura, l.cantoSE, l.tSuperior, l.cantoSD);
+  t("{}{:{}}", l.vertical, "", kLarguraHora);
+  for (int d : dias) t("{} {}", l.vertical, Ajustar(GlifosDeTexto(NomeDia(d)), largura - 1, cod));
+  t("{}\n", l.vertical);
+  Regua(t, l, n, largura, l.tEsquerdo, l.cruz, l.tDireito);
+  // Pieces appended as they are: a page of a thousand grids is mostly these.
   for (int r = 0; r < linhas; ++r) {
-    s += l.vertical;
-    s += Relogio(sem.inicio + r * kPasso);
+    t << l.vertical << Relogio(sem.inicio + r * kPasso, kCasasHora);
     for (int c = 0; c < n; ++c) {
-      s += l.vertical;
-      const Celula& x = celula(c, r);
+      const Celula& x = coluna(c)[r];
+      t << l.vertical;
       if (x.bloco == nullptr) {
-        s.append(static_cast<std::size_t>(largura), ' ');
-        continue;
+        t.Brancos(static_cast<std::size_t>(largura));
+      } else {
+        t << l.barra << Ajustar(Rotulo(cat, sem, x), largura - 1, cod);
       }
-      const Bloco& b = *x.bloco;
-      const int primeira = (b.inicio - sem.inicio) / kPasso;
-      const int ultima = (b.fim - sem.inicio + kPasso - 1) / kPasso - 1;
-      const int altura = ultima - primeira + 1;
-      const Glifos disciplina = GlifosDeNome(cat.Disciplinas[b.disciplina].Nome.Vista());
-      const Glifos turma = GlifosDeNome(cat.Turmas[b.turma].Nome.Vista());
-      std::string tempo = Relogio(b.inicio);
-      tempo += "-";
-      tempo += Relogio(b.fim);
-      // The label over the block's rows: as much as its height holds.
-      Glifos texto;
-      if (altura == 1) {
-        texto = Juntar(Juntar(disciplina, GlifosDeTexto(" ")), turma);
-      } else if (x.linha == 0) {
-        texto = disciplina;
-      } else if (altura == 2) {
-        texto = Juntar(Juntar(turma, GlifosDeTexto(" ")), GlifosDeTexto(tempo));
-      } else if (x.linha == 1) {
-        texto = turma;
-      } else if (x.linha == 2) {
-        texto = GlifosDeTexto(tempo);
-      }
-      s += l.barra;
-      s += Ajustar(texto, largura - 1, cod);
     }
-    s += l.vertical;
-    s += "\n";
+    t << l.vertical << "\n";
   }
-  Regua(s, l, n, largura, l.cantoIE, l.tInferior, l.cantoID);
+  Regua(t, l, n, largura, l.cantoIE, l.tInferior, l.cantoID);
 }
 
 // "  Disciplina (Turma): Segunda, 08:00-09:00" and, on the same line when
 // it fits or else on the next, the note after it.
-void AnexarAulaListada(std::string& s, const Catalogo& cat, int disciplina, int turma, int dia, int32_t inicio,
+void AnexarAulaListada(Texto& t, const Catalogo& cat, int disciplina, int turma, int dia, int32_t inicio,
                        int32_t fim, std::string_view nota, Codificacao cod) {
-  std::string linha = "  ";
-  const Glifos nome = GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista());
-  const Glifos nomeTurma = GlifosDeNome(cat.Turmas[turma].Nome.Vista());
   // Cut to their widths, then the padding dropped: the text runs on.
-  auto semFolga = [](std::string t) {
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
+  auto semFolga = [](std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
   };
-  linha += semFolga(Ajustar(nome, kLarguraNomeFora, cod));
-  linha += " (";
-  linha += semFolga(Ajustar(nomeTurma, kLarguraTurma, cod));
-  linha += "): ";
-  linha += NomeDia(dia);
-  linha += ", ";
-  linha += Relogio(inicio);
-  linha += "-";
-  linha += Relogio(fim);
-  if (Colunas(linha) + 2 + Colunas(nota) <= kLarguraMaxima) {
-    linha += ": ";
-  } else {
-    linha += ":\n      ";
-  }
-  linha += nota;
-  s += linha;
-  s += "\n";
+  const std::string linha =
+      fmt::format("  {} ({}): {}, {}-{}", semFolga(Ajustar(GlifosDeNome(cat.Disciplinas[disciplina].Nome.Vista()), kLarguraNomeFora, cod)),
+                  semFolga(Ajustar(GlifosDeNome(cat.Turmas[turma].Nome.Vista()), kLarguraTurma, cod)), NomeDia(dia),
+                  Relogio(inicio, kCasasHora), Relogio(fim, kCasasHora));
+  const bool cabe = Colunas(linha) + 2 + Colunas(nota) <= kLarguraMaxima;
+  t("{}{}{}\n", linha, cabe ? ": " : ":\n      ", nota);
 }
 
-void AnexarHorario(std::string& s, const Catalogo& cat, const Horario& listado, int k, Codificacao cod) {
+int Largura(const Glifos& g) {
+  int n = 0;
+  for (const Glifo& x : g) n += x.largura;
+  return n;
+}
+
+void AnexarHorario(Texto& t, const Catalogo& cat, const Horario& listado, int k, Codificacao cod) {
   Horario h = listado;
   Avaliacao a;
   Avaliar(cat, h, a);
   const Semana sem = MontarSemana(cat, h);
 
-  s += "Horário ";
-  s += std::to_string(k);
-  s += " (Índice: ";
-  s += std::to_string(h.Indice);
-  s += ")\n";
+  t("Horário {} (Índice: {})\n", k, h.Indice);
   int largDisciplina = 0, largTurma = 0;
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    auto largura = [](const Glifos& g) {
-      int n = 0;
-      for (const Glifo& x : g) n += x.largura;
-      return n;
-    };
-    const int t = cat.TurmaEscolhida(i, h.Escolha[i]);
-    largDisciplina = std::max(largDisciplina, largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista())));
-    largTurma = std::max(largTurma, largura(GlifosDeNome(cat.Turmas[t].Nome.Vista())));
+    const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
+    largDisciplina = std::max(largDisciplina, Largura(GlifosDeNome(cat.Disciplinas[i].Nome.Vista())));
+    largTurma = std::max(largTurma, Largura(GlifosDeNome(cat.Turmas[tu].Nome.Vista())));
   }
   largDisciplina = std::min(largDisciplina, kLarguraDisciplina);
   largTurma = std::min(largTurma, kLarguraTurma);
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    const int t = cat.TurmaEscolhida(i, h.Escolha[i]);
-    s += "  ";
-    s += Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista()), largDisciplina, cod);
-    s += "  ";
-    s += Ajustar(GlifosDeNome(cat.Turmas[t].Nome.Vista()), largTurma, cod);
-    s += "  (";
-    s += std::to_string(cat.Turmas[t].Vagas);
-    s += " vagas)\n";
+    const int tu = cat.TurmaEscolhida(i, h.Escolha[i]);
+    t("  {}  {}  ({} vagas)\n", Ajustar(GlifosDeNome(cat.Disciplinas[i].Nome.Vista()), largDisciplina, cod),
+      Ajustar(GlifosDeNome(cat.Turmas[tu].Nome.Vista()), largTurma, cod), cat.Turmas[tu].Vagas);
   }
-  s += "  Manhãs: ";
-  s += std::to_string(a.Manhas);
-  s += " · Tardes: ";
-  s += std::to_string(a.Tardes);
-  s += " · Noites: ";
-  s += std::to_string(a.Noites);
-  s += " · Carga semanal: ";
-  s += Duracao(a.CargaSemanal);
-  s += "\n";
+  t("  Manhãs: {} · Tardes: {} · Noites: {} · Carga semanal: {}\n", a.Manhas, a.Tardes, a.Noites,
+    Duracao(a.CargaSemanal));
 
   std::vector<const Bloco*> incompletas;
   if (sem.blocos.empty()) {
-    s += "  (nenhuma aula na grelha)\n";
+    t << "  (nenhuma aula na grelha)\n";
   } else {
-    AnexarGrade(s, sem, cat, cod, incompletas);
+    AnexarGrade(t, sem, cat, cod, incompletas);
   }
   if (!incompletas.empty()) {
-    s += "Aulas que a grelha não mostra inteiras:\n";
+    t << "Aulas que a grelha não mostra inteiras:\n";
     for (const Bloco* b : incompletas) {
-      AnexarAulaListada(s, cat, b->disciplina, b->turma, b->dia, b->inicio, b->fim,
+      AnexarAulaListada(t, cat, b->disciplina, b->turma, b->dia, b->inicio, b->fim,
                         "partilha meia hora com outra aula", cod);
     }
   }
   if (!sem.fora.empty()) {
-    s += "Aulas fora da grelha:\n";
+    t << "Aulas fora da grelha:\n";
     for (const AulaFora& f : sem.fora) {
-      AnexarAulaListada(s, cat, f.disciplina, f.turma, f.dia, f.inicio, f.fim, TextoMotivos(f.motivos), cod);
+      AnexarAulaListada(t, cat, f.disciplina, f.turma, f.dia, f.inicio, f.fim, TextoMotivos(f.motivos), cod);
     }
   }
 }
@@ -303,15 +263,13 @@ void AnexarHorario(std::string& s, const Catalogo& cat, const Horario& listado, 
 
 std::string GrelhasEmTexto(const Catalogo& cat, const ListaHorarios& lista, int primeiro, int ultimo,
                            Codificacao cod) {
-  std::string s;
-  if (lista.NumHorarios == 0) {
-    s = "O catálogo não dá nenhum horário.\n";
-  }
+  Texto t;
+  if (lista.NumHorarios == 0) t << "O catálogo não dá nenhum horário.\n";
   for (int k = primeiro; k <= ultimo; ++k) {
-    if (k > primeiro) s += "\n";
-    AnexarHorario(s, cat, lista.Horarios[k], k, cod);
+    if (k > primeiro) t << "\n";
+    AnexarHorario(t, cat, lista.Horarios[k], k, cod);
   }
-  return ParaTerminal(s, cod);
+  return ParaTerminal(t.Ver(), cod);
 }
 
 }  // namespace horarios::ferramentas::grelha

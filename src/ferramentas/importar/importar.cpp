@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/mensagens.h"
@@ -35,18 +36,12 @@ constexpr std::array<std::string_view, kNumColunas> kChaves{"disciplina", "turma
 constexpr std::array<std::string_view, kNumColunas> kMostrar{"disciplina", "turma", "vagas", "dia",
                                                              "início",     "duração", "fim"};
 
-std::string_view SemBrancos(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool Controlo(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-std::string Hex(char32_t c) {
-  char b[8];
-  std::snprintf(b, sizeof b, "\\x%02X", static_cast<unsigned>(c));
-  return b;
+// A row of the sheet with nothing in it but blanks.
+bool RegistoEmBranco(const Registo& r) {
+  for (const std::string& c : r.campos) {
+    if (!SemBrancos(c).empty()) return false;
+  }
+  return true;
 }
 
 // A value from the table (UTF-8) as a message shows it: control characters
@@ -65,7 +60,7 @@ std::string Visivel(std::string_view utf8) {
       ++i;
     }
     if (Controlo(c)) {
-      r += Hex(c);
+      AcrescentarHex(r, static_cast<unsigned char>(c));
     } else {
       AcrescentarUtf8(r, c);
     }
@@ -116,12 +111,6 @@ std::string LetraDaColuna(std::size_t n) {
     n /= 26;
   }
   return r;
-}
-
-std::string Hora(int32_t minutos) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%d:%02d", static_cast<int>(minutos / 60), static_cast<int>(minutos % 60));
-  return b;
 }
 
 // A clock time as spreadsheets export it: the forms people type, and also
@@ -232,6 +221,33 @@ class Importador {
   std::optional<Nome> ConverterNome(int64_t linha, std::string_view utf8, std::size_t maximo, std::string_view oque);
   DisciplinaI* AchaDisciplina(int64_t linha, std::string_view chave);
   TurmaI* AchaTurma(int64_t linha, DisciplinaI& d, std::string_view chave);
+
+  // The steps of a data row, in order. Each reports what it finds; the
+  // first three, when they report, leave the rest of the row unread.
+  struct Valores {
+    std::optional<int> vagas;
+    std::optional<int> dia;
+    std::optional<int32_t> inicio;
+    int32_t duracao = -1;  // minutes; -1 while unknown (GCC 12 warns falsely on an optional here)
+  };
+  // The value of column `c` on the row, blanks stripped; empty where it has none.
+  std::string_view Valor(const Registo& r, int c) const;
+  // The columns every lesson needs a value in: the end's or the duration's, as the header has.
+  std::array<int, 6> ColunasDaAula() const {
+    return {kDisciplina, kTurma, kVagas, kDia, kInicio, coluna_[kDuracao] ? int{kDuracao} : int{kFim}};
+  }
+  bool CamposAMais(const Registo& r);
+  bool CamposPartidos(const Registo& r);
+  bool RepeteCabecalho(const Registo& r);
+  void FaltamValores(const Registo& r);
+  Valores LerValores(const Registo& r);
+  // The lesson's length in minutes from its duration, or from its end; -1 after reporting why not.
+  int32_t LerDuracao(int64_t linha, std::string_view texto, std::optional<int32_t> inicio);
+  int32_t LerFim(int64_t linha, std::string_view texto, std::optional<int32_t> inicio);
+  // The row's turma, found or added; nothing when the row names none that can be kept.
+  TurmaI* Agrupar(const Registo& r, const Valores& v);
+  // Counts the row's lesson against horarios's limit, and keeps it when it is whole.
+  void JuntarAula(int64_t linha, TurmaI& turma, const Valores& v);
 
   std::string tabela_;
   OpcoesImportar opcoes_;
@@ -362,7 +378,7 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
       std::string m = "o nome ";
       m += oque;
       m += " tem um carácter de controlo (";
-      m += Hex(c);
+      AcrescentarHex(m, static_cast<unsigned char>(c));
       m += ")";
       Erro(linha, m);
       return std::nullopt;
@@ -478,14 +494,22 @@ TurmaI* Importador::AchaTurma(int64_t linha, DisciplinaI& d, std::string_view ch
 }
 
 bool Importador::Linha(const Registo& r) {
-  bool vazia = true;
-  for (const std::string& c : r.campos) {
-    if (!SemBrancos(c).empty()) vazia = false;
-  }
-  if (vazia) return true;  // a blank row of the sheet
+  if (RegistoEmBranco(r)) return true;  // a blank row of the sheet
   temLinhas_ = true;
-  const int64_t linha = r.linha;
+  if (CamposAMais(r) || CamposPartidos(r) || RepeteCabecalho(r)) return !parou_;
+  FaltamValores(r);
+  const Valores v = LerValores(r);
+  TurmaI* turma = Agrupar(r, v);
+  if (turma != nullptr) JuntarAula(r.linha, *turma, v);
+  return !parou_;
+}
 
+std::string_view Importador::Valor(const Registo& r, int c) const {
+  if (!coluna_[c] || *coluna_[c] >= r.campos.size()) return {};
+  return SemBrancos(r.campos[*coluna_[c]]);
+}
+
+bool Importador::CamposAMais(const Registo& r) {
   // Values past the named columns: a value holding the separator unquoted
   // splits in two and shifts the rest, so nothing else on the row is sure.
   for (std::size_t i = largura_; i < r.campos.size(); ++i) {
@@ -497,10 +521,14 @@ bool Importador::Linha(const Registo& r) {
       m += " colunas do cabeçalho; um valor que contenha '";
       m += separador_;
       m += "' tem de estar entre aspas";
-      Erro(linha, m);
-      return !parou_;
+      Erro(r.linha, m);
+      return true;
     }
   }
+  return false;
+}
+
+bool Importador::CamposPartidos(const Registo& r) {
   bool partida = false;
   for (std::size_t i = 0; i < r.campos.size(); ++i) {
     const std::string& c = r.campos[i];
@@ -510,164 +538,173 @@ bool Importador::Linha(const Registo& r) {
       m += " tem uma mudança de linha dentro de aspas, e a linha só acaba na linha ";
       m += std::to_string(r.linhaFim);
       m += "; feche as aspas ou tire a mudança de linha";
-      Erro(linha, m);
+      Erro(r.linha, m);
       partida = true;
     } else if (c.find('\0') != std::string::npos) {
       std::string m = "o valor da coluna ";
       m += NomeDaColuna(i);
       m += " tem um byte nulo (NUL)";
-      Erro(linha, m);
+      Erro(r.linha, m);
       partida = true;
     }
   }
-  if (partida) return !parou_;
+  return partida;
+}
 
-  auto valor = [&](int c) -> std::string_view {
-    if (!coluna_[c] || *coluna_[c] >= r.campos.size()) return {};
-    return SemBrancos(r.campos[*coluna_[c]]);
-  };
-  const int colunaTempo = coluna_[kDuracao] ? kDuracao : kFim;
+bool Importador::RepeteCabecalho(const Registo& r) {
   // Two exports pasted into one file: the second header, said once.
-  bool cabecalho = true;
-  for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
-    if (Dobrar(valor(c)) != kChaves[c]) cabecalho = false;
+  for (int c : ColunasDaAula()) {
+    if (Dobrar(Valor(r, c)) != kChaves[c]) return false;
   }
-  if (cabecalho) {
-    std::string m = "esta linha repete o cabeçalho da linha ";
-    m += std::to_string(linhaCabecalho_);
-    m += "; tire-a";
-    Erro(linha, m);
-    return !parou_;
-  }
+  std::string m = "esta linha repete o cabeçalho da linha ";
+  m += std::to_string(linhaCabecalho_);
+  m += "; tire-a";
+  Erro(r.linha, m);
+  return true;
+}
+
+void Importador::FaltamValores(const Registo& r) {
   std::vector<std::string> faltam;
-  for (int c : {int{kDisciplina}, int{kTurma}, int{kVagas}, int{kDia}, int{kInicio}, colunaTempo}) {
-    if (valor(c).empty()) {
+  for (int c : ColunasDaAula()) {
+    if (Valor(r, c).empty()) {
       std::string n = "'";
       n += kMostrar[c];
       n += "'";
       faltam.push_back(n);
     }
   }
-  if (!faltam.empty()) {
-    std::string m = faltam.size() == 1 ? "falta o valor de " : "faltam os valores de ";
-    m += Enumeracao(faltam);
-    Erro(linha, m);
-  }
+  if (faltam.empty()) return;
+  std::string m = faltam.size() == 1 ? "falta o valor de " : "faltam os valores de ";
+  m += Enumeracao(faltam);
+  Erro(r.linha, m);
+}
 
-  std::optional<int> vagas;
-  if (!valor(kVagas).empty()) {
-    vagas = LerVagas(valor(kVagas));
-    if (!vagas) {
+Importador::Valores Importador::LerValores(const Registo& r) {
+  Valores v;
+  const int64_t linha = r.linha;
+  if (!Valor(r, kVagas).empty()) {
+    v.vagas = LerVagas(Valor(r, kVagas));
+    if (!v.vagas) {
       std::string m = "vagas ";
-      m += Citado(valor(kVagas));
+      m += Citado(Valor(r, kVagas));
       m += " inválidas: escreva um número inteiro de 0 a ";
       m += std::to_string(kMaxVagas);
       Erro(linha, m);
     }
   }
-  std::optional<int> dia;
-  if (!valor(kDia).empty()) {
-    dia = LerDia(valor(kDia));
-    if (!dia) {
+  if (!Valor(r, kDia).empty()) {
+    v.dia = LerDia(Valor(r, kDia));
+    if (!v.dia) {
       std::string m = "dia ";
-      m += Citado(valor(kDia));
+      m += Citado(Valor(r, kDia));
       m += " inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
            "(segunda, seg, 2ª…)";
       Erro(linha, m);
     }
   }
-  std::optional<int32_t> inicio;
-  if (!valor(kInicio).empty()) {
-    inicio = LerHoraDaFolha(valor(kInicio));
-    if (!inicio) {
+  if (!Valor(r, kInicio).empty()) {
+    v.inicio = LerHoraDaFolha(Valor(r, kInicio));
+    if (!v.inicio) {
       std::string m = "início ";
-      m += Citado(valor(kInicio));
+      m += Citado(Valor(r, kInicio));
       m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
       Erro(linha, m);
     }
   }
-  int32_t duracao = -1;  // minutes; -1 while unknown (GCC 12 warns falsely on an optional here)
-  if (colunaTempo == kDuracao && !valor(kDuracao).empty()) {
-    std::optional<int32_t> lida = LerHoraDaFolha(valor(kDuracao));
-    if (!lida) {
-      std::string m = "duração ";
-      m += Citado(valor(kDuracao));
-      m += " inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)";
-      Erro(linha, m);
-    } else if (*lida == 0) {
-      Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
-    } else if (inicio && *inicio + *lida > 24 * 60) {
-      std::string m = "a aula começa às ";
-      m += Hora(*inicio);
-      m += " e dura ";
-      m += Hora(*lida);
-      m += ": acabaria às ";
-      m += Hora(*inicio + *lida);
-      m += ", depois da meia-noite";
-      Erro(linha, m);
-    } else {
-      duracao = *lida;
-    }
-  } else if (colunaTempo == kFim && !valor(kFim).empty()) {
-    std::optional<int32_t> fim = LerHoraDaFolha(valor(kFim));
-    if (!fim) {
-      std::string m = "fim ";
-      m += Citado(valor(kFim));
-      m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
-      Erro(linha, m);
-    } else if (inicio && *fim <= *inicio) {
-      std::string m = "o fim (";
-      m += Hora(*fim);
-      m += ") não é depois do início (";
-      m += Hora(*inicio);
-      m += ")";
-      Erro(linha, m);
-    } else if (inicio) {
-      duracao = *fim - *inicio;
-    }
+  if (coluna_[kDuracao] && !Valor(r, kDuracao).empty()) {
+    v.duracao = LerDuracao(linha, Valor(r, kDuracao), v.inicio);
+  } else if (!coluna_[kDuracao] && !Valor(r, kFim).empty()) {
+    v.duracao = LerFim(linha, Valor(r, kFim), v.inicio);
   }
+  return v;
+}
 
-  // Grouping: by discipline, then by turma within it, as the table names them.
-  TurmaI* turma = nullptr;
-  if (!valor(kDisciplina).empty()) {
-    DisciplinaI* d = AchaDisciplina(linha, valor(kDisciplina));
-    if (d != nullptr && !valor(kTurma).empty()) turma = AchaTurma(linha, *d, valor(kTurma));
-    if (turma != nullptr && vagas) {
-      if (!turma->vagas) {
-        turma->vagas = vagas;
-        turma->linhaVagas = linha;
-      } else if (*turma->vagas != *vagas) {
-        std::string m = "as vagas da turma ";
-        m += Citado(turma->chave);
-        m += " de ";
-        m += Citado(d->chave);
-        m += " são ";
-        m += std::to_string(*vagas);
-        m += " nesta linha e ";
-        m += std::to_string(*turma->vagas);
-        m += " na linha ";
-        m += std::to_string(turma->linhaVagas);
-        m += "; têm de ser iguais em todas as linhas da turma";
-        Erro(linha, m);
-      }
-    }
+int32_t Importador::LerDuracao(int64_t linha, std::string_view texto, std::optional<int32_t> inicio) {
+  std::optional<int32_t> lida = LerHoraDaFolha(texto);
+  if (!lida) {
+    std::string m = "duração ";
+    m += Citado(texto);
+    m += " inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)";
+    Erro(linha, m);
+  } else if (*lida == 0) {
+    Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
+  } else if (inicio && *inicio + *lida > kMinutosDia) {
+    std::string m = "a aula começa às ";
+    m += Relogio(*inicio);
+    m += " e dura ";
+    m += Relogio(*lida);
+    m += ": acabaria às ";
+    m += Relogio(*inicio + *lida);
+    m += ", depois da meia-noite";
+    Erro(linha, m);
+  } else {
+    return *lida;
   }
-  if (turma != nullptr && !excedeuAulas_) {
-    if (totalAulas_ == MaxAulas) {
-      std::string m = "mais de ";
-      m += std::to_string(MaxAulas);
-      m += " aulas: esta seria a ";
-      m += std::to_string(MaxAulas + 1);
-      m += ".ª, e o horarios lê no máximo ";
-      m += std::to_string(MaxAulas);
-      Erro(linha, m);
-      excedeuAulas_ = true;
-    } else {
-      ++totalAulas_;
-      if (dia && inicio && duracao > 0) turma->aulas.push_back({*dia, *inicio, duracao});
-    }
+  return -1;
+}
+
+int32_t Importador::LerFim(int64_t linha, std::string_view texto, std::optional<int32_t> inicio) {
+  std::optional<int32_t> fim = LerHoraDaFolha(texto);
+  if (!fim) {
+    std::string m = "fim ";
+    m += Citado(texto);
+    m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
+    Erro(linha, m);
+  } else if (inicio && *fim <= *inicio) {
+    std::string m = "o fim (";
+    m += Relogio(*fim);
+    m += ") não é depois do início (";
+    m += Relogio(*inicio);
+    m += ")";
+    Erro(linha, m);
+  } else if (inicio) {
+    return *fim - *inicio;
   }
-  return !parou_;
+  return -1;
+}
+
+TurmaI* Importador::Agrupar(const Registo& r, const Valores& v) {
+  // By discipline, then by turma within it, as the table names them.
+  if (Valor(r, kDisciplina).empty()) return nullptr;
+  DisciplinaI* d = AchaDisciplina(r.linha, Valor(r, kDisciplina));
+  if (d == nullptr || Valor(r, kTurma).empty()) return nullptr;
+  TurmaI* turma = AchaTurma(r.linha, *d, Valor(r, kTurma));
+  if (turma == nullptr || !v.vagas) return turma;
+  if (!turma->vagas) {
+    turma->vagas = v.vagas;
+    turma->linhaVagas = r.linha;
+  } else if (*turma->vagas != *v.vagas) {
+    std::string m = "as vagas da turma ";
+    m += Citado(turma->chave);
+    m += " de ";
+    m += Citado(d->chave);
+    m += " são ";
+    m += std::to_string(*v.vagas);
+    m += " nesta linha e ";
+    m += std::to_string(*turma->vagas);
+    m += " na linha ";
+    m += std::to_string(turma->linhaVagas);
+    m += "; têm de ser iguais em todas as linhas da turma";
+    Erro(r.linha, m);
+  }
+  return turma;
+}
+
+void Importador::JuntarAula(int64_t linha, TurmaI& turma, const Valores& v) {
+  if (excedeuAulas_) return;
+  if (totalAulas_ == MaxAulas) {
+    std::string m = "mais de ";
+    m += std::to_string(MaxAulas);
+    m += " aulas: esta seria a ";
+    m += std::to_string(MaxAulas + 1);
+    m += ".ª, e o horarios lê no máximo ";
+    m += std::to_string(MaxAulas);
+    Erro(linha, m);
+    excedeuAulas_ = true;
+    return;
+  }
+  ++totalAulas_;
+  if (v.dia && v.inicio && v.duracao > 0) turma.aulas.push_back({*v.dia, *v.inicio, v.duracao});
 }
 
 void Importador::Fim() {
@@ -715,11 +752,7 @@ char EscolherSeparador(std::string_view texto) {
   auto ler = [&](char sep) {
     Leitura l;
     LerCsv(texto, sep, [&](Registo& r) {
-      bool vazio = true;
-      for (const std::string& c : r.campos) {
-        if (!SemBrancos(c).empty()) vazio = false;
-      }
-      if (vazio) return true;
+      if (RegistoEmBranco(r)) return true;
       l.conhecidas = 0;
       for (const std::string& c : r.campos) {
         std::string chave = Dobrar(c);
@@ -749,6 +782,14 @@ std::string MensagemCsv(const FalhaCsv& f) {
              "escreve-se duas vezes (\"\")";
     case FalhaCsv::Tipo::AspasAbertas:
       return "as aspas abertas nesta linha não se fecham até ao fim do ficheiro";
+    case FalhaCsv::Tipo::RegistoLongo:
+      return "a linha tem mais de " + std::to_string(kMaxBytesRegisto) +
+             " bytes, e nenhuma tabela de aulas tem linhas tão longas; confirme que o ficheiro é a folha "
+             "exportada em CSV";
+    case FalhaCsv::Tipo::CamposDemais:
+      return "a linha tem mais de " + std::to_string(kMaxCamposRegisto) +
+             " campos, mais do que as colunas de uma folha de cálculo; confirme que o ficheiro é a folha "
+             "exportada em CSV";
     case FalhaCsv::Tipo::Memoria:
       break;
   }
@@ -757,13 +798,13 @@ std::string MensagemCsv(const FalhaCsv& f) {
 
 }  // namespace
 
-ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, const OpcoesImportar& opcoes) {
-  ResultadoImportar resultado;
+Resultado Importar(std::string_view bytes, std::string_view tabela, const OpcoesImportar& opcoes) {
+  Resultado resultado;
   auto falhar = [&](int64_t linha, std::string_view mensagem) {
     Importador i(tabela, opcoes, ',');
     i.Erro(linha, mensagem);
     resultado.estado = kEstadoEntrada;
-    resultado.erros = std::move(i.Erros());
+    resultado.mensagens = std::move(i.Erros());
     return resultado;
   };
 
@@ -776,11 +817,7 @@ ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, cons
   std::optional<FalhaCsv> falha =
       LerCsv(texto.utf8, separador, [&](Registo& r) {
         if (temCabecalho) return seguir = importador.Linha(r);
-        bool vazio = true;
-        for (const std::string& c : r.campos) {
-          if (!SemBrancos(c).empty()) vazio = false;
-        }
-        if (vazio) return true;
+        if (RegistoEmBranco(r)) return true;
         temCabecalho = true;
         return seguir = importador.Cabecalho(r);
       });
@@ -795,11 +832,11 @@ ResultadoImportar Importar(std::string_view bytes, std::string_view tabela, cons
   }
   if (importador.TemErros() || importador.Parou()) {
     resultado.estado = kEstadoEntrada;
-    resultado.erros = std::move(importador.Erros());
+    resultado.mensagens = std::move(importador.Erros());
     return resultado;
   }
   resultado.estado = kEstadoOk;
-  resultado.catalogo = importador.TextoDoCatalogo();
+  resultado.saida = importador.TextoDoCatalogo();
   return resultado;
 }
 

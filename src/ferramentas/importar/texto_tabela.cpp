@@ -65,12 +65,15 @@ std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela*
     return FalhaTexto{linhaMa, m};
   }
   texto->origem = OrigemTexto::Latin1;
-  texto->convertido.reserve(corpo.size() + corpo.size() / 8);
-  for (unsigned char b : corpo) {
-    char32_t c = b;
-    if (b >= 0x80 && b <= 0x9F && kWindows1252[b - 0x80] != 0) c = kWindows1252[b - 0x80];
-    AcrescentarUtf8(texto->convertido, c);
-  }
+  // Sized exactly first: a byte may become three, and a string that grows by
+  // doubling would hold up to twice that.
+  auto caracter = [](unsigned char b) -> char32_t {
+    return b >= 0x80 && b <= 0x9F && kWindows1252[b - 0x80] != 0 ? kWindows1252[b - 0x80] : b;
+  };
+  std::size_t tamanho = 0;
+  for (unsigned char b : corpo) tamanho += caracter(b) < 0x80 ? 1 : caracter(b) < 0x800 ? 2 : 3;
+  texto->convertido.reserve(tamanho);
+  for (unsigned char b : corpo) AcrescentarUtf8(texto->convertido, caracter(b));
   texto->utf8 = texto->convertido;
   return std::nullopt;
 }

@@ -6,119 +6,139 @@
 
 namespace horarios::ferramentas::verificar {
 
+namespace {
+
+// The pass over the file buffer by buffer, with what carries over from one
+// buffer to the next.
+class Analisador {
+ public:
+  explicit Analisador(Analise* a) : a_(a) {}
+
+  // The byte-order mark, from the first buffer.
+  void LerMarca(std::string_view primeiro) {
+    if (primeiro.substr(0, 3) == "\xEF\xBB\xBF") {
+      a_->marca = Marca::Utf8;
+    } else if (primeiro.substr(0, 2) == "\xFF\xFE") {
+      a_->marca = Marca::Utf16le;
+    } else if (primeiro.substr(0, 2) == "\xFE\xFF") {
+      a_->marca = Marca::Utf16be;
+    }
+  }
+
+  // UTF-8, over the character cut at the last buffer's end and this buffer,
+  // until the first byte that is not UTF-8; the first byte above 7F. `fim`:
+  // no buffer follows. Before FinsDeLinha moves on past the buffer.
+  void Utf8(std::string_view bloco, bool fim) {
+    if (!a_->utf8Valido) return;
+    junto_.assign(pendente_);
+    junto_.append(bloco);
+    PosicaoTexto p = pendente_.empty() ? pos_ : posPendente_;
+    pendente_.clear();
+    for (std::size_t i = 0; i < junto_.size();) {
+      unsigned char c = static_cast<unsigned char>(junto_[i]);
+      if (c < 0x80) {
+        Avancar(p, c);
+        ++i;
+        continue;
+      }
+      if (!a_->temAlto) {
+        a_->temAlto = true;
+        a_->primeiroAlto = p;
+      }
+      std::size_t j = i;
+      char32_t codigo;
+      if (DecodificarUtf8(junto_, j, &codigo)) {
+        if (a_->caracterAlto.empty() && a_->primeiroAlto.byte == p.byte) a_->caracterAlto = junto_.substr(i, j - i);
+        Avancar(p, codigo, static_cast<int64_t>(j - i));
+        i = j;
+        continue;
+      }
+      if (!fim && junto_.size() - i < 4) {
+        pendente_ = junto_.substr(i);
+        posPendente_ = p;
+        return;
+      }
+      a_->utf8Valido = false;
+      a_->primeiroInvalido = p;
+      return;
+    }
+  }
+
+  // Line ends: only the bytes CR and LF need a look. Moves the position on
+  // past the buffer.
+  void FinsDeLinha(std::string_view bloco) {
+    std::size_t ultimo = 0;  // where the current line's bytes in this buffer start
+    for (std::size_t i = 0; i < bloco.size(); ++i) {
+      const char ch = bloco[i];
+      if (ch != '\n' && ch != '\r') {
+        if (anteriorCr_) CrSozinho();
+        anteriorCr_ = false;
+        continue;
+      }
+      PosicaoTexto aqui = pos_;
+      aqui.coluna += static_cast<int64_t>(i - ultimo);
+      aqui.byte += static_cast<int64_t>(i - ultimo);
+      if (ch == '\n') {
+        FimDeLinha(anteriorCr_, anteriorCr_ ? posCr_ : aqui);
+        anteriorCr_ = false;
+        pos_.linha = aqui.linha + 1;
+        pos_.coluna = 1;
+        pos_.byte = aqui.byte + 1;
+        ultimo = i + 1;
+      } else {
+        if (anteriorCr_) CrSozinho();
+        anteriorCr_ = true;
+        posCr_ = aqui;
+      }
+    }
+    pos_.coluna += static_cast<int64_t>(bloco.size() - ultimo);
+    pos_.byte += static_cast<int64_t>(bloco.size() - ultimo);
+  }
+
+ private:
+  void FimDeLinha(bool crlf, PosicaoTexto onde) {
+    if (!a_->temFimLinha) {
+      a_->temFimLinha = true;
+      a_->primeiroCrLf = crlf;
+      a_->primeiroFim = onde;
+    } else if (crlf != a_->primeiroCrLf && !a_->misturado) {
+      a_->misturado = true;
+      a_->primeiroDiferente = onde;
+    }
+  }
+
+  // The CR before this byte ends no line.
+  void CrSozinho() {
+    if (a_->crSozinho) return;
+    a_->crSozinho = true;
+    a_->primeiroCrSozinho = posCr_;
+  }
+
+  Analise* a_;
+  std::string pendente_;  // the start of a UTF-8 character cut by the buffer's end
+  std::string junto_;     // that start and the next buffer
+  PosicaoTexto pos_;      // of the next byte
+  PosicaoTexto posPendente_;
+  bool anteriorCr_ = false;
+  PosicaoTexto posCr_;
+};
+
+}  // namespace
+
 int Analisar(Entrada& entrada, Analise* a) {
   *a = Analise{};
+  Analisador analisador(a);
   std::vector<char> buf(65536);
-  std::string pendente;  // the start of a UTF-8 character cut by the buffer's end
-  std::string junto;     // that start and the next buffer
-  PosicaoTexto pos;      // of the next byte
-  PosicaoTexto posPendente;
-  bool anteriorCr = false;
-  PosicaoTexto posCr;
   uint64_t lidos = 0;
-  auto fimDeLinha = [&](bool crlf, PosicaoTexto onde) {
-    if (!a->temFimLinha) {
-      a->temFimLinha = true;
-      a->primeiroCrLf = crlf;
-      a->primeiroFim = onde;
-    } else if (crlf != a->primeiroCrLf && !a->misturado) {
-      a->misturado = true;
-      a->primeiroDiferente = onde;
-    }
-  };
-  auto invalido = [&](PosicaoTexto onde) {
-    if (a->utf8Valido) {
-      a->utf8Valido = false;
-      a->primeiroInvalido = onde;
-    }
-  };
   for (;;) {
     int erro = 0;
     long n = entrada.LerEm(lidos, buf.data(), buf.size(), &erro);
     if (n < 0) return erro;
     const bool fim = n == 0;
-    std::string_view bloco(buf.data(), static_cast<std::size_t>(n));
-    if (lidos == 0 && !fim) {
-      std::string_view b = bloco;
-      if (b.substr(0, 3) == "\xEF\xBB\xBF") {
-        a->marca = Marca::Utf8;
-      } else if (b.substr(0, 2) == "\xFF\xFE") {
-        a->marca = Marca::Utf16le;
-      } else if (b.substr(0, 2) == "\xFE\xFF") {
-        a->marca = Marca::Utf16be;
-      }
-    }
-    // UTF-8, over the character cut at the last buffer's end and this
-    // buffer, until the first byte that is not UTF-8.
-    if (a->utf8Valido) {
-      junto.assign(pendente);
-      junto.append(bloco);
-      PosicaoTexto p = pendente.empty() ? pos : posPendente;
-      pendente.clear();
-      for (std::size_t i = 0; i < junto.size();) {
-        unsigned char c = static_cast<unsigned char>(junto[i]);
-        if (c < 0x80) {
-          Avancar(p, c);
-          ++i;
-          continue;
-        }
-        if (!a->temAlto) {
-          a->temAlto = true;
-          a->primeiroAlto = p;
-        }
-        std::size_t j = i;
-        char32_t codigo;
-        if (DecodificarUtf8(junto, j, &codigo)) {
-          if (a->caracterAlto.empty() && a->primeiroAlto.byte == p.byte) a->caracterAlto = junto.substr(i, j - i);
-          Avancar(p, codigo, static_cast<int64_t>(j - i));
-          i = j;
-          continue;
-        }
-        if (!fim && junto.size() - i < 4) {
-          pendente = junto.substr(i);
-          posPendente = p;
-          break;
-        }
-        invalido(p);
-        break;
-      }
-    }
-    // Line ends: only the bytes CR and LF need a look.
-    const char* b = bloco.data();
-    std::size_t ultimo = 0;  // where the current line's bytes in this buffer start
-    for (std::size_t i = 0; i < bloco.size(); ++i) {
-      const char ch = b[i];
-      if (ch != '\n' && ch != '\r') {
-        if (anteriorCr) {
-          if (!a->crSozinho) {
-            a->crSozinho = true;
-            a->primeiroCrSozinho = posCr;
-          }
-          anteriorCr = false;
-        }
-        continue;
-      }
-      PosicaoTexto aqui = pos;
-      aqui.coluna += static_cast<int64_t>(i - ultimo);
-      aqui.byte += static_cast<int64_t>(i - ultimo);
-      if (ch == '\n') {
-        fimDeLinha(anteriorCr, anteriorCr ? posCr : aqui);
-        anteriorCr = false;
-        pos.linha = aqui.linha + 1;
-        pos.coluna = 1;
-        pos.byte = aqui.byte + 1;
-        ultimo = i + 1;
-      } else {
-        if (anteriorCr && !a->crSozinho) {
-          a->crSozinho = true;
-          a->primeiroCrSozinho = posCr;
-        }
-        anteriorCr = true;
-        posCr = aqui;
-      }
-    }
-    pos.coluna += static_cast<int64_t>(bloco.size() - ultimo);
-    pos.byte += static_cast<int64_t>(bloco.size() - ultimo);
+    const std::string_view bloco(buf.data(), static_cast<std::size_t>(n));
+    if (lidos == 0 && !fim) analisador.LerMarca(bloco);
+    analisador.Utf8(bloco, fim);
+    analisador.FinsDeLinha(bloco);
     if (fim) break;
     lidos += static_cast<uint64_t>(n);
   }

@@ -9,6 +9,12 @@ namespace horarios::ferramentas::verificar {
 
 namespace {
 
+void Listar(Conversao& c, Alteracao a) {
+  ++c.numAlteracoes;
+  if (a.semEquivalente) ++c.semEquivalente;
+  if (c.alteracoes.size() < static_cast<std::size_t>(kMaxAlteracoesListadas)) c.alteracoes.push_back(std::move(a));
+}
+
 // One character into the copy; anything that is not its own Latin-1 byte is listed.
 void Por(Conversao& c, char32_t codigo, PosicaoTexto pos) {
   if (codigo <= 0xFF) {
@@ -26,89 +32,106 @@ void Por(Conversao& c, char32_t codigo, PosicaoTexto pos) {
     a.semEquivalente = true;
   }
   c.bytes += a.depois;
-  c.alteracoes.push_back(std::move(a));
+  Listar(c, std::move(a));
+}
+
+void TirarMarca(Conversao& c, PosicaoTexto& pos, int bytes) {
+  Alteracao marca;
+  marca.marca = true;
+  Listar(c, std::move(marca));
+  Avancar(pos, 0xFEFF, bytes);
+}
+
+// The text after a UTF-16 byte-order mark (`s` holds the mark).
+void DeUtf16(std::string_view s, Conversao& c) {
+  c.origem = Conversao::Origem::Utf16;
+  const bool le = s[0] == '\xFF';
+  PosicaoTexto pos;
+  TirarMarca(c, pos, 2);
+  // Two bytes give at most three ("…" is "..."): room for the longest copy
+  // at once, so that it never grows by doubling; pages left unwritten cost nothing.
+  c.bytes.reserve((s.size() - 2) / 2 * 3 + 1);
+  auto unidade = [&](std::size_t i) -> char32_t {
+    unsigned char a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+    return le ? static_cast<char32_t>(a | (b << 8)) : static_cast<char32_t>((a << 8) | b);
+  };
+  for (std::size_t i = 2; i < s.size();) {
+    if (i + 1 >= s.size()) {  // an odd last byte
+      Por(c, 0xFFFD, pos);
+      break;
+    }
+    char32_t u = unidade(i);
+    int64_t n = 2;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < s.size()) {
+      char32_t v = unidade(i + 2);
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
+        n = 4;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;  // half a pair
+    Por(c, u, pos);
+    Avancar(pos, u, n);
+    i += static_cast<std::size_t>(n);
+  }
+}
+
+// Whether `s` (which starts at `pos`) is valid UTF-8 with some character past
+// ASCII, the only text that is converted; the first invalid byte is kept in `c`.
+bool Utf8ParaConverter(std::string_view s, PosicaoTexto pos, Conversao& c) {
+  bool alto = false;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t codigo;
+    std::size_t j = i;
+    if (!DecodificarUtf8(s, j, &codigo)) {
+      c.naoUtf8 = true;
+      c.primeiroInvalido = pos;
+      return false;
+    }
+    alto = alto || codigo >= 0x80;
+    Avancar(pos, codigo, static_cast<int64_t>(j - i));
+    i = j;
+  }
+  return alto;
+}
+
+void DeUtf8(std::string_view s, PosicaoTexto pos, Conversao& c) {
+  c.origem = Conversao::Origem::Utf8;
+  c.bytes.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t codigo;
+    std::size_t j = i;
+    DecodificarUtf8(s, j, &codigo);
+    Por(c, codigo, pos);
+    Avancar(pos, codigo, static_cast<int64_t>(j - i));
+    i = j;
+  }
 }
 
 }  // namespace
 
 Conversao ConverterParaLatin1(std::string_view s) {
   Conversao c;
-  PosicaoTexto pos;
   if (s.substr(0, 2) == "\xFF\xFE" || s.substr(0, 2) == "\xFE\xFF") {
-    c.origem = Conversao::Origem::Utf16;
-    const bool le = s[0] == '\xFF';
-    Alteracao marca;
-    marca.marca = true;
-    c.alteracoes.push_back(marca);
-    Avancar(pos, 0xFEFF, 2);
-    auto unidade = [&](std::size_t i) -> char32_t {
-      unsigned char a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
-      return le ? static_cast<char32_t>(a | (b << 8)) : static_cast<char32_t>((a << 8) | b);
-    };
-    for (std::size_t i = 2; i < s.size();) {
-      if (i + 1 >= s.size()) {  // an odd last byte
-        Por(c, 0xFFFD, pos);
-        break;
-      }
-      char32_t u = unidade(i);
-      int64_t n = 2;
-      if (u >= 0xD800 && u <= 0xDBFF && i + 3 < s.size()) {
-        char32_t v = unidade(i + 2);
-        if (v >= 0xDC00 && v <= 0xDFFF) {
-          u = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
-          n = 4;
-        }
-      }
-      if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;  // half a pair
-      Por(c, u, pos);
-      Avancar(pos, u, n);
-      i += static_cast<std::size_t>(n);
-    }
+    DeUtf16(s, c);
     return c;
   }
+  PosicaoTexto pos;
   std::string_view resto = s;
   if (resto.substr(0, 3) == "\xEF\xBB\xBF") {
-    Alteracao marca;
-    marca.marca = true;
-    c.alteracoes.push_back(marca);
+    TirarMarca(c, pos, 3);
     resto.remove_prefix(3);
-    Avancar(pos, 0xFEFF, 3);
   }
-  bool alto = false, valido = true;
-  PosicaoTexto p = pos;
-  for (std::size_t i = 0; i < resto.size();) {
-    char32_t codigo;
-    std::size_t j = i;
-    if (!DecodificarUtf8(resto, j, &codigo)) {
-      valido = false;
-      c.primeiroInvalido = p;
-      break;
-    }
-    alto = alto || codigo >= 0x80;
-    Avancar(p, codigo, static_cast<int64_t>(j - i));
-    i = j;
-  }
-  if (!valido || !alto) {
+  if (Utf8ParaConverter(resto, pos, c)) {
+    DeUtf8(resto, pos, c);
+  } else {
     c.bytes.assign(resto);
-    c.naoUtf8 = !valido;
-    return c;
-  }
-  c.origem = Conversao::Origem::Utf8;
-  c.bytes.reserve(resto.size());
-  for (std::size_t i = 0; i < resto.size();) {
-    char32_t codigo;
-    std::size_t j = i;
-    DecodificarUtf8(resto, j, &codigo);
-    Por(c, codigo, pos);
-    Avancar(pos, codigo, static_cast<int64_t>(j - i));
-    i = j;
   }
   return c;
 }
 
 std::string TextoDaConversao(std::string_view nome, std::string_view saida, const Conversao& c) {
   std::string r;
-  int substituidos = 0;
   for (const Alteracao& a : c.alteracoes) {
     r.append(nome).append(":").append(std::to_string(a.pos.linha)).append(":").append(std::to_string(a.pos.coluna));
     if (a.marca) {
@@ -123,10 +146,15 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
       DecodificarUtf8(a.antes, i, &u);
       std::snprintf(codigo, sizeof codigo, " (U+%04X)", static_cast<unsigned>(u));
       r.append(codigo).append(" não existe em Latin-1");
-      ++substituidos;
     }
     r.append(" → '").append(Latin1ParaUtf8(a.depois)).append("'\n");
   }
+  if (const int64_t mais = c.numAlteracoes - static_cast<int64_t>(c.alteracoes.size()); mais > 0) {
+    r.append(nome).append(": e mais ").append(std::to_string(mais)).append(mais == 1 ? " alteração" : " alterações");
+    r.append(", não listadas (só se listam as primeiras ").append(std::to_string(kMaxAlteracoesListadas));
+    r.append("; um catálogo do horarios não precisa de tantas)\n");
+  }
+  const int64_t substituidos = c.semEquivalente;
   r.append(nome).append(": ");
   switch (c.origem) {
     case Conversao::Origem::Utf8:
@@ -141,7 +169,7 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
       r.append(" (");
       r.append(std::to_string(c.recodificados)).append(c.recodificados == 1 ? " carácter" : " caracteres");
       r.append(" passa").append(c.recodificados == 1 ? "" : "m").append(" a um byte, ");
-      r.append(std::to_string(c.alteracoes.size())).append(c.alteracoes.size() == 1 ? " alteração" : " alterações");
+      r.append(std::to_string(c.numAlteracoes)).append(c.numAlteracoes == 1 ? " alteração" : " alterações");
       if (substituidos > 0) {
         r.append(", ").append(std::to_string(substituidos)).append(substituidos == 1 ? " carácter" : " caracteres");
         r.append(" sem equivalente escrito '?'");
@@ -155,7 +183,7 @@ std::string TextoDaConversao(std::string_view nome, std::string_view saida, cons
       } else {
         r.append("já está em Latin-1: copiado");
       }
-      r.append(c.alteracoes.empty() ? " sem alterações" : " sem a marca de ordem de bytes");
+      r.append(c.numAlteracoes == 0 ? " sem alterações" : " sem a marca de ordem de bytes");
       r.append(" para ").append(saida == "-" ? std::string_view("a saída padrão") : saida).append("\n");
       break;
   }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "ferramentas/comum/brancos.h"
+#include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/verificar/analise.h"
@@ -14,6 +16,7 @@
 #include "input/leitor.h"
 #include "model/catalogo.h"
 #include "model/erro.h"
+#include "model/texto.h"
 
 namespace horarios::ferramentas::verificar {
 
@@ -23,22 +26,6 @@ using Campo = ObservadorLeitura::Campo;
 using Lugar = ObservadorLeitura::Lugar;
 
 constexpr std::string_view kTermina = "; o horarios termina aqui com o estado ";
-
-bool Branco(char c) { return c == ' ' || c == '\t'; }
-
-int ValorDigito(char ch, int base) {
-  int v;
-  if (ch >= '0' && ch <= '9') {
-    v = ch - '0';
-  } else if (ch >= 'A' && ch <= 'F') {
-    v = ch - 'A' + 10;
-  } else if (ch >= 'a' && ch <= 'f') {
-    v = ch - 'a' + 10;
-  } else {
-    return -1;
-  }
-  return v < base ? v : -1;
-}
 
 // Whether s starts the way an integer token of the reader does: digits, after
 // an optional sign and base prefix.
@@ -61,25 +48,6 @@ std::string_view Palavra(std::string_view s, std::size_t max = 32) {
 }
 
 std::string Numero(int64_t v) { return std::to_string(v); }
-
-// Minutes as H:MM ("-1:30" below zero).
-std::string Relogio(int64_t minutos) {
-  std::string r;
-  if (minutos < 0) {
-    r = "-";
-    minutos = -minutos;
-  }
-  char mm[8];
-  std::snprintf(mm, sizeof mm, "%02d", static_cast<int>(minutos % 60));
-  r.append(std::to_string(minutos / 60)).append(":").append(mm);
-  return r;
-}
-
-std::string Plural(int n, std::string_view um, std::string_view varios) {
-  std::string r = std::to_string(n);
-  r.append(" ").append(n == 1 ? um : varios);
-  return r;
-}
 
 struct Achado {
   PosicaoTexto pos;
@@ -402,7 +370,7 @@ void Verificador::ValoresDaAula() {
   const Lugar& l = atual_;
   int32_t inicio = HoraParaMinutos(tok_[1].v), fim;
   if (__builtin_add_overflow(inicio, HoraParaMinutos(tok_[2].v), &fim)) return;  // the reader stops with 215
-  if (fim > 1440 && fim >= inicio) {
+  if (fim > kMinutosDia && fim >= inicio) {
     std::string r = "a aula n.º ";
     r.append(Numero(l.ordemAula)).append(" da ").append(Turma(l.turma, l.ordemTurma, l.disciplina));
     r.append(" acaba às ").append(Relogio(fim));
@@ -802,7 +770,7 @@ void Verificador::AvisoDaProcura(int estado, const std::optional<Testemunha>& w)
       const int a = cat_.Turmas[t].PrimeiraAula + k;
       const Aula& x = cat_.Aulas[a];
       if (x.Dia < 1 || x.Dia > NumDias) continue;
-      int64_t longe = std::max<int64_t>(static_cast<int64_t>(x.Fim) - 1440, -static_cast<int64_t>(x.Inicio));
+      int64_t longe = std::max<int64_t>(static_cast<int64_t>(x.Fim) - kMinutosDia, -static_cast<int64_t>(x.Inicio));
       if (longe > alcance) {
         alcance = longe;
         alvo = a;

@@ -3,8 +3,12 @@
 #include "ferramentas/calendario/calendario.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,9 @@ std::vector<std::string> Eventos(const std::string& ics) {
   return r;
 }
 
+// The file a run gives ("" when it gives none).
+std::string Ics(const Resultado& r) { return r.saida.value_or(""); }
+
 // The values of every line NAME...: of a text (after its first ':').
 std::vector<std::string> Valores(const std::string& texto, const std::string& nome) {
   std::vector<std::string> r;
@@ -50,11 +57,11 @@ std::vector<std::string> Valores(const std::string& texto, const std::string& no
 TEST(Calendario, FicheiroCompleto) {
   OpcoesCalendario o = Opcoes();
   o.sem = {"2026-10-05"};
-  ResultadoCalendario r = GerarCalendario(kRedes, o);
+  Resultado r = GerarCalendario(kRedes, o);
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens, "");
-  EXPECT_EQ(r.eventos, 2);
-  EXPECT_EQ(r.ics,
+  EXPECT_EQ(Eventos(Ics(r)).size(), 2u);
+  EXPECT_EQ(Ics(r),
             "BEGIN:VCALENDAR\r\n"
             "VERSION:2.0\r\n"
             "PRODID:-//horarios//horarios-calendario 1.0.0//PT\r\n"
@@ -102,26 +109,26 @@ TEST(Calendario, FicheiroCompleto) {
 
 TEST(Calendario, NomesLatin1EscapadosPeloLibical) {
   // "Ação, já; \" and turma "T\x01;" (a control byte), in Latin-1.
-  ResultadoCalendario r = GerarCalendario("1\nA\xE7\xE3o, j\xE1; \\\n1\nT\x01;\n5\n1\n2 800 100\n", Opcoes());
+  Resultado r = GerarCalendario("1\nA\xE7\xE3o, j\xE1; \\\n1\nT\x01;\n5\n1\n2 800 100\n", Opcoes());
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(Valores(r.ics, "SUMMARY"), std::vector<std::string>{"Ação\\, já\\; \\\\ (T\\\\x01\\;)"});
+  EXPECT_EQ(Valores(Ics(r), "SUMMARY"), std::vector<std::string>{"Ação\\, já\\; \\\\ (T\\\\x01\\;)"});
 }
 
 TEST(Calendario, NomeVazioSemBrancoAntesDaTurma) {
   // horarios takes a blank line as an empty discipline name. A SUMMARY that
   // starts with a blank is read back without it by libical and with it by
   // other readers, so the title is then the turma alone.
-  ResultadoCalendario r = GerarCalendario("2\n\n1\nT1\n5\n1\n2 800 100\nB\n1\n\n5\n1\n3 800 100\n", Opcoes());
+  Resultado r = GerarCalendario("2\n\n1\nT1\n5\n1\n2 800 100\nB\n1\n\n5\n1\n3 800 100\n", Opcoes());
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(Valores(r.ics, "SUMMARY"), (std::vector<std::string>{"(T1)", "B ()"}));
+  EXPECT_EQ(Valores(Ics(r), "SUMMARY"), (std::vector<std::string>{"(T1)", "B ()"}));
 }
 
 TEST(Calendario, AulasQuePassamAMeiaNoite) {
   // Saturday 23:30 for 2 h; Thursday at 25:00 (Friday 01:00) for 1 h; a
   // Wednesday lesson of no length.
-  ResultadoCalendario r = GerarCalendario("1\nN\n1\nN1\n9\n3\n7 2330 200\n5 2500 100\n4 1200 0\n", Opcoes());
+  Resultado r = GerarCalendario("1\nN\n1\nN1\n9\n3\n7 2330 200\n5 2500 100\n4 1200 0\n", Opcoes());
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  std::vector<std::string> ev = Eventos(r.ics);
+  std::vector<std::string> ev = Eventos(Ics(r));
   ASSERT_EQ(ev.size(), 3u);
   EXPECT_EQ(Valores(ev[0], "DTSTART"), std::vector<std::string>{"20260919T233000"});
   EXPECT_EQ(Valores(ev[0], "DTEND"), std::vector<std::string>{"20260920T013000"});
@@ -133,10 +140,10 @@ TEST(Calendario, AulasQuePassamAMeiaNoite) {
 
 TEST(Calendario, AulasDeixadasDeForaComUmAvisoCada) {
   // Day 0, day 8, a start of -1:30, an end before the start, and one good lesson.
-  ResultadoCalendario r = GerarCalendario(
+  Resultado r = GerarCalendario(
       "1\nF\xEDsica\n1\nT1\n9\n5\n0 800 100\n8 800 100\n3 -130 100\n3 800 -200\n2 900 100\n", Opcoes());
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(r.eventos, 1);
+  EXPECT_EQ(Eventos(Ics(r)).size(), 1u);
   EXPECT_EQ(r.mensagens,
             "horarios-calendario: aviso: a aula 1 de Física (T1) fica fora do calendário: o dia 0 não está entre 1 "
             "(domingo) e 7 (sábado)\n"
@@ -146,7 +153,7 @@ TEST(Calendario, AulasDeixadasDeForaComUmAvisoCada) {
             "do seu dia (início -90 minutos)\n"
             "horarios-calendario: aviso: a aula 4 de Física (T1) fica fora do calendário: acaba antes de começar "
             "(duração negativa)\n");
-  EXPECT_EQ(Valores(r.ics, "DTSTART;TZID=Europe/Lisbon"), std::vector<std::string>{"20260914T090000"});
+  EXPECT_EQ(Valores(Ics(r), "DTSTART;TZID=Europe/Lisbon"), std::vector<std::string>{"20260914T090000"});
 }
 
 TEST(Calendario, AulasParaLaDoUltimoAno) {
@@ -154,13 +161,13 @@ TEST(Calendario, AulasParaLaDoUltimoAno) {
   // write neither, so neither is an event.
   OpcoesCalendario o = Opcoes("2500-12-01", "2500-12-31");
   o.sourceDateEpoch = "16756761599";
-  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n1\n3\n2 2147483000 0\n3 800 1000000000\n4 800 100\n", o);
+  Resultado r = GerarCalendario("1\nA\n1\nT\n1\n3\n2 2147483000 0\n3 800 1000000000\n4 800 100\n", o);
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens,
             "horarios-calendario: aviso: a aula 1 de A (T) fica fora do calendário: não tem nenhuma ocorrência de "
             "2500-12-01 a 2500-12-31\n"
             "horarios-calendario: aviso: a aula 2 de A (T) fica fora do calendário: acaba depois do ano 2500\n");
-  std::vector<std::string> ev = Eventos(r.ics);
+  std::vector<std::string> ev = Eventos(Ics(r));
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(Valores(ev[0], "DTSTART"), std::vector<std::string>{"25001201T080000"});
   EXPECT_EQ(Valores(ev[0], "DTSTAMP"), std::vector<std::string>{"25001231T235959Z"});
@@ -172,28 +179,28 @@ TEST(Calendario, PeriodoCurtoEDatasExcluidas) {
   // excluded dates outside the term only warned about.
   OpcoesCalendario o = Opcoes("2026-09-14", "2026-09-16");
   o.sem = {"2026-09-16,2026-09-15", "2026-09-16", "2026-12-25"};
-  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n9\n3\n2 800 100\n4 800 100\n6 800 100\n", o);
+  Resultado r = GerarCalendario("1\nA\n1\nT\n9\n3\n2 800 100\n4 800 100\n6 800 100\n", o);
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(r.eventos, 1);
+  EXPECT_EQ(Eventos(Ics(r)).size(), 1u);
   EXPECT_EQ(r.mensagens,
             "horarios-calendario: aviso: a data 2026-12-25 de --sem fica fora do período (2026-09-14 a 2026-09-16)\n"
             "horarios-calendario: aviso: a aula 2 de A (T) fica fora do calendário: todas as suas ocorrências caem "
             "em datas de --sem\n"
             "horarios-calendario: aviso: a aula 3 de A (T) fica fora do calendário: não tem nenhuma ocorrência de "
             "2026-09-14 a 2026-09-16\n");
-  EXPECT_TRUE(Valores(r.ics, "EXDATE").empty());  // 15 September is no lesson's day
-  EXPECT_EQ(Valores(Eventos(r.ics).at(0), "RRULE"), std::vector<std::string>{"FREQ=WEEKLY;UNTIL=20260916T225959Z"});
+  EXPECT_TRUE(Valores(Ics(r), "EXDATE").empty());  // 15 September is no lesson's day
+  EXPECT_EQ(Valores(Eventos(Ics(r)).at(0), "RRULE"), std::vector<std::string>{"FREQ=WEEKLY;UNTIL=20260916T225959Z"});
 }
 
 TEST(Calendario, SemEventosAindaEUmCalendario) {
   // A lesson on day 9; and a turma whose lesson count is negative (none).
   for (const char* cat : {"1\nA\n1\nT\n9\n1\n9 800 100\n", "1\nA\n1\nT\n9\n-3\n"}) {
-    ResultadoCalendario r = GerarCalendario(cat, Opcoes());
+    Resultado r = GerarCalendario(cat, Opcoes());
     ASSERT_EQ(r.estado, kEstadoOk) << cat;
-    EXPECT_EQ(r.eventos, 0);
+    EXPECT_TRUE(Eventos(Ics(r)).empty());
     EXPECT_NE(r.mensagens.find("aviso: o calendário não tem nenhum evento\n"), std::string::npos);
-    EXPECT_NE(r.ics.find("BEGIN:VTIMEZONE"), std::string::npos);
-    EXPECT_EQ(r.ics.find("BEGIN:VEVENT"), std::string::npos);
+    EXPECT_NE(Ics(r).find("BEGIN:VTIMEZONE"), std::string::npos);
+    EXPECT_EQ(Ics(r).find("BEGIN:VEVENT"), std::string::npos);
   }
 }
 
@@ -242,9 +249,9 @@ TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
        "fora do intervalo permitido); veja horarios-verificar cat.txt\n"},
   };
   for (const Caso& c : casos) {
-    ResultadoCalendario r = GerarCalendario(c.catalogo, c.opcoes);
+    Resultado r = GerarCalendario(c.catalogo, c.opcoes);
     EXPECT_EQ(r.estado, kEstadoEntrada) << c.nome;
-    EXPECT_EQ(r.ics, "") << c.nome;
+    EXPECT_FALSE(r.saida) << c.nome;
     if (!c.mensagem.empty()) {
       EXPECT_EQ(r.mensagens, c.mensagem) << c.nome;
     } else {
@@ -256,17 +263,17 @@ TEST(Calendario, EntradasMasUmaLinhaEEstado2) {
 TEST(Calendario, DtstampDoSourceDateEpochOuDoRelogio) {
   OpcoesCalendario o = Opcoes();
   o.sourceDateEpoch = "0";
-  EXPECT_EQ(Valores(GerarCalendario(kRedes, o).ics, "DTSTAMP"),
+  EXPECT_EQ(Valores(Ics(GerarCalendario(kRedes, o)), "DTSTAMP"),
             (std::vector<std::string>{"19700101T000000Z", "19700101T000000Z"}));
   o.sourceDateEpoch.reset();
   o.agora = 1800000000;
-  EXPECT_EQ(Valores(GerarCalendario(kRedes, o).ics, "DTSTAMP")[0], "20270115T080000Z");
+  EXPECT_EQ(Valores(Ics(GerarCalendario(kRedes, o)), "DTSTAMP")[0], "20270115T080000Z");
 }
 
 std::vector<std::string> Uids(const std::string& catalogo, const OpcoesCalendario& o) {
-  ResultadoCalendario r = GerarCalendario(catalogo, o);
+  Resultado r = GerarCalendario(catalogo, o);
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  return Valores(r.ics, "UID");
+  return Valores(Ics(r), "UID");
 }
 
 TEST(Calendario, UidsEstaveis) {
@@ -304,43 +311,63 @@ TEST(Calendario, UidsEstaveis) {
   EXPECT_NE(Uids("1\nA\0\n1\nT\n9\n1\n2 800 100\n"s, o), Uids("1\nA\n1\n\0T\n9\n1\n2 800 100\n"s, o));
 }
 
-// The command line as an argv that getopt_long may reorder.
-LinhaDeComando Linha(std::vector<std::string> args) {
-  args.insert(args.begin(), "horarios-calendario");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return LerLinhaDeComando(static_cast<int>(args.size()), argv.data());
+struct Corrida {
+  int estado;
+  std::string saida, erro;
+};
+
+// The program in-process: `entrada` on standard input, SOURCE_DATE_EPOCH set
+// to `epoca` unless it is null, and the clock at `agora`.
+Corrida Rodar(std::vector<std::string> args, std::string entrada = kRedes, const char* epoca = "1767225600",
+              int64_t agora = 0) {
+  AmbienteEmMemoria a;
+  a.entrada = std::move(entrada);
+  if (epoca != nullptr) a.variaveis.emplace_back("SOURCE_DATE_EPOCH", epoca);
+  a.agora = agora;
+  const int estado = Correr(args, a);
+  return {estado, a.saida, a.erro};
 }
 
 TEST(Calendario, LinhaDeComando) {
-  LinhaDeComando l = Linha({"cat.txt", "--fim", "2027-01-29", "--sem=2026-12-08", "--inicio=2026-09-14", "--sem",
-                            "2026-12-01,2026-12-25", "--horario", "3", "--fuso", "UTC", "-o", "aulas.ics"});
-  ASSERT_EQ(l.estado, -1) << l.erro;
-  EXPECT_EQ(l.opcoes.catalogo, "cat.txt");
-  EXPECT_EQ(l.opcoes.inicio, "2026-09-14");
-  EXPECT_EQ(l.opcoes.fim, "2027-01-29");
-  EXPECT_EQ(l.opcoes.sem, (std::vector<std::string>{"2026-12-08", "2026-12-01,2026-12-25"}));
-  EXPECT_EQ(l.opcoes.horario, 3);
-  EXPECT_EQ(l.opcoes.fuso, "UTC");
-  EXPECT_EQ(l.destino, "aulas.ics");
+  // Two timetables; options in any order, before and after the catalogue.
+  const char* cat = "2\nA\n1\nA1\n10\n1\n2 800 100\nB\n2\nB1\n30\n1\n3 900 100\nB2\n20\n1\n4 900 100\n";
+  const std::string ficheiro = ::testing::TempDir() + "calendario-linha-" + std::to_string(getpid()) + ".ics";
+  Corrida c = Rodar({"-", "--fim", "2027-01-29", "--sem=2026-12-08", "--inicio=2026-09-14", "--sem",
+                     "2026-12-01,2026-12-25", "--horario", "2", "--fuso", "UTC", "-o", ficheiro},
+                    cat);
+  ASSERT_EQ(c.estado, kEstadoOk) << c.erro;
+  EXPECT_EQ(c.saida, "");
+  OpcoesCalendario o = Opcoes("2026-09-14", "2027-01-29");
+  o.catalogo = "-";
+  o.sem = {"2026-12-08", "2026-12-01,2026-12-25"};
+  o.horario = 2;
+  o.fuso = "UTC";
+  std::ifstream f(ficheiro, std::ios::binary);
+  std::ostringstream escrito;
+  escrito << f.rdbuf();
+  EXPECT_EQ(escrito.str(), Ics(GerarCalendario(cat, o)));
+  std::remove(ficheiro.c_str());
 
-  LinhaDeComando omissao = Linha({"--inicio", "2026-09-14", "--fim", "2026-09-15", "-"});
-  ASSERT_EQ(omissao.estado, -1) << omissao.erro;
-  EXPECT_EQ(omissao.opcoes.catalogo, "-");
-  EXPECT_EQ(omissao.opcoes.horario, 1);
-  EXPECT_EQ(omissao.opcoes.fuso, "Europe/Lisbon");
-  EXPECT_EQ(omissao.destino, "-");
-
-  LinhaDeComando ajuda = Linha({"--help"});
-  EXPECT_EQ(ajuda.estado, kEstadoOk);
-  EXPECT_EQ(ajuda.saida, Ajuda());
-  for (const char* opcao : {"--inicio", "--fim", "--horario", "--sem", "--fuso", "--saida", "--help", "--version"}) {
-    EXPECT_NE(Ajuda().find(opcao), std::string::npos) << opcao;
+  // The defaults: timetable 1, Europe/Lisbon, standard output.
+  c = Rodar({"--inicio", "2026-09-14", "--fim", "2026-09-15", "-"});
+  ASSERT_EQ(c.estado, kEstadoOk) << c.erro;
+  EXPECT_EQ(c.saida, Ics(GerarCalendario(kRedes, Opcoes("2026-09-14", "2026-09-15"))));
+  EXPECT_EQ(Valores(c.saida, "DTSTART;TZID=Europe/Lisbon"), std::vector<std::string>{"20260914T080000"});
+  // SOURCE_DATE_EPOCH unset or empty: the clock.
+  for (const char* epoca : {static_cast<const char*>(nullptr), ""}) {
+    c = Rodar({"--inicio", "2026-09-14", "--fim", "2026-09-15", "-"}, kRedes, epoca, 1800000000);
+    EXPECT_EQ(Valores(c.saida, "DTSTAMP"), std::vector<std::string>{"20270115T080000Z"});
   }
-  LinhaDeComando versao = Linha({"-V"});
-  EXPECT_EQ(versao.estado, kEstadoOk);
-  EXPECT_EQ(versao.saida, "horarios-calendario (horarios) 1.0.0\n");
+  c = Rodar({"--inicio", "2026-09-14", "--fim", "2026-09-15", "-"}, kRedes, "x");
+  EXPECT_EQ(c.estado, kEstadoEntrada);
+  EXPECT_EQ(c.saida, "");
+
+  c = Rodar({"--help"});
+  EXPECT_EQ(c.estado, kEstadoOk);
+  EXPECT_EQ(c.saida, TextoAjuda(DescricaoCalendario()));
+  c = Rodar({"-V"});
+  EXPECT_EQ(c.estado, kEstadoOk);
+  EXPECT_EQ(c.saida, "horarios-calendario (horarios) 1.0.0\n");
 }
 
 TEST(Calendario, ErrosDeUsoComEstado3) {
@@ -355,6 +382,7 @@ TEST(Calendario, ErrosDeUsoComEstado3) {
   } casos[] = {
       {datas, "falta o catálogo"},
       {mais({"a.txt", "b.txt"}), "só se lê um catálogo; argumento a mais: 'b.txt'"},
+      {{"--fim", "2026-10-30"}, "falta o catálogo"},  // the operands come first
       {{"cat.txt", "--fim", "2026-10-30"}, "falta --inicio AAAA-MM-DD (o primeiro dia do período)"},
       {{"cat.txt", "--inicio", "2026-09-14"}, "falta --fim AAAA-MM-DD (o último dia do período)"},
       {mais({"cat.txt", "--horario", "0"}), "--horario pede o número de um horário (1, 2, ...), não '0'"},
@@ -364,13 +392,15 @@ TEST(Calendario, ErrosDeUsoComEstado3) {
       {mais({"cat.txt", "-o", ""}), "o nome do ficheiro de -o está vazio"},
       {mais({"cat.txt", "--desconhecida"}), "opção desconhecida '--desconhecida'"},
       {mais({"cat.txt", "-x"}), "opção desconhecida '-x'"},
+      {mais({"cat.txt", "--f", "x"}), "a opção '--f' é ambígua (--fim, --fuso)"},
       {{"cat.txt", "--inicio", "2026-09-14", "--fim"}, "a opção '--fim' precisa de um argumento"},
       {{"cat.txt", "--inicio", "2026-09-14", "--fim", "2026-10-30", "-o"}, "a opção '-o' precisa de um argumento"},
   };
   for (const Caso& c : casos) {
-    LinhaDeComando l = Linha(c.args);
-    EXPECT_EQ(l.estado, kEstadoUso) << c.mensagem;
-    EXPECT_EQ(l.erro, ErroDeUso(kPrograma, c.mensagem));
+    Corrida r = Rodar(c.args);
+    EXPECT_EQ(r.estado, kEstadoUso) << c.mensagem;
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erro, ErroDeUso(kPrograma, c.mensagem));
   }
 }
 
@@ -378,7 +408,7 @@ TEST(Calendario, TextoDigitadoNuncaCruNoTerminal) {
   // The file name in a stop's line is shown with its control bytes as \xNN.
   OpcoesCalendario o = Opcoes();
   o.catalogo = "c\x1B]0;x\x07.txt";
-  ResultadoCalendario r = GerarCalendario("1\nA\n1\nT\n5\n1\n2 8:00 200\n", o);
+  Resultado r = GerarCalendario("1\nA\n1\nT\n5\n1\n2 8:00 200\n", o);
   EXPECT_EQ(r.mensagens.find('\x1B'), std::string::npos) << r.mensagens;
   EXPECT_NE(r.mensagens.find("c\\x1B]0;x\\x07.txt:7:4:"), std::string::npos) << r.mensagens;
 }

@@ -1,8 +1,10 @@
-// Days and clock times as people type them.
+// Days and clock times as people type them, and as the programs write them.
 #include "ferramentas/comum/dias.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace horarios::ferramentas {
@@ -91,6 +93,54 @@ TEST(Dias, FormasDaHora) {
       {"", std::nullopt},
   };
   for (const Caso& c : casos) EXPECT_EQ(LerHora(c.texto), c.minutos) << c.texto;
+}
+
+TEST(Dias, RelogioEDuracao) {
+  struct {
+    int64_t minutos;
+    const char* hora;     // H:MM
+    const char* relogio;  // HH:MM
+    const char* duracao;
+  } casos[] = {
+      {0, "0:00", "00:00", "0h"},
+      {45, "0:45", "00:45", "0h 45min"},
+      {480, "8:00", "08:00", "8h"},
+      {485, "8:05", "08:05", "8h 5min"},
+      {545, "9:05", "09:05", "9h 5min"},
+      {1440, "24:00", "24:00", "24h"},
+      {1500, "25:00", "25:00", "25h"},
+      {1530, "25:30", "25:30", "25h 30min"},
+      {-30, "-0:30", "-00:30", "0h -30min"},
+      {-90, "-1:30", "-01:30", "-1h -30min"},
+      {INT32_MIN, "-35791394:08", "-35791394:08", "-35791394h -8min"},
+      {INT32_MAX, "35791394:07", "35791394:07", "35791394h 7min"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(Relogio(c.minutos), c.hora);
+    EXPECT_EQ(Relogio(c.minutos, 2), c.relogio);
+    EXPECT_EQ(Duracao(static_cast<int32_t>(c.minutos)), c.duracao);
+  }
+  // Any 64-bit count, the least one included.
+  EXPECT_EQ(Relogio(std::numeric_limits<int64_t>::min()), "-153722867280912930:08");
+}
+
+TEST(Dias, Nomes) {
+  EXPECT_EQ(NomeDia(1), "Domingo");
+  EXPECT_EQ(NomeDia(3), "Terça");
+  EXPECT_EQ(NomeDia(7), "Sábado");
+  EXPECT_EQ(NomeDia(0), "dia 0");
+  EXPECT_EQ(NomeDia(-32768), "dia -32768");
+  EXPECT_EQ(NomeDiaMinusculo(2), "segunda");
+  EXPECT_EQ(NomeDiaMinusculo(3), "terça");
+  EXPECT_EQ(NomeDiaMinusculo(7), "sábado");
+  EXPECT_EQ(NomeDiaMinusculo(9), "dia 9");
+  // Read back as written, in full and in their short forms.
+  const char* curtos[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sab"};
+  for (int d = 1; d <= 7; ++d) {
+    EXPECT_EQ(LerDia(NomeDia(d)), d);
+    EXPECT_EQ(LerDia(NomeDiaMinusculo(d)), d);
+    EXPECT_EQ(LerDia(curtos[d - 1]), d);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-// The messages every program's main writes alike: refused options and files
-// that cannot be read or written.
+// The messages every program writes alike: refused options and files that
+// cannot be read or written (the frame writes them: sessao_test.cpp).
 #include "ferramentas/comum/mensagens.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/ficheiros.h"
 
 namespace horarios::ferramentas {
@@ -57,6 +57,8 @@ TEST(Mensagens, OpcoesRecusadas) {
       {{"--help=1"}, "a opção '--help' não leva argumento"},
       {{"--f", "x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
       {{"--f=x"}, "a opção '--f' é ambígua (--fim, --fuso)"},
+      {{"--=x"}, "opção desconhecida '--=x'"},  // no name at all, not every name
+      {{"--="}, "opção desconhecida '--='"},
       {{"--\x1B[2J"}, "opção desconhecida '--\\x1B[2J'"},  // shown, never raw
       {{"--n\xE3o"}, "opção desconhecida '--n\\xE3o'"},
   };
@@ -83,10 +85,94 @@ TEST(Mensagens, FalhasDeFicheiro) {
             "horarios-x: não foi possível escrever na saída padrão: " + Razao(ENOSPC) + "\n");
 }
 
-TEST(Mensagens, EscreverResultado) {
-  EXPECT_EQ(EscreverResultado("horarios-x", "/dev/null", "x", Codificacao::Utf8), kEstadoOk);
-  EXPECT_EQ(EscreverResultado("horarios-x", "/dev/full", "x", Codificacao::Utf8), kEstadoUso);
-  EXPECT_EQ(EscreverResultado("horarios-x", "/nao/existe/x", "x", Codificacao::Utf8), kEstadoUso);
+TEST(Mensagens, RazoesEmPortugues) {
+  struct Caso {
+    int erro;
+    const char* razao;
+  } casos[] = {
+      {ENOENT, "ficheiro ou pasta inexistente"},
+      {EACCES, "permissão negada"},
+      {EPERM, "operação não permitida"},
+      {EISDIR, "é uma pasta"},
+      {ENOTDIR, "uma parte do caminho não é uma pasta"},
+      {ENOSPC, "não há espaço livre no dispositivo"},
+      {EDQUOT, "a quota de disco esgotou-se"},
+      {EROFS, "o sistema de ficheiros só permite leitura"},
+      {EPIPE, "o outro lado do pipe foi fechado"},
+      {EEXIST, "já existe"},
+      {ELOOP, "demasiadas ligações simbólicas seguidas (ou um ciclo)"},
+      {EBADF, "descritor de ficheiro fechado ou inválido"},
+      {EFBIG, "ficheiro demasiado grande"},
+      {EIO, "erro de entrada/saída"},
+      {ENAMETOOLONG, "nome demasiado comprido"},
+      {EXDEV, "os dois nomes estão em sistemas de ficheiros diferentes"},
+      {EMFILE, "demasiados ficheiros abertos pelo programa"},
+      {ENFILE, "demasiados ficheiros abertos no sistema"},
+      {ENOMEM, "memória insuficiente"},
+      {EBUSY, "dispositivo ou recurso ocupado"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(Razao(c.erro), c.razao) << c.erro;
+  // The rest in the C library's words.
+  EXPECT_EQ(Razao(ETXTBSY), std::strerror(ETXTBSY));
+}
+
+// Each step of a write, as its failure reads.
+TEST(Mensagens, FalhasDeEscrita) {
+  struct Caso {
+    const char* nome;
+    int erro;
+    Passo passo;
+    const char* ficheiro;
+    const char* mensagem;
+  } casos[] = {
+      {"/dev/full", ENOSPC, Passo::Alvo, "/dev/full",
+       "não foi possível escrever '/dev/full': não há espaço livre no dispositivo"},
+      {"-", EPIPE, Passo::Alvo, "-", "não foi possível escrever na saída padrão: o outro lado do pipe foi fechado"},
+      {"nada/o.html", ENOENT, Passo::AbrirPasta, "nada",
+       "não foi possível escrever 'nada/o.html' (ao abrir a pasta 'nada'): ficheiro ou pasta inexistente"},
+      {"p/o.html", EACCES, Passo::Examinar, "p/o.html",
+       "não foi possível escrever 'p/o.html' (ao examinar o destino): permissão negada"},
+      {"o.html", ELOOP, Passo::SeguirLigacao, "o.html",
+       "não foi possível escrever 'o.html' (ao seguir a ligação simbólica): "
+       "demasiadas ligações simbólicas seguidas (ou um ciclo)"},
+      {"o.html", EIO, Passo::SeguirLigacao, "x/l",
+       "não foi possível escrever 'o.html' (ao seguir a ligação simbólica 'x/l'): erro de entrada/saída"},
+      {"/tmp/o.html", EACCES, Passo::LigacaoRecusada, "/tmp/o.html",
+       "não foi possível escrever '/tmp/o.html': é uma ligação simbólica de outro utilizador numa pasta "
+       "partilhada (sticky e com escrita para todos, como /tmp) e, por segurança, não é seguida"},
+      {"o.html", EACCES, Passo::LigacaoRecusada, "/tmp/l",
+       "não foi possível escrever 'o.html': a ligação simbólica '/tmp/l' é de outro utilizador numa pasta "
+       "partilhada (sticky e com escrita para todos, como /tmp) e, por segurança, não é seguida"},
+      {"p/o.html", EACCES, Passo::CriarTemporario, "p/.o.html.XXXXXX",
+       "não foi possível escrever 'p/o.html' (ao criar o ficheiro temporário 'p/.o.html.XXXXXX'): "
+       "permissão negada"},
+      {"o.html", EPERM, Passo::Permissoes, ".o.html.XXXXXX",
+       "não foi possível escrever 'o.html' (ao dar ao ficheiro temporário '.o.html.XXXXXX' as permissões do "
+       "antigo): operação não permitida"},
+      {"o.html", ENOSPC, Passo::EscreverTemporario, ".o.html.XXXXXX",
+       "não foi possível escrever 'o.html' (ao escrever o ficheiro temporário '.o.html.XXXXXX'): "
+       "não há espaço livre no dispositivo"},
+      {"o.html", EIO, Passo::SincronizarTemporario, ".o.html.XXXXXX",
+       "não foi possível escrever 'o.html' (ao sincronizar com o disco o ficheiro temporário "
+       "'.o.html.XXXXXX'): erro de entrada/saída"},
+      {"o.html", EDQUOT, Passo::FecharTemporario, ".o.html.XXXXXX",
+       "não foi possível escrever 'o.html' (ao fechar o ficheiro temporário '.o.html.XXXXXX'): "
+       "a quota de disco esgotou-se"},
+      {"o.html", EBUSY, Passo::Renomear, ".o.html.XXXXXX",
+       "não foi possível escrever 'o.html' (ao pôr o ficheiro temporário '.o.html.XXXXXX' no lugar do "
+       "destino): dispositivo ou recurso ocupado"},
+      {"o.html", EIO, Passo::SincronizarPasta, ".",
+       "'o.html' foi escrito, mas não foi possível sincronizar a pasta '.' com o disco: erro de entrada/saída"},
+      // Names as typed text is shown: never raw.
+      {"a\x1B.html", EACCES, Passo::CriarTemporario, ".a\x1B.html.XXXXXX",
+       "não foi possível escrever 'a\\x1B.html' (ao criar o ficheiro temporário '.a\\x1B.html.XXXXXX'): "
+       "permissão negada"},
+  };
+  for (const Caso& c : casos) {
+    const Escrita e{c.erro, c.passo, c.ficheiro};
+    EXPECT_EQ(FalhaDeFicheiro("horarios-x", c.nome, e, Codificacao::Utf8),
+              std::string("horarios-x: ").append(c.mensagem).append("\n"));
+  }
 }
 
 }  // namespace

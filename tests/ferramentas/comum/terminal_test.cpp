@@ -17,9 +17,19 @@ TEST(Terminal, NomesVisiveis) {
       {"a\x1B[31m", "a\\x1B[31m"},        // so no terminal escape gets through
       {"\x7F\x80\x9F", "\\x7F\\x80\\x9F"},  // DEL and the C1 controls too
       {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},    // the rest of Latin-1 is text
+      {"a\\x1B", "a\\\\x1B"},             // the text \x1B is not an ESC byte
+      {"C\\C++", "C\\\\C++"},
       {"", ""},
   };
   for (const Caso& c : casos) EXPECT_EQ(NomeVisivel(c.latin1), c.visivel) << c.latin1;
+}
+
+// A page or a calendar has escaping of its own: the name as it is, but for
+// the control bytes a document cannot hold.
+TEST(Terminal, NomesEmDocumentos) {
+  EXPECT_EQ(NomeEmDocumento("C\\C++ \xE1\x1B"), "C\\C++ \xC3\xA1\\x1B");
+  EXPECT_EQ(TextoDigitadoEmDocumento("a\\b\x1B.txt", Codificacao::Utf8), "a\\b\\x1B.txt");
+  EXPECT_EQ(TextoDigitadoEmDocumento("a\\b\xE3.txt", Codificacao::Latin1), "a\\b\xC3\xA3.txt");
 }
 
 TEST(Terminal, TextoDigitadoNuncaCruNoTerminal) {
@@ -37,6 +47,8 @@ TEST(Terminal, TextoDigitadoNuncaCruNoTerminal) {
       {"\xE2\x80", Codificacao::Utf8, "\\xE2\\x80"},            // cut short
       {"a\xE3o", Codificacao::Latin1, "a\xC3\xA3o"},              // typed in Latin-1
       {"a\x1B\x85", Codificacao::Latin1, "a\\x1B\\x85"},
+      {"a\\x1B", Codificacao::Utf8, "a\\\\x1B"},   // a backslash doubled, so never mistaken
+      {"C:\\x", Codificacao::Latin1, "C:\\\\x"},
       {"", Codificacao::Utf8, ""},
   };
   for (const Caso& c : casos) EXPECT_EQ(TextoDigitado(c.digitado, c.cod), c.mostrado) << c.digitado;

@@ -1,5 +1,5 @@
-// How the findings are written: numbers and times, names, the text's key
-// lines and the JSON's escapes.
+// How the findings are written: numbers, names, the text's key lines and
+// the JSON's members.
 #include "ferramentas/explicar/escrita.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +12,8 @@
 namespace horarios::ferramentas::explicar {
 namespace {
 
-TEST(Escrita, NumerosEHoras) {
-  struct {
-    int32_t minutos;
-    const char* hora;
-    const char* duracao;
-  } casos[] = {
-      {480, "8:00", "8h"},       {545, "9:05", "9h 5min"},  {45, "0:45", "0h 45min"},  {1500, "25:00", "25h"},
-      {-30, "-0:30", "0h -30min"}, {-90, "-1:30", "-1h -30min"}, {0, "0:00", "0h"},
-      {-2147483647 - 1, "-35791394:08", "-35791394h -8min"},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(Hora(c.minutos), c.hora);
-    EXPECT_EQ(Duracao(c.minutos), c.duracao);
-  }
+// Times and durations are written by the shared formatters (comum/dias.h).
+TEST(Escrita, Numeros) {
   EXPECT_EQ(Agrupado(0), "0");
   EXPECT_EQ(Agrupado(999), "999");
   EXPECT_EQ(Agrupado(1000), "1 000");
@@ -34,14 +22,6 @@ TEST(Escrita, NumerosEHoras) {
   EXPECT_EQ(Decimal(0.004L), "0,00");
   EXPECT_EQ(Decimal(-0.004L), "0,00");
   EXPECT_EQ(Decimal(-4778.97L), "-4 778,97");
-}
-
-TEST(Escrita, TextoJson) {
-  EXPECT_EQ(TextoJson("C\xE1lculo", false), "\"C\xC3\xA1lculo\"");
-  EXPECT_EQ(TextoJson("C\xE1lculo", true), "\"C\\u00E1lculo\"");
-  EXPECT_EQ(TextoJson("a\"b\\c", false), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(TextoJson(std::string_view("\x01\t\n\r\x7F\x85", 6), false), "\"\\u0001\\t\\n\\r\\u007F\\u0085\"");
-  EXPECT_EQ(TextoJson("", false), "\"\"");
 }
 
 std::unique_ptr<Catalogo> Ler(std::string_view texto) {

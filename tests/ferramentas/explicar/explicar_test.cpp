@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace horarios::ferramentas::explicar {
 namespace {
 
@@ -11,7 +14,7 @@ namespace {
 constexpr std::string_view kRedes = "1\nRedes\n1\nT1\n30\n2\n2 800 200\n4 1400 130\n";
 constexpr std::string_view kColidem = "2\nA\n1\nT1\n5\n1\n2 800 200\nB\n1\nT2\n5\n1\n2 900 100\n";
 
-ResultadoExplicar Correr(std::string_view bytes, OpcoesExplicar op = {}) {
+Resultado Explicado(std::string_view bytes, OpcoesExplicar op = {}) {
   op.catalogo = "cat.txt";
   SemPrazo sem;
   return Explicar(bytes, op, &sem);
@@ -41,14 +44,15 @@ TEST(Explicar, Estados) {
     SCOPED_TRACE(c.nome);
     OpcoesExplicar op;
     op.horario = c.horario;
-    ResultadoExplicar r = Correr(c.catalogo, op);
+    Resultado r = Explicado(c.catalogo, op);
     EXPECT_EQ(r.estado, c.estado);
-    EXPECT_EQ(r.erros.substr(0, std::string_view(c.erros).size()), c.erros) << r.erros;
+    EXPECT_EQ(r.mensagens.substr(0, std::string_view(c.erros).size()), c.erros) << r.mensagens;
     if (c.estado >= 2) {
-      EXPECT_EQ(r.saida, "");
+      EXPECT_FALSE(r.saida);
     } else {
-      EXPECT_EQ(r.erros, "");
-      EXPECT_NE(r.saida, "");
+      EXPECT_EQ(r.mensagens, "");
+      ASSERT_TRUE(r.saida);
+      EXPECT_NE(*r.saida, "");
     }
   }
 }
@@ -56,25 +60,89 @@ TEST(Explicar, Estados) {
 TEST(Explicar, LocaleLatin1) {
   OpcoesExplicar op;
   op.codificacao = Codificacao::Latin1;
-  ResultadoExplicar r = Correr("1\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\n", op);
+  Resultado r = Explicado("1\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\n", op);
   ASSERT_EQ(r.estado, 0);
-  EXPECT_EQ(r.saida.substr(0, 9), "Cat\xE1logo ");
-  EXPECT_NE(r.saida.find("  F\xEDsica: T1 (30 vagas)\n"), std::string::npos) << r.saida;
-  EXPECT_NE(r.saida.find("(8:00-14:00, 14:00-21:00, 21:00-24:00)"), std::string::npos) << r.saida;
+  const std::string texto = r.saida.value();
+  EXPECT_EQ(texto.substr(0, 9), "Cat\xE1logo ");
+  EXPECT_NE(texto.find("  F\xEDsica: T1 (30 vagas)\n"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("(8:00-14:00, 14:00-21:00, 21:00-24:00)"), std::string::npos) << texto;
   op.json = true;
-  r = Correr("1\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\n", op);
-  for (unsigned char b : r.saida) ASSERT_LT(b, 0x80) << r.saida;
-  EXPECT_NE(r.saida.find("\"F\\u00EDsica\""), std::string::npos) << r.saida;
+  r = Explicado("1\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\n", op);
+  const std::string json = r.saida.value();
+  for (unsigned char b : json) ASSERT_LT(b, 0x80) << json;
+  EXPECT_NE(json.find("\"F\\u00EDsica\""), std::string::npos) << json;
 }
 
 TEST(Explicar, CatalogoQueDizUtf8) {
-  ResultadoExplicar r = Correr("1\nF\xC3\xADsica\n1\nT1\n30\n1\n2 800 200\n");
+  Resultado r = Explicado("1\nF\xC3\xADsica\n1\nT1\n30\n1\n2 800 200\n");
   EXPECT_EQ(r.estado, 0);
-  EXPECT_EQ(r.erros,
+  EXPECT_EQ(r.mensagens,
             "horarios-explicar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes em Latin-1 e os "
             "acentos saem trocados; converta-o com horarios-verificar --converter\n");
   // The name as horarios reads it: two Latin-1 characters.
-  EXPECT_NE(r.saida.find("  FÃ\xC2\xADsica: T1"), std::string::npos) << r.saida;
+  EXPECT_NE(r.saida.value().find("  FÃ\xC2\xADsica: T1"), std::string::npos) << r.saida.value();
+}
+
+struct Corrida {
+  int estado;
+  std::string saida, erro;
+};
+
+Corrida Rodar(std::vector<std::string> args, std::string entrada = std::string(kRedes),
+              Codificacao cod = Codificacao::Utf8) {
+  AmbienteEmMemoria a;
+  a.entrada = std::move(entrada);
+  a.cod = cod;
+  const int estado = Correr(args, a);
+  return {estado, a.saida, a.erro};
+}
+
+TEST(Explicar, LinhaDeComando) {
+  OpcoesExplicar op;  // on standard input, "-"
+  SemPrazo sem;
+  // The counts of these catalogues never run out of time.
+  Corrida c = Rodar({"-"});
+  EXPECT_EQ(c.estado, 0);
+  EXPECT_EQ(c.saida, Explicar(kRedes, op, &sem).saida.value());
+  EXPECT_EQ(c.erro, "");
+  op.json = true;
+  c = Rodar({"--json", "-"});
+  EXPECT_EQ(c.saida, Explicar(kRedes, op, &sem).saida.value());
+  c = Rodar({"-", "-jk", "1"});
+  EXPECT_EQ(c.estado, 0);
+  EXPECT_EQ(c.saida, Explicar(kRedes, op, &sem).saida.value());
+  // No timetable: status 1 with the explanation.
+  c = Rodar({"-"}, std::string(kColidem));
+  EXPECT_EQ(c.estado, 1);
+  EXPECT_NE(c.saida.find("Não há nenhum horário"), std::string::npos) << c.saida;
+  // Messages in the locale's encoding.
+  c = Rodar({"-k", "2", "-"}, std::string(kRedes), Codificacao::Latin1);
+  EXPECT_EQ(c.estado, 2);
+  EXPECT_EQ(c.saida, "");
+  EXPECT_EQ(c.erro, "horarios-explicar: -: o cat\xE1logo d\xE1 s\xF3 1 hor\xE1rio; n\xE3o h\xE1 o hor\xE1rio 2\n");
+
+  c = Rodar({"--help"});
+  EXPECT_EQ(c.estado, 0);
+  EXPECT_EQ(c.saida, TextoAjuda(DescricaoExplicar()));
+  struct {
+    std::vector<std::string> args;
+    const char* erro;
+  } erros[] = {
+      {{}, "falta o catálogo"},
+      {{"a", "b"}, "só se lê um catálogo; argumento a mais: 'b'"},
+      {{"-k", "0", "a"}, "--horario pede o número de um horário (1, 2, ...), não '0'"},
+      {{"-kabc", "a"}, "--horario pede o número de um horário (1, 2, ...), não 'abc'"},
+      {{"a", "-k"}, "a opção '-k' precisa de um argumento"},
+      {{"--=x", "a"}, "opção desconhecida '--=x'"},
+      {{"--h", "a"}, "a opção '--h' é ambígua (--horario, --help)"},
+      {{"--json=1", "a"}, "a opção '--json' não leva argumento"},
+  };
+  for (const auto& e : erros) {
+    c = Rodar(e.args);
+    EXPECT_EQ(c.estado, 3) << e.erro;
+    EXPECT_EQ(c.saida, "");
+    EXPECT_EQ(c.erro, ErroDeUso(kPrograma, e.erro));
+  }
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ std::string Junta(const P&... partes) {
   return r;
 }
 
-ResultadoFiltrar Correr(std::string_view catalogo, std::vector<TextoRegra> regras, bool forcar = false,
-                        Codificacao cod = Codificacao::Utf8) {
+Resultado Correr(std::string_view catalogo, std::vector<TextoRegra> regras, bool forcar = false,
+                 Codificacao cod = Codificacao::Utf8) {
   PedidoFiltrar p;
   p.regras = std::move(regras);
   p.forcar = forcar;
@@ -51,13 +51,13 @@ const std::string kCatalogo =
     "T1\n10\n1\n5 800 100\n";
 
 TEST(Filtrar, CadaRegraDizOQueRetirou) {
-  ResultadoFiltrar r = Correr(kCatalogo, {{T::Bloquear, "sexta", ""},
-                                          {T::ComVagas, "", ""},
-                                          {T::Fixar, "c\xC3\xA1lculo = t3", ""},
-                                          {T::Retirar, "Qu\xC3\xADmica", "r.txt:4"}});
+  Resultado r = Correr(kCatalogo, {{T::Bloquear, "sexta", ""},
+                                   {T::ComVagas, "", ""},
+                                   {T::Fixar, "c\xC3\xA1lculo = t3", ""},
+                                   {T::Retirar, "Qu\xC3\xADmica", "r.txt:4"}});
   EXPECT_EQ(r.estado, kEstadoOk);
-  ASSERT_TRUE(r.escrever);
-  EXPECT_EQ(r.catalogo,
+  ASSERT_TRUE(r.saida.has_value());
+  EXPECT_EQ(r.saida.value(),
             "2\n"
             "C\xE1lculo\n1\nT3\n25\n1\n4 1400 200\n"
             "F\xEDsica\n1\nTP2\n20\n1\n3 900 100\n");
@@ -71,7 +71,7 @@ TEST(Filtrar, CadaRegraDizOQueRetirou) {
 
 TEST(Filtrar, NomesQueNaoSeVeriamNoResumo) {
   // An empty name and a blank one are quoted; a control byte is spelt out.
-  ResultadoFiltrar r = Correr("2\n   \n2\n\n0\n0\nT\x1B\n0\n0\nD\n1\nT\n1\n0\n", {{T::ComVagas, "", ""}}, true);
+  Resultado r = Correr("2\n   \n2\n\n0\n0\nT\x1B\n0\n0\nD\n1\nT\n1\n0\n", {{T::ComVagas, "", ""}}, true);
   EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n')),
             "horarios-filtrar: --com-vagas: retirou 2 turmas: ' ' ('', T\\x1B)");
 }
@@ -79,9 +79,9 @@ TEST(Filtrar, NomesQueNaoSeVeriamNoResumo) {
 TEST(Filtrar, DisciplinaSemTurmas) {
   // The rule that took the last turma is named; nothing is written.
   std::vector<TextoRegra> regras = {{T::Excluir, "F\xC3\xADsica=TP2", ""}, {T::Bloquear, "6 8:00-9:00", ""}};
-  ResultadoFiltrar r = Correr(kCatalogo, regras);
+  Resultado r = Correr(kCatalogo, regras);
   EXPECT_EQ(r.estado, kEstadoAchados);
-  EXPECT_FALSE(r.escrever);
+  EXPECT_FALSE(r.saida.has_value());
   EXPECT_EQ(r.mensagens,
             "horarios-filtrar: --excluir 'F\xC3\xADsica=TP2': retirou 1 turma: F\xC3\xADsica (TP2)\n"
             "horarios-filtrar: --bloquear '6 8:00-9:00': retirou 1 turma: F\xC3\xADsica (TP1)\n"
@@ -91,8 +91,8 @@ TEST(Filtrar, DisciplinaSemTurmas) {
   // Forced: written, the discipline kept with a count of 0.
   r = Correr(kCatalogo, regras, true);
   EXPECT_EQ(r.estado, kEstadoOk);
-  ASSERT_TRUE(r.escrever);
-  EXPECT_NE(r.catalogo.find("F\xEDsica\n0\nQu\xEDmica\n"), std::string::npos) << r.catalogo;
+  ASSERT_TRUE(r.saida.has_value());
+  EXPECT_NE(r.saida.value().find("F\xEDsica\n0\nQu\xEDmica\n"), std::string::npos) << r.saida.value();
   EXPECT_NE(r.mensagens.find("deixou a disciplina 'F\xC3\xADsica' sem turmas\nhorarios-filtrar: escrito na mesma "
                              "(--forcar)"),
             std::string::npos)
@@ -100,17 +100,17 @@ TEST(Filtrar, DisciplinaSemTurmas) {
   // A discipline that had no turma to begin with is no rule's doing.
   r = Correr("2\nA\n0\nB\n1\nB1\n5\n0\n", {{T::ComVagas, "", ""}});
   EXPECT_EQ(r.estado, kEstadoOk);
-  EXPECT_EQ(r.catalogo, "2\nA\n0\nB\n1\nB1\n5\n0\n");
+  EXPECT_EQ(r.saida.value(), "2\nA\n0\nB\n1\nB1\n5\n0\n");
 }
 
 TEST(Filtrar, RegrasSeguidas) {
   // Names are found in the whole catalogue; each rule takes from what the
   // earlier ones left.
-  ResultadoFiltrar r = Correr(kCatalogo, {{T::Excluir, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Fixar, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Retirar, "Qu\xC3\xADmica", ""},
-                                          {T::Fixar, "Qu\xC3\xADmica=T1", ""},
-                                          {T::Retirar, "qu\xC3\xADmica", ""}});
+  Resultado r = Correr(kCatalogo, {{T::Excluir, "Qu\xC3\xADmica=T1", ""},
+                                   {T::Fixar, "Qu\xC3\xADmica=T1", ""},
+                                   {T::Retirar, "Qu\xC3\xADmica", ""},
+                                   {T::Fixar, "Qu\xC3\xADmica=T1", ""},
+                                   {T::Retirar, "qu\xC3\xADmica", ""}});
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens,
             "horarios-filtrar: --excluir 'Qu\xC3\xADmica=T1': retirou 1 turma: Qu\xC3\xADmica (T1)\n"
@@ -131,9 +131,9 @@ TEST(Filtrar, RegrasInvalidasSaoTodasDitas) {
               {T::Excluir, "Biologia=T1", ""},
               {T::Retirar, "Mec\xE2nica", ""},  // Latin-1 bytes under a UTF-8 terminal
               {T::Retirar, "F\xC3\xADsica", ""}};
-  ResultadoFiltrar r = Filtrar(kCatalogo, p);
+  Resultado r = Filtrar(kCatalogo, p);
   EXPECT_EQ(r.estado, kEstadoEntrada);
-  EXPECT_FALSE(r.escrever);
+  EXPECT_FALSE(r.saida.has_value());
   EXPECT_EQ(r.mensagens,
             "horarios-filtrar: r.txt:2: regra desconhecida 'x' (as regras são bloquear, fixar, excluir, retirar e "
             "com-vagas)\n"
@@ -152,9 +152,9 @@ TEST(Filtrar, RegrasInvalidasSaoTodasDitas) {
 TEST(Filtrar, CatalogoEmQueOHorariosPara) {
   // With a bad rule too: both are told, status 2.
   std::string catalogo = "1\nD\n1\nT\n5\n1\n2 8:00 200\n";
-  ResultadoFiltrar r = Correr(catalogo, {{T::Bloquear, "", ""}});
+  Resultado r = Correr(catalogo, {{T::Bloquear, "", ""}});
   EXPECT_EQ(r.estado, kEstadoEntrada);
-  EXPECT_FALSE(r.escrever);
+  EXPECT_FALSE(r.saida.has_value());
   auto cat = std::make_unique<Catalogo>();
   std::optional<Parada> parada = LerCatalogoSilencioso(catalogo, *cat);
   ASSERT_TRUE(parada.has_value());
@@ -212,10 +212,10 @@ TEST(Filtrar, NomesComoOsDoCatalogo) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sobre);
-    ResultadoFiltrar r = Correr(catalogo, {c.regra}, false, c.cod);
+    Resultado r = Correr(catalogo, {c.regra}, false, c.cod);
     EXPECT_EQ(r.estado, c.estado) << r.mensagens;
     if (c.estado == kEstadoOk) {
-      EXPECT_EQ(r.catalogo, c.catalogo);
+      EXPECT_EQ(r.saida.value(), c.catalogo);
     } else {
       EXPECT_EQ(r.mensagens, c.erro);
     }
@@ -223,7 +223,7 @@ TEST(Filtrar, NomesComoOsDoCatalogo) {
 }
 
 TEST(Filtrar, CatalogoQuePareceUtf8) {
-  ResultadoFiltrar r = Correr("1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n", {{T::Retirar, "C\xC3\xA1lculo", ""}});
+  Resultado r = Correr("1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n", {{T::Retirar, "C\xC3\xA1lculo", ""}});
   EXPECT_EQ(r.estado, kEstadoEntrada);
   EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n') + 1),
             "horarios-filtrar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; "
@@ -426,15 +426,15 @@ TEST(Filtrar, HorariosQueFicamSaoOsQueObedecemAsRegras) {
     }
 
     const std::string original = Texto(cat, std::vector<bool>(cat.size(), false));
-    ResultadoFiltrar r = Correr(original, regras);
+    Resultado r = Correr(original, regras);
     ASSERT_EQ(r.estado, esvaziada ? kEstadoAchados : kEstadoOk) << original << r.mensagens;
     if (esvaziada) {
       ++esvaziados;
-      EXPECT_FALSE(r.escrever);
+      EXPECT_FALSE(r.saida.has_value());
       r = Correr(original, regras, true);
       ASSERT_EQ(r.estado, kEstadoOk);
     }
-    ASSERT_TRUE(r.escrever);
+    ASSERT_TRUE(r.saida.has_value());
 
     // The original without the disciplines taken out: its timetables, less
     // those with a turma that breaks a rule.
@@ -449,7 +449,7 @@ TEST(Filtrar, HorariosQueFicamSaoOsQueObedecemAsRegras) {
       return fica(d, cat[d].turmas[static_cast<std::size_t>(t - referencia->Disciplinas[nivel].PrimeiraTurma)]);
     });
     auto filtrado = std::make_unique<Catalogo>();
-    ASSERT_FALSE(LerCatalogoSilencioso(r.catalogo, *filtrado).has_value());
+    ASSERT_FALSE(LerCatalogoSilencioso(r.saida.value(), *filtrado).has_value());
     EXPECT_EQ(Combinacoes(*filtrado, [](int, int) { return true; }), esperadas) << original << r.mensagens;
     ++comparados;
 

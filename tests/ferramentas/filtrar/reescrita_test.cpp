@@ -34,30 +34,30 @@ void VoltaCompleta(const std::string& nome, const std::string& bytes, int* lidos
   SCOPED_TRACE(nome);
   PedidoFiltrar pedido;
   pedido.nomeCatalogo = "cat.txt";
-  ResultadoFiltrar r = Filtrar(bytes, pedido);
+  Resultado r = Filtrar(bytes, pedido);
   auto cat = std::make_unique<Catalogo>();
   if (std::optional<Parada> parada = LerCatalogoSilencioso(bytes, *cat)) {
     // horarios stops while reading: one line that says so, nothing written.
     EXPECT_EQ(r.estado, kEstadoEntrada);
-    EXPECT_FALSE(r.escrever);
+    EXPECT_FALSE(r.saida.has_value());
     EXPECT_EQ(r.mensagens, ExplicarParada("horarios-filtrar", "cat.txt", *parada));
     return;
   }
   if (lidos != nullptr) ++*lidos;
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  ASSERT_TRUE(r.escrever);
+  ASSERT_TRUE(r.saida.has_value());
   if (!PareceUtf8(bytes)) {
     EXPECT_EQ(r.mensagens, "");
   }
   for (teste::ModoRelatorio modo : kModos) {
-    teste::SaidaHorarios antes = CorrerHorarios(bytes, modo), depois = CorrerHorarios(r.catalogo, modo);
+    teste::SaidaHorarios antes = CorrerHorarios(bytes, modo), depois = CorrerHorarios(r.saida.value(), modo);
     EXPECT_EQ(antes.estado, depois.estado) << "mode " << static_cast<int>(modo);
     EXPECT_EQ(antes.saida, depois.saida) << "mode " << static_cast<int>(modo);
     EXPECT_EQ(antes.temRelatorio, depois.temRelatorio) << "mode " << static_cast<int>(modo);
     EXPECT_EQ(antes.relatorio, depois.relatorio) << "mode " << static_cast<int>(modo);
   }
   // What was written once is written the same again.
-  EXPECT_EQ(Filtrar(r.catalogo, pedido).catalogo, r.catalogo);
+  EXPECT_EQ(Filtrar(r.saida.value(), pedido).saida.value(), r.saida.value());
 }
 
 std::string LerTudo(const fs::path& p) {
@@ -191,10 +191,10 @@ TEST(Reescrita, SoOQueFicaEscolhido) {
   CatalogoLido lido;
   ASSERT_FALSE(LerParaReescrever(original, &lido).has_value());
   Selecao s;
-  s.turma[1] = false;
+  s.retiradas.Por(1);
   EXPECT_EQ(EscreverCatalogo(lido, s), "3\nA\n1\nA2\n6\n1\n2 800 100\nB\n-4\nC\n1\nC1\n7\n0\n");
   s.disciplina[2] = false;
-  s.turma[3] = false;
+  s.retiradas.Por(3);
   EXPECT_EQ(EscreverCatalogo(lido, s), "2\nA\n1\nA2\n6\n1\n2 800 100\nC\n0\n");
 }
 

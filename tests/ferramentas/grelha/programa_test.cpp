@@ -3,7 +3,9 @@
 #include "ferramentas/grelha/programa.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -18,42 +20,63 @@
 namespace horarios::ferramentas::grelha {
 namespace {
 
-LinhaDeComando Ler(std::vector<std::string> args) {
-  args.insert(args.begin(), "horarios-grelha");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return LerLinhaDeComando(static_cast<int>(args.size()), argv.data(), Codificacao::Utf8);
+struct Corrida {
+  int estado;
+  std::string saida, erro;
+};
+
+// The program in-process, `entrada` on its standard input.
+Corrida Rodar(std::vector<std::string> args, std::string entrada = "") {
+  AmbienteEmMemoria a;
+  a.entrada = std::move(entrada);
+  const int estado = Correr(args, a);
+  return {estado, a.saida, a.erro};
 }
 
-TEST(Programa, LinhaDeComandoValida) {
-  LinhaDeComando l = Ler({"cat.txt"});
-  ASSERT_EQ(l.pedido, Pedido::Executar);
-  EXPECT_EQ(l.opcoes.catalogo, "cat.txt");
-  EXPECT_EQ(l.opcoes.primeiros, 10);
-  EXPECT_FALSE(l.opcoes.horario.has_value());
-  EXPECT_EQ(l.opcoes.saida, "-");
-  EXPECT_FALSE(l.opcoes.texto);
+std::string Exemplo();
 
-  l = Ler({"--primeiros=1000", "--texto", "-o", "p.html", "cat.txt"});
-  ASSERT_EQ(l.pedido, Pedido::Executar) << l.erro;
-  EXPECT_EQ(l.opcoes.primeiros, 1000);
-  EXPECT_TRUE(l.opcoes.texto);
-  EXPECT_EQ(l.opcoes.saida, "p.html");
+TEST(Programa, LinhaDeComando) {
+  const std::string exemplo = Exemplo();
+  Corrida c = Rodar({"-"}, exemplo);
+  ASSERT_EQ(c.estado, 0) << c.erro;
+  EXPECT_EQ(c.erro, "");
+  EXPECT_EQ(c.saida.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(c.saida.find("id=\"h6\""), std::string::npos);
 
-  l = Ler({"cat.txt", "--horario", "3", "--saida", "x"});  // options after the catalogue too
-  ASSERT_EQ(l.pedido, Pedido::Executar) << l.erro;
-  EXPECT_EQ(l.opcoes.horario, 3);
-  EXPECT_EQ(l.opcoes.saida, "x");
+  c = Rodar({"--primeiros=2", "--texto", "-"}, exemplo);
+  ASSERT_EQ(c.estado, 0) << c.erro;
+  EXPECT_NE(c.saida.find("Horário 2 ("), std::string::npos);
+  EXPECT_EQ(c.saida.find("Horário 3 ("), std::string::npos);
 
-  l = Ler({"--", "-"});
-  ASSERT_EQ(l.pedido, Pedido::Executar) << l.erro;
-  EXPECT_EQ(l.opcoes.catalogo, "-");
+  c = Rodar({"-", "--horario", "3"}, exemplo);  // options after the catalogue too
+  ASSERT_EQ(c.estado, 0) << c.erro;
+  EXPECT_NE(c.saida.find("id=\"h3\""), std::string::npos);
+  EXPECT_EQ(c.saida.find("id=\"h2\""), std::string::npos);
 
-  EXPECT_EQ(Ler({"--help"}).pedido, Pedido::Ajuda);
-  EXPECT_EQ(Ler({"-h", "c"}).pedido, Pedido::Ajuda);
-  EXPECT_EQ(Ler({"--version"}).pedido, Pedido::Versao);
-  EXPECT_EQ(Ler({"-V"}).pedido, Pedido::Versao);
+  c = Rodar({"--", "-"}, exemplo);
+  EXPECT_EQ(c.estado, 0) << c.erro;
+
+  // -o writes the file whole, nothing on standard output.
+  const std::string ficheiro = ::testing::TempDir() + "grelha-programa-" + std::to_string(getpid()) + ".html";
+  c = Rodar({"-o", ficheiro, "-"}, exemplo);
+  ASSERT_EQ(c.estado, 0) << c.erro;
+  EXPECT_EQ(c.saida, "");
+  std::ifstream f(ficheiro, std::ios::binary);
+  std::ostringstream escrito;
+  escrito << f.rdbuf();
+  EXPECT_EQ(escrito.str(), Rodar({"-"}, exemplo).saida);
+  std::remove(ficheiro.c_str());
+
+  for (const std::vector<std::string>& ajuda : {std::vector<std::string>{"--help"}, {"-h", "c"}}) {
+    c = Rodar(ajuda);
+    EXPECT_EQ(c.estado, 0);
+    EXPECT_EQ(c.saida, TextoAjuda(DescricaoGrelha()));
+  }
+  for (const char* versao : {"--version", "-V"}) {
+    c = Rodar({versao});
+    EXPECT_EQ(c.estado, 0);
+    EXPECT_EQ(c.saida, "horarios-grelha (horarios) " HORARIOS_VERSAO "\n");
+  }
 }
 
 TEST(Programa, ErrosDeUso) {
@@ -70,6 +93,7 @@ TEST(Programa, ErrosDeUso) {
       {{"--horario", "-1", "c"}, "--horario pede o número de um horário (1, 2, ...), não '-1'"},
       {{"--horario", "99999999999", "c"}, "--horario pede o número de um horário (1, 2, ...), não '99999999999'"},
       {{"--horario", "2", "--primeiros", "3", "c"}, "--primeiros e --horario não se usam juntas"},
+      {{"--horario", "2", "--primeiros", "3"}, "--primeiros e --horario não se usam juntas"},
       {{"--xpto", "c"}, "opção desconhecida '--xpto'"},
       {{"-x", "c"}, "opção desconhecida '-x'"},
       {{"c", "--primeiros"}, "a opção '--primeiros' precisa de um argumento"},
@@ -78,9 +102,10 @@ TEST(Programa, ErrosDeUso) {
       {{"--primeiros", "\x1B[2J", "c"}, "--primeiros pede um número de 1 a 1000, não '\\x1B[2J'"},
   };
   for (const auto& c : casos) {
-    LinhaDeComando l = Ler(c.args);
-    EXPECT_EQ(l.pedido, Pedido::Erro) << c.erro;
-    EXPECT_EQ(l.erro, c.erro);
+    Corrida r = Rodar(c.args);
+    EXPECT_EQ(r.estado, 3) << c.erro;
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erro, ErroDeUso(kPrograma, c.erro));
   }
 }
 
@@ -111,14 +136,14 @@ TEST(Programa, ParagensDoHorariosDaoEstado2) {
       o.texto = texto;
       Resultado r = Executar(c.catalogo, o, Codificacao::Utf8);
       EXPECT_EQ(r.estado, 2);
-      EXPECT_EQ(r.saida, "");
-      EXPECT_EQ(r.erros, c.erro);
+      EXPECT_FALSE(r.saida);
+      EXPECT_EQ(r.mensagens, c.erro);
     }
   }
   // Standard input is named "-", as typed, as the other programs name it.
   Resultado r = Executar("", Com("-"), Codificacao::Utf8);
   EXPECT_EQ(r.estado, 2);
-  EXPECT_EQ(r.erros.rfind("horarios-grelha: -:1:1: o horarios para", 0), 0u) << r.erros;
+  EXPECT_EQ(r.mensagens.rfind("horarios-grelha: -:1:1: o horarios para", 0), 0u) << r.mensagens;
 }
 
 std::string Exemplo() {
@@ -133,17 +158,18 @@ TEST(Programa, HorarioAlemDoFim) {
   o.horario = 7;
   Resultado r = Executar(Exemplo(), o, Codificacao::Utf8);
   EXPECT_EQ(r.estado, 2);
-  EXPECT_EQ(r.saida, "");
-  EXPECT_EQ(r.erros, "horarios-grelha: cat.txt: o catálogo dá só 6 horários; não há o horário 7\n");
+  EXPECT_FALSE(r.saida);
+  EXPECT_EQ(r.mensagens, "horarios-grelha: cat.txt: o catálogo dá só 6 horários; não há o horário 7\n");
 
   o.horario = 1;
   r = Executar("1\nD\n1\nT\n0\n0\n", o, Codificacao::Utf8);  // a full turma: no timetable
   EXPECT_EQ(r.estado, 2);
-  EXPECT_EQ(r.erros, "horarios-grelha: cat.txt: o catálogo não dá nenhum horário; não há o horário 1\n");
+  EXPECT_EQ(r.mensagens, "horarios-grelha: cat.txt: o catálogo não dá nenhum horário; não há o horário 1\n");
   // Without --horario an empty list is no error: the page says so.
   r = Executar("1\nD\n1\nT\n0\n0\n", Com(), Codificacao::Utf8);
   EXPECT_EQ(r.estado, 0);
-  EXPECT_NE(r.saida.find("nenhum horário"), std::string::npos);
+  ASSERT_TRUE(r.saida);
+  EXPECT_NE(r.saida->find("nenhum horário"), std::string::npos);
 }
 
 // What horarios's report says of each timetable: its heading and turmas.
@@ -190,16 +216,16 @@ TEST(Programa, HorarioKEOHorarioKDoHorarios) {
   ASSERT_EQ(relatorio.size(), 6u);
 
   Resultado pagina = Executar(bytes, Com(), Codificacao::Utf8);
-  ASSERT_EQ(pagina.estado, 0) << pagina.erros;
+  ASSERT_EQ(pagina.estado, 0) << pagina.mensagens;
   Opcoes o = Com();
   o.texto = true;
   Resultado texto = Executar(bytes, o, Codificacao::Utf8);
-  ASSERT_EQ(texto.estado, 0) << texto.erros;
+  ASSERT_EQ(texto.estado, 0) << texto.mensagens;
 
   std::regex secao("<h2>Horário ([0-9]+) \\(Índice: (-?[0-9]+)\\)</h2>");
   std::regex linha("<tr class=\"c[0-9]+\"><td>([^<]*)<td>([^<]*)<td>");
   std::vector<DoRelatorio> daPagina;
-  std::istringstream in(pagina.saida);
+  std::istringstream in(pagina.saida.value());
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (std::regex_search(l, m, secao)) {
@@ -214,7 +240,7 @@ TEST(Programa, HorarioKEOHorarioKDoHorarios) {
     EXPECT_EQ(daPagina[k].indice, relatorio[k].indice) << k + 1;
     EXPECT_EQ(daPagina[k].turmas, relatorio[k].turmas) << k + 1;
     std::string cabeca = "Horário " + std::to_string(k + 1) + " (Índice: " + std::to_string(relatorio[k].indice) + ")\n";
-    EXPECT_NE(texto.saida.find(cabeca), std::string::npos) << cabeca;
+    EXPECT_NE(texto.saida->find(cabeca), std::string::npos) << cabeca;
   }
 
   // --horario K alone, and --primeiros N, pick from the same list.
@@ -222,14 +248,14 @@ TEST(Programa, HorarioKEOHorarioKDoHorarios) {
   o.horario = 4;
   Resultado so4 = Executar(bytes, o, Codificacao::Utf8);
   ASSERT_EQ(so4.estado, 0);
-  EXPECT_NE(so4.saida.find("<h2>Horário 4 (Índice: " + std::to_string(relatorio[3].indice) + ")</h2>"),
+  EXPECT_NE(so4.saida->find("<h2>Horário 4 (Índice: " + std::to_string(relatorio[3].indice) + ")</h2>"),
             std::string::npos);
-  EXPECT_EQ(so4.saida.find("<h2>Horário 3 "), std::string::npos);
+  EXPECT_EQ(so4.saida->find("<h2>Horário 3 "), std::string::npos);
   o = Com();
   o.primeiros = 2;
   Resultado dois = Executar(bytes, o, Codificacao::Utf8);
-  EXPECT_NE(dois.saida.find("id=\"h2\""), std::string::npos);
-  EXPECT_EQ(dois.saida.find("id=\"h3\""), std::string::npos);
+  EXPECT_NE(dois.saida->find("id=\"h2\""), std::string::npos);
+  EXPECT_EQ(dois.saida->find("id=\"h3\""), std::string::npos);
 }
 
 }  // namespace

@@ -131,30 +131,5 @@ TEST(Semana, AulasSobrepostasLadoALado) {
   for (const Bloco& b : MontarSemana(seguidas, Unico(seguidas)).blocos) EXPECT_EQ(b.faixas, 1);
 }
 
-TEST(Semana, RelogioDuracaoEDias) {
-  struct {
-    int32_t minutos;
-    const char *relogio, *duracao;
-  } casos[] = {
-      {0, "00:00", "0h"},
-      {485, "08:05", "8h 5min"},
-      {1440, "24:00", "24h"},
-      {1530, "25:30", "25h 30min"},
-      {-90, "-01:30", "-1h -30min"},
-      {-30, "-00:30", "0h -30min"},
-      {INT32_MIN, "-35791394:08", "-35791394h -8min"},
-      {INT32_MAX, "35791394:07", "35791394h 7min"},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(Relogio(c.minutos), c.relogio);
-    EXPECT_EQ(Duracao(c.minutos), c.duracao);
-  }
-  EXPECT_EQ(NomeDia(1), "Domingo");
-  EXPECT_EQ(NomeDia(3), "Terça");
-  EXPECT_EQ(NomeDia(7), "Sábado");
-  EXPECT_EQ(NomeDia(0), "dia 0");
-  EXPECT_EQ(NomeDia(-32768), "dia -32768");
-}
-
 }  // namespace
 }  // namespace horarios::ferramentas::grelha

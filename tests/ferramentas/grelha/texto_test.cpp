@@ -52,6 +52,8 @@ TEST(Texto, AjustarALargura) {
       // \xNN is never split: it is left out whole when it does not fit.
       {"AB\x01" "CD", 5, Codificacao::Utf8, "AB…  "},
       {"AB\x01", 6, Codificacao::Utf8, "AB\\x01"},
+      {"A\\B", 4, Codificacao::Utf8, "A\\\\B"},  // a backslash doubled takes two columns
+      {"AB\\C", 3, Codificacao::Utf8, "AB…"},
       {"", 3, Codificacao::Latin1, "   "},
   };
   for (const auto& c : casos) {

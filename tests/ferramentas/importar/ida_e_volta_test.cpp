@@ -266,10 +266,10 @@ bool IdaEVolta(const std::string& catalogo, const Estilo& estilo, const std::str
   auto cat = std::make_unique<Catalogo>();
   if (LerCatalogoSilencioso(catalogo, *cat).has_value() || !Exprimivel(*cat)) return false;
   std::string csv = ParaCsv(*cat, estilo);
-  ResultadoImportar r = Importar(csv, "t.csv");
-  EXPECT_EQ(r.estado, 0) << oque << "\n" << r.erros << csv;
+  Resultado r = Importar(csv, "t.csv");
+  EXPECT_EQ(r.estado, 0) << oque << "\n" << r.mensagens << csv;
   if (r.estado != 0) return true;
-  Corrida original = Correr(catalogo), importado = Correr(r.catalogo);
+  Corrida original = Correr(catalogo), importado = Correr(r.saida.value());
   EXPECT_EQ(importado.estado, original.estado) << oque << "\n" << csv;
   EXPECT_EQ(importado.mensagens, original.mensagens) << oque << "\n" << csv;
   EXPECT_TRUE(importado.relatorio == original.relatorio) << oque << "\n" << csv;
@@ -390,23 +390,23 @@ TEST(IdaEVolta, CatalogosDoProjeto) {
 void Robusto(std::string_view bytes, bool cortar) {
   OpcoesImportar o;
   o.cortar = cortar;
-  ResultadoImportar r = Importar(bytes, "t.csv", o);
+  Resultado r = Importar(bytes, "t.csv", o);
   if (r.estado == 0) {
-    EXPECT_EQ(r.erros, "");
+    EXPECT_EQ(r.mensagens, "");
     auto cat = std::make_unique<Catalogo>();
-    std::optional<Parada> p = LerCatalogoSilencioso(r.catalogo, *cat);
-    EXPECT_FALSE(p.has_value()) << r.catalogo;
+    std::optional<Parada> p = LerCatalogoSilencioso(r.saida.value(), *cat);
+    EXPECT_FALSE(p.has_value()) << r.saida.value();
     EXPECT_GE(cat->NumDisciplinas, 1);
   } else {
     EXPECT_EQ(r.estado, 2);
-    EXPECT_EQ(r.catalogo, "");
-    ASSERT_FALSE(r.erros.empty());
-    std::istringstream linhas(r.erros);
+    EXPECT_FALSE(r.saida);
+    ASSERT_FALSE(r.mensagens.empty());
+    std::istringstream linhas(r.mensagens);
     for (std::string l; std::getline(linhas, l);) {
       EXPECT_EQ(l.rfind("t.csv:", 0), 0u) << l;
       EXPECT_NE(l.find(": erro: "), std::string::npos) << l;
     }
-    EXPECT_EQ(r.erros.back(), '\n');
+    EXPECT_EQ(r.mensagens.back(), '\n');
   }
 }
 

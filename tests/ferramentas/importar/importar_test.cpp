@@ -18,19 +18,19 @@ constexpr std::string_view kExemplo =
 std::string Catalogo(std::string_view csv, bool cortar = false) {
   OpcoesImportar o;
   o.cortar = cortar;
-  ResultadoImportar r = Importar(csv, "t.csv", o);
-  EXPECT_EQ(r.estado, 0) << r.erros;
-  EXPECT_EQ(r.erros, "");
-  return r.catalogo;
+  Resultado r = Importar(csv, "t.csv", o);
+  EXPECT_EQ(r.estado, 0) << r.mensagens;
+  EXPECT_EQ(r.mensagens, "");
+  return r.saida.value();
 }
 
 std::string Erros(std::string_view csv, bool cortar = false) {
   OpcoesImportar o;
   o.cortar = cortar;
-  ResultadoImportar r = Importar(csv, "t.csv", o);
+  Resultado r = Importar(csv, "t.csv", o);
   EXPECT_EQ(r.estado, 2);
-  EXPECT_EQ(r.catalogo, "");
-  return r.erros;
+  EXPECT_FALSE(r.saida);
+  return r.mensagens;
 }
 
 TEST(Importar, FormasDaMesmaFolha) {
@@ -241,11 +241,11 @@ TEST(Importar, CadaProblemaNaSuaLinha) {
   for (const Caso& c : casos) {
     OpcoesImportar o;
     o.cortar = c.cortar;
-    ResultadoImportar r = Importar(c.csv, "t.csv", o);
-    EXPECT_EQ(r.erros, c.erros) << c.csv;
+    Resultado r = Importar(c.csv, "t.csv", o);
+    EXPECT_EQ(r.mensagens, c.erros) << c.csv;
     EXPECT_EQ(r.estado, c.erros.empty() ? 0 : 2) << c.csv;
     if (!c.erros.empty()) {
-      EXPECT_EQ(r.catalogo, "") << c.csv;
+      EXPECT_FALSE(r.saida) << c.csv;
     }
   }
 }
