@@ -17,6 +17,7 @@ trabalho=""
 manter=0
 so=""
 literal=1
+preferencias=1
 
 # name, generator kind, size ("-" for none), class: "livre" for warning-free
 # catalogues at the limits (3x / 5x targets), "avisos" for warning-bound runs
@@ -69,6 +70,7 @@ usage: bench/comparar.sh [options]
                      up to 3 times; the best time is kept (default 5)
   --semente S        generator seed (default 1)
   --so A,B,...       only these catalogues:$nomes
+  --sem-preferencias no preference ranking (bench/preferir_bench)
   --sem-literal      no literal walk: outputs are only compared between fast
                      runs (quicker, for trying a change)
   --trabalho DIR     where the catalogues and outputs go (default: a new
@@ -88,6 +90,7 @@ while [ $# -gt 0 ]; do
     --semente) semente="$2"; shift 2 ;;
     --so) so="$2"; shift 2 ;;
     --sem-literal) literal=0; shift ;;
+    --sem-preferencias) preferencias=0; shift ;;
     --trabalho) trabalho="$2"; shift 2 ;;
     --manter) manter=1; shift ;;
     -h|--help) uso ;;
@@ -503,6 +506,28 @@ for c in "${companheiros[@]}"; do
   # shellcheck disable=SC2086
   companheiro $c
 done
+
+# The ranking by preferences (the planner's engine) beside horarios's own
+# search, in process, pinned the same way: its benchmark prints the table.
+preferir="$build/bench/preferir_bench"
+if [ "$preferencias" = 1 ] && [ -z "$so" ]; then
+  echo
+  if [ -x "$preferir" ]; then
+    echo "preference ranking (bench/preferir_bench, in process; ms, and the ratio to horarios's own search):"
+    cpus_pref=()
+    [ ${#fixacao[@]} -gt 0 ] && cpus_pref=(taskset -c "${cpus_vistos:-0,1}")
+    if ! "${cpus_pref[@]}" "$preferir" --benchmark_color=false >"$trabalho/preferir.txt" 2>&1; then
+      echo "  preferir_bench FAILED (kept in $trabalho/preferir.txt)"
+      falhas=$((falhas + 1))
+      manter=1
+      trap - EXIT
+    else
+      sed -n '/^ms (ratio to horarios/,$p' "$trabalho/preferir.txt" | tail -n +2 | sed 's/^/  /'
+    fi
+  else
+    echo "preference ranking: $preferir not built (Google Benchmark missing)"
+  fi
+fi
 
 if [ ${#notas[@]} -gt 0 ]; then
   echo
