@@ -10,11 +10,13 @@
 //   evaluation, when an incoherence warning could arise inside it, and the
 //   leaves whose evaluation would stop the run (201, 215) are evaluated there
 //   in their place;
-// - a first look, best first, takes subtrees in decreasing order of their
-//   bound until no subtree left can reach the 1000th best index found, which
-//   is then final: where no warning and no stop can arise, its leaves are the
-//   list and nothing more is walked; elsewhere it is short, and gives the
-//   walk a threshold from 1000 real leaves, so pruning starts at once;
+// - a first look finds good candidates before anything is walked: where no
+//   level clashes with another and nothing can stop, best first, taking
+//   subtrees in decreasing order of their bound until none left can reach
+//   the 1000th best index found, which is then final, and its leaves are the
+//   list (nothing is walked); elsewhere depth first in estimated bound order
+//   within a budget, handing the walk a threshold from 1000 real leaves, so
+//   pruning starts at once;
 // - once the list is full, subtrees that can write nothing and cannot stop
 //   are searched by worker threads, each keeping its own best 1000, merged at
 //   the end in index and offer order.
