@@ -17,6 +17,7 @@ trabalho=""
 manter=0
 so=""
 literal=1
+preferencias=1
 
 # name, generator kind, size ("-" for none), class: "livre" for warning-free
 # catalogues at the limits (3x / 5x targets), "avisos" for warning-bound runs
@@ -34,15 +35,30 @@ catalogos=(
   "colisoes colisoes - livre"
   "iguais8 iguais 8 livre"
   "iguais10 iguais 10 livre"
+  "sinais10 sinais 10 livre"
   "universidade universidade - avisos"
+  "inundacao8x8 inundacao 8x8 avisos"
   "avisos4 avisos 4 avisos"
   "avisos5 avisos 5 avisos"
   "avisos6 avisos 6 avisos"
 )
 
+# Catalogues that must also take under a second whole, with both worker counts.
+abaixo_de_um_segundo=(sinais10)
+
+# The companions that search as horarios does, without its console (grelha,
+# explicar, calendario), on catalogues that once stalled them: name, kind,
+# size. Each run must end within a second.
+companheiros=(
+  "inundacao10x10 inundacao 10x10"
+  "sinais10 sinais 10"
+)
+
 uso() {
   local nomes=""
   for c in "${catalogos[@]}"; do nomes="$nomes ${c%% *}"; done
+  nomes="$nomes; companions:"
+  for c in "${companheiros[@]}"; do nomes="$nomes ${c%% *}"; done
   cat <<EOF
 usage: bench/comparar.sh [options]
   --build DIR        release build directory (default: build/ beside bench/)
@@ -54,6 +70,7 @@ usage: bench/comparar.sh [options]
                      up to 3 times; the best time is kept (default 5)
   --semente S        generator seed (default 1)
   --so A,B,...       only these catalogues:$nomes
+  --sem-preferencias no preference ranking (bench/preferir_bench)
   --sem-literal      no literal walk: outputs are only compared between fast
                      runs (quicker, for trying a change)
   --trabalho DIR     where the catalogues and outputs go (default: a new
@@ -73,6 +90,7 @@ while [ $# -gt 0 ]; do
     --semente) semente="$2"; shift 2 ;;
     --so) so="$2"; shift 2 ;;
     --sem-literal) literal=0; shift ;;
+    --sem-preferencias) preferencias=0; shift ;;
     --trabalho) trabalho="$2"; shift 2 ;;
     --manter) manter=1; shift ;;
     -h|--help) uso ;;
@@ -430,6 +448,87 @@ for c in "${catalogos[@]}"; do
 done
 echo "pinned to processors: ${cpus_vistos:--} $( [ ${#fixacao[@]} -eq 0 ] && echo "(no pinning)")"
 
+# companheiro NAME KIND SIZE: each companion's best wall time on the
+# catalogue, with its status and peak memory; res_comp[NAME/PROGRAM] keeps
+# the time (empty when it failed or hit the cap).
+declare -A res_comp
+ordem_comp=()
+companheiro() {
+  local nome="$1" tipo="$2" tamanho="$3"
+  if [ -n "$so" ] && [[ ",$so," != *",$nome,"* ]]; then return; fi
+  local dir="$trabalho/companheiros/$nome"
+  mkdir -p "$dir"
+  local cat="$dir/catalogo.txt"
+  "$gerar" "$tipo" "$semente" "$tamanho" -o "$cat" || { echo "generator failed for $nome" >&2; exit 2; }
+  local programa args texto
+  for programa in grelha explicar calendario; do
+    local exe="$build/horarios-$programa"
+    case "$programa" in
+      grelha) args=(--primeiros 1000 "$cat" -o "$dir/grelha.html") ;;
+      explicar) args=("$cat") ;;
+      calendario) args=(--inicio 2027-02-15 --fim 2027-06-30 "$cat" -o "$dir/calendario.ics") ;;
+    esac
+    local melhor="" rss=0 n=0 t r estado parado
+    if [ ! -x "$exe" ]; then
+      texto="not built"
+    else
+      while :; do
+        read -r t r estado parado _ < <("$medir" --limite "$limite" "${fixacao[@]}" --saida "$dir/saida" \
+          --erro "$dir/erro" -- "$exe" "${args[@]}")
+        n=$((n + 1))
+        # explicar ends with 1 when no timetable fits: a finding, not a failure.
+        if [ "$parado" = 1 ] || { [ "$estado" != 0 ] && { [ "$programa" != explicar ] || [ "$estado" != 1 ]; }; }; then
+          melhor=""
+          break
+        fi
+        if [ -z "$melhor" ] || menor "$t" "$melhor"; then melhor="$t"; rss="$r"; fi
+        repetir "$n" "$t" || break
+      done
+      if [ -n "$melhor" ]; then
+        texto="$(fmt "$melhor" %.4f) s  $(fmt "$(calc "$rss / 1024")" "%.1f MiB")"
+      elif [ "$parado" = 1 ]; then
+        texto="stopped at the ${limite} s cap"
+      else
+        texto="FAILED with status $estado: $(head -c 200 "$dir/erro" | head -n 1)"
+        falhas=$((falhas + 1))
+      fi
+    fi
+    res_comp[$nome/$programa]="$melhor"
+    printf '%-16s %-12s %s\n' "$nome" "$programa" "$texto"
+  done
+  ordem_comp+=("$nome")
+  rm -f "$dir/grelha.html" "$dir/calendario.ics" "$dir/saida"
+}
+
+echo
+echo "companions (the search without horarios's console), best wall time of the whole process:"
+for c in "${companheiros[@]}"; do
+  # shellcheck disable=SC2086
+  companheiro $c
+done
+
+# The ranking by preferences (the planner's engine) beside horarios's own
+# search, in process, pinned the same way: its benchmark prints the table.
+preferir="$build/bench/preferir_bench"
+if [ "$preferencias" = 1 ] && [ -z "$so" ]; then
+  echo
+  if [ -x "$preferir" ]; then
+    echo "preference ranking (bench/preferir_bench, in process; ms, and the ratio to horarios's own search):"
+    cpus_pref=()
+    [ ${#fixacao[@]} -gt 0 ] && cpus_pref=(taskset -c "${cpus_vistos:-0,1}")
+    if ! "${cpus_pref[@]}" "$preferir" --benchmark_color=false >"$trabalho/preferir.txt" 2>&1; then
+      echo "  preferir_bench FAILED (kept in $trabalho/preferir.txt)"
+      falhas=$((falhas + 1))
+      manter=1
+      trap - EXIT
+    else
+      sed -n '/^ms (ratio to horarios/,$p' "$trabalho/preferir.txt" | tail -n +2 | sed 's/^/  /'
+    fi
+  else
+    echo "preference ranking: $preferir not built (Google Benchmark missing)"
+  fi
+fi
+
 if [ ${#notas[@]} -gt 0 ]; then
   echo
   echo "notes:"
@@ -488,6 +587,47 @@ for nome in "${ordem[@]}"; do
       printf '    %-14s default: file %-14s pipe %-14s 1 worker: file %-14s pipe %s\n' "$nome" "$v1" "$v2" "$v3" "$v4"
       ;;
   esac
+done
+echo "  the default workers never more than 5% slower than one worker (default / 1 worker, to a file):"
+linha=""
+n_linha=0
+for nome in "${ordem[@]}"; do
+  a="${res_padrao[$nome]}"; b="${res_um[$nome]}"
+  if [ -n "$a" ] && [ -n "$b" ] && awk -v a="$a" -v b="$b" 'BEGIN { exit !(a <= b * 1.05) }'; then
+    v="$(razao "$a" "$b") met"; cumpridas=$((cumpridas + 1))
+  else
+    v="$( [ -n "$a" ] && [ -n "$b" ] && razao "$a" "$b" || echo -) MISSED"; falhadas=$((falhadas + 1))
+  fi
+  linha="$linha$(printf '%-14s %-13s' "$nome" "$v")"
+  n_linha=$((n_linha + 1))
+  if [ $((n_linha % 3)) = 0 ]; then echo "    $linha"; linha=""; fi
+done
+[ -n "$linha" ] && echo "    $linha"
+for nome in "${abaixo_de_um_segundo[@]}"; do
+  [ -n "${res_classe[$nome]:-}" ] || continue
+  linha=""
+  for t in "${res_padrao[$nome]}" "${res_um[$nome]}"; do
+    if [ -n "$t" ] && menor "$t" 1; then
+      v="$(fmt "$t" %.3f) s met"; cumpridas=$((cumpridas + 1))
+    else
+      v="$( [ -n "$t" ] && fmt "$t" %.3f || echo -) s MISSED"; falhadas=$((falhadas + 1))
+    fi
+    linha="$linha $(printf '%-16s' "$v")"
+  done
+  printf '  %-14s under 1 s, default and 1 worker:%s\n' "$nome" "$linha"
+done
+for nome in "${ordem_comp[@]}"; do
+  linha=""
+  for programa in grelha explicar calendario; do
+    t="${res_comp[$nome/$programa]}"
+    if [ -n "$t" ] && menor "$t" 1; then
+      v="$(fmt "$t" %.3f) s met"; cumpridas=$((cumpridas + 1))
+    else
+      v="$( [ -n "$t" ] && fmt "$t" %.3f || echo -) s MISSED"; falhadas=$((falhadas + 1))
+    fi
+    linha="$linha $(printf '%-11s %-16s' "$programa" "$v")"
+  done
+  printf '  companions on %-16s under 1 s:%s\n' "$nome" "$linha"
 done
 if menor "$pior_rss" 16384; then v="met"; cumpridas=$((cumpridas + 1)); else v="MISSED"; falhadas=$((falhadas + 1)); fi
 printf '  peak RSS of every fast run under 16 MiB: %s (%s) %s\n' "$(fmt "$(calc "$pior_rss / 1024")" "%.1f MiB")" "$pior_rss_nome" "$v"

@@ -321,6 +321,23 @@ CatalogoG Vagas(int n, Aleatorio& rng) {
   return cat;
 }
 
+// `livre N` with vacancies of both signs: in each discipline eight turmas, at
+// random places, have -20000 vacancies, the other two 10 to 60. A negative
+// running sum ranks above every positive one, and sums of both signs make the
+// search judge where the vacancy mean could come near 0 (it never does here:
+// the least positive reciprocal, 1/60, outweighs ten of -1/20000).
+CatalogoG Sinais(int n, Aleatorio& rng) {
+  ExigirTamanho(n, 1, 10, "sinais");
+  CatalogoG cat = Livre(n, rng);
+  for (DisciplinaG& d : cat.disciplinas) {
+    std::vector<int> ordem(d.turmas.size());
+    for (std::size_t j = 0; j < ordem.size(); ++j) ordem[j] = static_cast<int>(j);
+    Baralhar(ordem, rng);
+    for (std::size_t j = 0; j < 8 && j < ordem.size(); ++j) d.turmas[static_cast<std::size_t>(ordem[j])].vagas = -20000;
+  }
+  return cat;
+}
+
 // N disciplines of 10 turmas, each discipline on two weekdays (each weekday
 // carries about 2N/5 disciplines), its turmas at ten different
 // times of those days, from 08:00 to 22:00: a turma's two lessons are at the
@@ -380,6 +397,34 @@ CatalogoG Empates(int n, Aleatorio& rng) {
       t.nome = NomeNumerado(std::string(1, static_cast<char>('A' + i)), j);
       t.vagas = j == grande ? 60 : 20;
       t.aulas.push_back(aula);
+      d.turmas.push_back(std::move(t));
+    }
+    cat.disciplinas.push_back(std::move(d));
+  }
+  return cat;
+}
+
+// Warning floods, as universities name their turmas: N disciplines of M
+// turmas named T1 ... TM in every discipline, each with two lessons of 90
+// minutes on two weekdays at half-hour starts from 08:00 to 18:30, drawn at
+// random, so turmas of different disciplines clash often and equally named
+// ones among them write a warning at every clash-free prefix that meets them.
+CatalogoG Inundacao(int n, int m, Aleatorio& rng) {
+  ExigirTamanho(n, 2, 10, "inundacao");
+  ExigirTamanho(m, 1, 100 / n, "inundacao (turmas per discipline)");
+  CatalogoG cat;
+  std::vector<std::string> nomes = NomesBaralhados(rng);
+  for (int i = 0; i < n; ++i) {
+    DisciplinaG d;
+    d.nome = nomes[i];
+    for (int j = 0; j < m; ++j) {
+      TurmaG t;
+      t.nome = NomeNumerado("T", j + 1);
+      t.vagas = rng.Entre(10, 60);
+      std::vector<int> dias = {2, 3, 4, 5, 6};
+      Baralhar(dias, rng);
+      if (dias[0] > dias[1]) std::swap(dias[0], dias[1]);
+      for (int k = 0; k < 2; ++k) t.aulas.push_back({dias[k], kManha + 60 * rng.Entre(0, 12), 60});
       d.turmas.push_back(std::move(t));
     }
     cat.disciplinas.push_back(std::move(d));
@@ -548,7 +593,7 @@ CatalogoG Universidade(Aleatorio& rng) {
 
 }  // namespace
 
-CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente) {
+CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente, int tamanho2) {
   Aleatorio rng(semente);
   CatalogoG cat;
   if (tipo == "realista") {
@@ -577,6 +622,11 @@ CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente) {
     cat = Empates(tamanho == 0 ? 10 : tamanho, rng);
   } else if (tipo == "universidade") {
     cat = Universidade(rng);
+  } else if (tipo == "sinais") {
+    cat = Sinais(tamanho == 0 ? 10 : tamanho, rng);
+  } else if (tipo == "inundacao") {
+    const int n = tamanho == 0 ? 10 : tamanho;
+    cat = Inundacao(n, tamanho2 == 0 ? n : tamanho2, rng);
   } else {
     throw std::invalid_argument("unknown catalogue kind: " + tipo);
   }

@@ -52,8 +52,13 @@ struct CatalogoG {
 //                   two days, clashing where disciplines share a day (default 10)
 //   empates N       N x 10, N from 4, the 1000th index tied with thousands (default 10)
 //   universidade    about 2.6·10^5 combinations and 5·10^4 warnings (size unused)
+//   sinais N        livre N with eight turmas of each discipline at -20000
+//                   vacancies (default 10)
+//   inundacao N M   N x M turmas named T1 ... TM in every discipline, clashing
+//                   across disciplines: a flood of warnings (N default 10, M
+//                   from `tamanho2`, default N)
 // Throws std::invalid_argument for an unknown kind or a size out of range.
-CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente);
+CatalogoG Gerar(const std::string& tipo, int tamanho, uint64_t semente, int tamanho2 = 0);
 
 // The catalogue file's bytes.
 std::string Texto(const CatalogoG& cat);

@@ -36,7 +36,8 @@ const Tipo kTipos[] = {
     {"colisoes", 0},   {"colisoes", 1},   {"iguais", 0},       {"iguais", 4},      {"avisos", 0},
     {"avisos", 3},     {"vagas", 0},      {"vagas", 4},        {"espalhadas", 0},  {"espalhadas", 4},
     {"variado", 0},    {"variado", 4},    {"mesmodia", 0},     {"mesmodia", 5},    {"empates", 0},
-    {"empates", 4},    {"universidade", 0},
+    {"empates", 4},    {"universidade", 0}, {"sinais", 0},     {"sinais", 4},       {"inundacao", 0},
+    {"inundacao", 5},
 };
 
 std::string Nome(const Tipo& t) {
@@ -136,6 +137,8 @@ TEST(Gerador, BytesFixadosPorTipo) {
       {{"mesmodia", 10}, 0x191493be86da88acull},
       {{"empates", 10}, 0xf0beebcbb8eb80d5ull},
       {{"universidade", 0}, 0x79773020ad10b4e8ull},
+      {{"sinais", 10}, 0x71583c3643e51cdaull},
+      {{"inundacao", 10}, 0xe3865de9522e0fbaull},
   };
 
   for (const auto& [t, h] : kFixados) {
@@ -151,7 +154,7 @@ TEST(Gerador, DentroDosLimitesEmCadaTamanho) {
   };
   const Faixa kFaixas[] = {{"livre", 1, 10},      {"colisoes", 1, 2}, {"iguais", 1, 10},   {"avisos", 2, 9},
                            {"vagas", 1, 10},      {"espalhadas", 1, 10}, {"variado", 1, 10}, {"mesmodia", 1, 10},
-                           {"empates", 4, 10}};
+                           {"empates", 4, 10},    {"sinais", 1, 10},  {"inundacao", 2, 10}};
   for (const Faixa& f : kFaixas) {
     for (int tamanho = f.menor; tamanho <= f.maior; ++tamanho) {
       for (uint64_t semente = 1; semente <= 3; ++semente) {
@@ -188,7 +191,8 @@ TEST(Gerador, SemAvisosDeDuracao) {
 TEST(Contagens, IguaisAsDoPercursoLiteral) {
   const Tipo kPequenos[] = {{"realista", 0}, {"livre", 4},    {"iguais", 4},
                             {"avisos", 3},   {"avisos", 4},   {"vagas", 4},    {"espalhadas", 4},
-                            {"variado", 5},  {"mesmodia", 6}, {"empates", 4},  {"universidade", 0}};
+                            {"variado", 5},  {"mesmodia", 6}, {"empates", 4},  {"universidade", 0},
+                            {"sinais", 4},   {"inundacao", 5}, {"inundacao", 6}};
   for (const Tipo& t : kPequenos) {
     SCOPED_TRACE(Nome(t));
     CatalogoG g = Gerar(t.tipo, t.tamanho, 1);
@@ -312,6 +316,47 @@ TEST(Propriedades, EmpateNoMilesimo) {
   });
   EXPECT_GT(naLista, 0);
   EXPECT_GT(empatados, naLista);
+}
+
+// Floods: M turmas named T1 ... TM in each of N disciplines, of which some
+// clash across disciplines, and many more warnings than disciplines.
+TEST(Propriedades, Inundacao) {
+  const std::pair<int, int> kDimensoes[] = {{8, 5}, {8, 8}, {10, 10}, {5, 20}};
+  for (const auto& [n, m] : kDimensoes) {
+    SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(m));
+    CatalogoG g = Gerar("inundacao", n, 1, m);
+    ASSERT_EQ(g.disciplinas.size(), static_cast<std::size_t>(n));
+    for (const DisciplinaG& d : g.disciplinas) {
+      ASSERT_EQ(d.turmas.size(), static_cast<std::size_t>(m));
+      for (int j = 0; j < m; ++j) {
+        std::string nome = "T";  // appended: GCC 12 warns falsely on "T" + std::string
+        nome.append(std::to_string(j + 1));
+        EXPECT_EQ(d.turmas[static_cast<std::size_t>(j)].nome, nome);
+      }
+    }
+  }
+  EXPECT_THROW(Gerar("inundacao", 10, 1, 11), std::invalid_argument);  // 110 turmas
+  EXPECT_GT(ContarAvisos(Gerar("inundacao", 8, 1, 8)), 100000u);
+  EXPECT_LT(ContarCombinacoes(Gerar("inundacao", 8, 1, 8)), 16777216u / 4);  // clashes cut most combinations
+}
+
+// Both signs: eight turmas of each discipline at -20000, the rest positive,
+// and no two disciplines clash.
+TEST(Propriedades, Sinais) {
+  CatalogoG g = Gerar("sinais", 10, 1);
+  for (const DisciplinaG& d : g.disciplinas) {
+    int negativas = 0;
+    for (const TurmaG& t : d.turmas) {
+      if (t.vagas == -20000) {
+        ++negativas;
+      } else {
+        EXPECT_GE(t.vagas, 10);
+        EXPECT_LE(t.vagas, 60);
+      }
+    }
+    EXPECT_EQ(negativas, 8) << d.nome;
+  }
+  EXPECT_EQ(ContarCombinacoes(g), 10000000000ull);
 }
 
 }  // namespace

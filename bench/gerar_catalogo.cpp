@@ -1,4 +1,4 @@
-// gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar] [--avisos]
+// gerar_catalogo KIND SEED [SIZE | NxM] [-o FILE] [--contar] [--avisos]
 // Writes a generated catalogue (stdout by default). With --contar it prints
 // the number of complete clash-free combinations instead, with --avisos the
 // number of turma-incoherence warnings the search writes (both: both, on one
@@ -16,9 +16,10 @@ namespace {
 
 void Uso() {
   std::fprintf(stderr,
-               "usage: gerar_catalogo KIND SEED [SIZE] [-o FILE] [--contar] [--avisos]\n"
+               "usage: gerar_catalogo KIND SEED [SIZE | NxM] [-o FILE] [--contar] [--avisos]\n"
                "  realista | livre [N] | livre8 | livre10 | colisoes [L] | iguais [N] | avisos [E]\n"
-               "  vagas [N] | espalhadas [N] | variado [N] | mesmodia [N] | empates [N] | universidade\n");
+               "  vagas [N] | espalhadas [N] | variado [N] | mesmodia [N] | empates [N] | universidade\n"
+               "  sinais [N] | inundacao [N | NxM]\n");
   std::exit(2);
 }
 
@@ -51,10 +52,20 @@ int main(int argc, char** argv) {
   if (posicionais.size() < 2 || posicionais.size() > 3) Uso();
   unsigned long long semente = 0, tamanho = 0;
   if (!Numero(posicionais[1].c_str(), &semente)) Uso();
-  if (posicionais.size() == 3 && (!Numero(posicionais[2].c_str(), &tamanho) || tamanho > 100)) Uso();
+  unsigned long long tamanho2 = 0;
+  if (posicionais.size() == 3) {
+    // SIZE, or NxM for the kinds with two dimensions.
+    std::string t = posicionais[2];
+    const std::size_t x = t.find('x');
+    if (x != std::string::npos) {
+      if (!Numero(t.substr(x + 1).c_str(), &tamanho2) || tamanho2 > 100) Uso();
+      t.resize(x);
+    }
+    if (!Numero(t.c_str(), &tamanho) || tamanho > 100) Uso();
+  }
   try {
-    horarios::bancada::CatalogoG cat =
-        horarios::bancada::Gerar(posicionais[0], static_cast<int>(tamanho), semente);
+    horarios::bancada::CatalogoG cat = horarios::bancada::Gerar(posicionais[0], static_cast<int>(tamanho), semente,
+                                                                static_cast<int>(tamanho2));
     std::string bytes;
     if (contar || avisos) {
       if (contar) bytes += std::to_string(horarios::bancada::ContarCombinacoes(cat));

@@ -2,7 +2,8 @@
 // worker and with several, it must keep the same list (choices and indices, in
 // order), write the same console bytes, and stop with the same status and
 // report (location digits aside: the engines may detect a stop in different
-// code). Catalogues that do not read completely have nothing to search, and
+// code); searching as the companions do, without the warnings, the same list
+// and stop. Catalogues that do not read completely have nothing to search, and
 // those whose walk could be long are skipped: the literal walk goes through
 // every prefix before an empty discipline, so the measure counts those too.
 #include <cstdint>
@@ -24,8 +25,10 @@ struct Busca {
   std::unique_ptr<ListaHorarios> lista = std::make_unique<ListaHorarios>();
 };
 
-// trabalhadores < 0: the literal walk; otherwise the fast search with that many workers.
-Busca Procurar(const Catalogo& cat, int trabalhadores) {
+// trabalhadores < 0: the literal walk; otherwise the fast search with that
+// many workers, writing the incoherence warnings or, with `avisos`
+// Dispensar, as the companions run it (none written, none walked for).
+Busca Procurar(const Catalogo& cat, int trabalhadores, Avisos avisos = Avisos::Escrever) {
   Busca r;
   teste::Gravador consola;
   std::optional<Parada> p = teste::ParadaDe([&] {
@@ -34,7 +37,7 @@ Busca Procurar(const Catalogo& cat, int trabalhadores) {
       auto aval = std::make_unique<Avaliacao>();
       ProcurarHorariosLiteral(cat, *atual, *aval, *r.lista, consola);
     } else {
-      ProcurarHorarios(cat, *r.lista, consola, trabalhadores);
+      ProcurarHorarios(cat, *r.lista, consola, trabalhadores, FiosDoSistema(), nullptr, avisos);
     }
   });
   if (p) {
@@ -53,6 +56,19 @@ std::string Lista(const Catalogo& cat, const ListaHorarios& l) {
     r += " >\n";
   }
   return r;
+}
+
+// The search without warnings: the same stop report and the same list as
+// the literal walk, and no incoherence warning on its console.
+void ComparaSemAvisos(const Catalogo& cat, const Busca& literal, const Busca& rapida) {
+  if (literal.estado != rapida.estado) {
+    Falha("literal walk ends with %d, the search without warnings with %d", literal.estado, rapida.estado);
+  }
+  Iguais("stop report, literal / without warnings", SemLocalizacao(literal.saida), SemLocalizacao(rapida.saida));
+  if (rapida.consola.find("Incoer") != std::string::npos) Falha("the search without warnings wrote one");
+  if (literal.estado == kNormal) {
+    Iguais("list, literal / without warnings", Lista(cat, *literal.lista), Lista(cat, *rapida.lista));
+  }
 }
 
 void Compara(const Catalogo& cat, const Busca& literal, const Busca& rapida, int trabalhadores) {
@@ -85,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   Busca literal = Procurar(cat, -1);
   Compara(cat, literal, Procurar(cat, 1), 1);
   Compara(cat, literal, Procurar(cat, kVarias), kVarias);
+  ComparaSemAvisos(cat, literal, Procurar(cat, kVarias, horarios::Avisos::Dispensar));
   return 0;
 }

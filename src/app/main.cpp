@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +15,13 @@ int main(int argc, char** argv) {
   // its former name, still read when the new one is not set).
   const char* t = std::getenv("HORARIOS_TRABALHADORES");
   if (t == nullptr) t = std::getenv("HORARIOS_LINHAS");
-  if (t != nullptr) opcoes.trabalhadores = std::atoi(t);
+  // Read as atoi reads it (leading digits, else 0 for the default), but with
+  // a value past the int range taken as its end rather than undefined; the
+  // search reduces any count to the processors the process may run on.
+  if (t != nullptr) {
+    long long v = std::strtoll(t, nullptr, 10);
+    opcoes.trabalhadores = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  }
   // HORARIOS_ESTATISTICAS=FILE: the fast search's counters into FILE.
   if (const char* e = std::getenv("HORARIOS_ESTATISTICAS"); e != nullptr && e[0] != '\0') opcoes.estatisticas = e;
   horarios::PlataformaPosix plataforma;

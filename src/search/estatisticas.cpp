@@ -15,7 +15,7 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   limitesPeriodos += o.limitesPeriodos;
   folhasDuplas += o.folhasDuplas;
   limitesDuplos += o.limitesDuplos;
-  limitesVagas += o.limitesVagas;
+  limitesCelulas += o.limitesCelulas;
   return *this;
 }
 
@@ -37,7 +37,7 @@ std::string EstatisticasBusca::Texto() const {
   linha("limites_periodos", limitesPeriodos);
   linha("folhas_duplas", folhasDuplas);
   linha("limites_duplos", limitesDuplos);
-  linha("limites_vagas", limitesVagas);
+  linha("limites_celulas", limitesCelulas);
   return s;
 }
 

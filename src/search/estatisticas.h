@@ -15,14 +15,14 @@ struct EstatisticasBusca {
   uint64_t limites = 0;        // upper bounds of a subtree's indices computed
   uint64_t podas = 0;          // subtrees skipped because their bound cannot reach the list
   uint64_t trabalhadores = 0;  // threads that searched, the calling one included
-  uint64_t sondaNos = 0;       // nodes of the first look for good candidates
+  uint64_t sondaNos = 0;       // nodes the first look expanded
   uint64_t reduzidas = 0;      // skipped subtrees still walked for their warnings or stops
   uint64_t limitesInteiros = 0;  // bounds settled by periods and names alone
   uint64_t folhasInteiras = 0;   // leaves dropped by periods and names alone
   uint64_t limitesPeriodos = 0;  // bounds settled by the per-level period bound
   uint64_t folhasDuplas = 0;     // leaves dropped by their index bounded in double precision
   uint64_t limitesDuplos = 0;    // bounds settled by the index bounded in double precision
-  uint64_t limitesVagas = 0;     // bounds settled by the vacancies of the turmas that fit the periods
+  uint64_t limitesCelulas = 0;   // bounds settled by the day-periods the later levels must add
 
   EstatisticasBusca& operator+=(const EstatisticasBusca& o);
 

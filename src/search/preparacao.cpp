@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "search/procura.h"
 
@@ -51,6 +53,81 @@ Preparacao::Agregado Agregar(const Preparacao& pp, Mascara turmas) {
     a.nomes.Por(pp.nomeId[t]);
   });
   return a;
+}
+
+namespace {
+
+// pp.alcance from the last level back: each level's sums are the next one's
+// shifted by each of its distinct non-zero reciprocals, merged where they
+// overlap and, past kIntervalos, across the narrowest gaps (still holding
+// every sum). Ends are widened by 2^-60 of their size for the rounding of
+// the extended additions (each far under that).
+void FormarAlcance(Preparacao& pp) {
+  using Intervalo = Preparacao::Intervalo;
+  pp.alcance[static_cast<std::size_t>(pp.n)].n = 1;
+  pp.alcance[static_cast<std::size_t>(pp.n)].v[0] = {0.0L, 0.0L};
+  std::vector<Intervalo> todos;
+  std::vector<long double> inversos;
+  for (int l = pp.n; l >= 1; --l) {
+    const Preparacao::Somas& depois = pp.alcance[static_cast<std::size_t>(l)];
+    Preparacao::Somas& aqui = pp.alcance[static_cast<std::size_t>(l - 1)];
+    inversos.clear();
+    for (int k = 0; k < pp.conta[l]; ++k) {
+      const int t = pp.primeira[l] + k;
+      if (pp.vagas[t] != 0) inversos.push_back(pp.inverso[t]);
+    }
+    std::sort(inversos.begin(), inversos.end());
+    inversos.erase(std::unique(inversos.begin(), inversos.end()), inversos.end());
+    todos.clear();
+    for (int i = 0; i < depois.n; ++i) {
+      for (long double x : inversos) {
+        const Intervalo& iv = depois.v[static_cast<std::size_t>(i)];
+        const long double lo = iv.lo + x, hi = iv.hi + x;
+        const long double folga = (std::fabs(lo) + std::fabs(hi) + 1.0L) * 0x1p-60L;
+        todos.push_back({lo - folga, hi + folga});
+      }
+    }
+    std::sort(todos.begin(), todos.end(), [](const Intervalo& a, const Intervalo& b) { return a.lo < b.lo; });
+    std::vector<Intervalo> juntos;
+    for (const Intervalo& iv : todos) {
+      if (!juntos.empty() && iv.lo <= juntos.back().hi) {
+        juntos.back().hi = std::max(juntos.back().hi, iv.hi);
+      } else {
+        juntos.push_back(iv);
+      }
+    }
+    if (juntos.size() > static_cast<std::size_t>(Preparacao::kIntervalos)) {
+      // Close every gap up to the one that leaves at most kIntervalos.
+      std::vector<long double> vaos;
+      for (std::size_t i = 1; i < juntos.size(); ++i) vaos.push_back(juntos[i].lo - juntos[i - 1].hi);
+      const std::size_t fechar = juntos.size() - static_cast<std::size_t>(Preparacao::kIntervalos);
+      std::nth_element(vaos.begin(), vaos.begin() + static_cast<std::ptrdiff_t>(fechar - 1), vaos.end());
+      const long double limite = vaos[fechar - 1];
+      std::vector<Intervalo> menos;
+      for (const Intervalo& iv : juntos) {
+        if (!menos.empty() && iv.lo - menos.back().hi <= limite) {
+          menos.back().hi = iv.hi;
+        } else {
+          menos.push_back(iv);
+        }
+      }
+      juntos.swap(menos);
+    }
+    aqui.n = static_cast<int>(juntos.size());
+    std::copy(juntos.begin(), juntos.end(), aqui.v.begin());
+  }
+}
+
+}  // namespace
+
+bool PodeChegarAZero(const Preparacao& pp, int l, double sv) {
+  const Preparacao::Somas& a = pp.alcance[static_cast<std::size_t>(l)];
+  const long double lo = -pp.perigo201 - sv, hi = pp.perigo201 - sv;
+  // The first interval that ends at or after lo, then whether it starts by hi.
+  const auto fim = a.v.begin() + a.n;
+  const auto it = std::lower_bound(a.v.begin(), fim, lo,
+                                   [](const Preparacao::Intervalo& iv, long double x) { return iv.hi < x; });
+  return it != fim && it->lo <= hi;
 }
 
 void Preparar(const Catalogo& cat, Preparacao& pp) {
@@ -105,13 +182,17 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
           pp.diasDe[t][k] = static_cast<int8_t>(d);
           pp.primeiraJanela[t][k] = static_cast<int8_t>(PrimeiraJanela(pp.entrada[t][d]));
           pp.ultimaJanela[t][k] = static_cast<int8_t>(UltimaJanela(pp.saida[t][d]));
-          if (!DiaUsado(pp.entrada[t][d], pp.saida[t][d])) pp.diasUsados[t] = false;
+          if (!DiaUsado(pp.entrada[t][d], pp.saida[t][d])) {
+            pp.diasUsados[t] = false;
+          } else {
+            pp.celulas[t] |= CelulasDoDia(d, PrimeiraJanela(pp.entrada[t][d]), UltimaJanela(pp.saida[t][d]));
+          }
         }
       }
     }
   }
   pp.risco215 = CargaPodeTransbordar(menorEntrada, maiorSaida);
-  pp.risco201 = negativas && naoDiadicas;
+  pp.somasInexatas = negativas && naoDiadicas;
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
       int t = pp.primeira[l] + k;
@@ -137,6 +218,11 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
     pp.contaInverso[l] = conta;
     std::stable_sort(pp.porInverso.begin() + primeira, pp.porInverso.begin() + primeira + conta,
                      [&](int16_t a, int16_t b) { return pp.inverso[a] < pp.inverso[b]; });
+  }
+  if (pp.somasInexatas) {
+    FormarAlcance(pp);
+    pp.perigo201 = Perigo201(pp.n);
+    pp.risco201 = PodeChegarAZero(pp, 0, 0.0);
   }
   bool soZeros = false;
   double sv = 0.0;
@@ -215,11 +301,10 @@ bool Arriscado215(const Preparacao& pp, const No& no) {
 
 bool Arriscado201(const Preparacao& pp, const No& no, int l) {
   if (no.zerado) return false;  // every index below is 0, formed before MediaVagas
+  // No sum the later levels can add brings this one near 0.
+  if (!PodeChegarAZero(pp, l, no.sv)) return false;
   // The running sum of every combination below lies in [lo, hi], up to the
-  // rounding of the evaluation's double sum, which each of up to n steps may
-  // move by 2^-53 of a partial sum of at most n. MediaVagas overflows only
-  // when the sum is within n / 2147483647.5 of 0; the margin beyond that,
-  // 0.1% and 1e-12 (each alone far above n * n * 2^-53), covers the rounding.
+  // rounding of the evaluation's double sum (pp.perigo201 covers it).
   long double lo = no.sv, hi = no.sv;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
     Preparacao::Agregado parcial;
@@ -228,8 +313,7 @@ bool Arriscado201(const Preparacao& pp, const No& no, int l) {
     lo += ag.menorInverso;
     hi += ag.maiorInverso;
   }
-  const long double perigo = Perigo201(pp.n);
-  return !(lo > perigo || hi < -perigo);
+  return !(lo > pp.perigo201 || hi < -pp.perigo201);
 }
 
 namespace {
@@ -340,6 +424,12 @@ double IndiceDuplo(double mv, int64_t carga, int periodos, int repetidas, int n)
          static_cast<double>(TurmasComunsDe(repetidas)) / n * 1e4;
 }
 
+// An upper bound of MediaVagas from a positive double sum `svd` of
+// reciprocals that cannot cancel (positive, or powers of two and exact):
+// r = n / svd is within 1e-15 of the extended n / sv, relatively, and the
+// mean, rounded to nearest with ties to even, at most floor(r (1 + 1e-12) + 0.5).
+double MediaAlta(double svd, int n) { return std::floor(n / svd * (1 + 1e-12) + 0.5); }
+
 // The same rounded, for a vacancy mean mv >= 1 rounded as MediaVagas is:
 // within a few units of IndiceDeTermos (the mean may differ by one at a tie),
 // and far cheaper than its extended arithmetic.
@@ -348,54 +438,162 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
                                          2147483647.0));
 }
 
-// The bound with the vacancies of only those turmas that can still be in a
-// combination beating `corte`. A combination with more than P periods, P the
-// most whose best index still beats `corte`, cannot (its index is at most
-// melhorIndice[P + 1]); one with at most P holds only turmas t whose spans
-// with [e, s] come to at most P periods, since its own days contain them. So
-// the least reciprocal of each level is taken over those turmas alone, and
-// the bound is the larger of the two parts. Without 201 every reciprocal is
-// positive or exact, and the rounded sums keep the order of the real ones.
-// The int32 maximum where it cannot settle at `corte` (any bound is tighter).
-int32_t LimitePorVagas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
-                       const std::array<int, NumDias + 1>& pd, int periodosVistos, int periodos, int64_t carga,
-                       int repetidas) {
-  int bastam = periodosVistos + 1;
-  while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
-  if (bastam > 3 * NumDias) return std::numeric_limits<int32_t>::max();  // any count may beat it
-  const int32_t acima = pp.melhorIndice[bastam][repetidas];
-  const int folga = bastam - 1 - periodosVistos;  // the most periods a turma may add
-  std::array<int, NumDias + 1> primeira, ultima;
+// The bound by the day-periods ("cells") every combination below must add to
+// [e, s]: the cells of [e, s] (`base`) are in every one, and so are, for
+// each later level's turma t, the cells `novas` that t's own spans add to
+// them. Where several levels can add a cell it counts once, so each cell is
+// shared out among the k levels that can add it, kShares / k to each: the
+// sum over the levels of the least shares a turma adds is a lower bound of
+// kShares times the cells added, and rounded up gives the fewest periods P
+// any combination below can have (checked against `corte` at once). Every
+// index with more periods is below every index with P (a period weighs more
+// than the vacancy term can move), so the bound is the best index with P
+// periods; a combination with P adds at most kShares (P - |base|) shares, so
+// in each level only the turmas within that allowance over the level's least
+// can be in it, and the vacancy sum is at least that of each level's least
+// reciprocal among those (formed as the evaluation forms it: rounding is
+// monotone). Turmas without vacancies are left out: their combinations have
+// index 0, at or under `corte` (>= 0).
+int32_t LimitePorCelulas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
+                         int periodos, int64_t carga, int repetidas, Etapa* etapa) {
+  constexpr int kShares = 2520;  // divisible by every level count 1..10
+  uint32_t base = 0;
   for (int d = 1; d <= NumDias; ++d) {
-    primeira[d] = PrimeiraJanela(e[d]);
-    ultima[d] = UltimaJanela(s[d]);
+    if (DiaUsado(e[d], s[d])) base |= CelulasDoDia(d, PrimeiraJanela(e[d]), UltimaJanela(s[d]));
   }
-  double sv = no.sv;
+  // Each level's compatible turmas with vacancies, in increasing reciprocal,
+  // with the cells each adds; and the cells each level can add.
+  struct Candidata {
+    uint32_t novas;
+    int partes;
+    int16_t t;
+  };
+  std::array<Candidata, MaxTurmas> cand;
+  std::array<int, MaxDisciplinas + 2> inicio{};
+  // How many levels can add each cell, counted in binary across four masks.
+  uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+  int total = 0;
   for (int l2 = l + 1; l2 <= pp.n; ++l2) {
-    // The first compatible turma that fits, in increasing reciprocal, has the least.
+    inicio[static_cast<std::size_t>(l2)] = total;
+    uint32_t ou = 0;
     const int16_t* t = &pp.porInverso[static_cast<std::size_t>(pp.primeira[l2])];
-    const int16_t* fim = t + pp.contaInverso[l2];
-    while (t != fim && (!no.compat.Tem(*t) || Acrescimo(pp, *t, e, s, primeira, ultima, pd) > folga)) ++t;
-    // None: every combination of at most P periods, if any, has a full turma
-    // of this level, and index 0.
-    if (t == fim) return std::max(acima, 0);
-    sv = SomaInverso(sv, pp.inverso[*t]);
+    for (const int16_t* fim = t + pp.contaInverso[l2]; t != fim; ++t) {
+      if (!no.compat.Tem(*t)) continue;
+      const uint32_t novas = Preencher(base | pp.celulas[static_cast<std::size_t>(*t)]) & ~base;
+      cand[static_cast<std::size_t>(total++)] = {novas, 0, *t};
+      ou |= novas;
+    }
+    if (total == inicio[static_cast<std::size_t>(l2)]) {
+      Marcar(etapa, Etapa::Celulas);
+      return 0;  // every combination below has a turma without vacancies
+    }
+    uint32_t vai = c0 & ou;
+    c0 ^= ou;
+    uint32_t v2 = c1 & vai;
+    c1 ^= vai;
+    uint32_t v3 = c2 & v2;
+    c2 ^= v2;
+    c3 |= v3;
   }
-  // Mostly it cannot settle: the index in double precision, a few units from
-  // the exact one, says so without the extended arithmetic (the bound given
-  // then is the caller's own).
-  if (sv > 0 && IndiceDuplo(std::round(pp.n / sv), carga, periodos, repetidas, pp.n) > corte + 8.0) {
-    return std::numeric_limits<int32_t>::max();
+  inicio[static_cast<std::size_t>(pp.n + 1)] = total;
+  // Each cell's share: kShares / the number of levels that can add it.
+  std::array<int, 3 * NumDias> parte;
+  for (uint32_t r = c0 | c1 | c2 | c3; r != 0; r &= r - 1) {
+    const int b = __builtin_ctz(r);
+    const int k = static_cast<int>(((c0 >> b) & 1) | (((c1 >> b) & 1) << 1) | (((c2 >> b) & 1) << 2) |
+                                   (((c3 >> b) & 1) << 3));
+    parte[static_cast<std::size_t>(b)] = kShares / k;
   }
-  const int32_t abaixo = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
-                                        TurmasComunsDe(repetidas), pp.n);
-  // 0 stays under it for the combinations of at most P periods with a full turma.
-  return std::max({acima, abaixo, 0});
+  std::array<int, MaxDisciplinas + 2> menor{};
+  int somaMenores = 0;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    int m = std::numeric_limits<int>::max();
+    for (int i = inicio[static_cast<std::size_t>(l2)]; i < inicio[static_cast<std::size_t>(l2 + 1)]; ++i) {
+      Candidata& c = cand[static_cast<std::size_t>(i)];
+      int p = 0;
+      for (uint32_t r = c.novas; r != 0; r &= r - 1) p += parte[static_cast<std::size_t>(__builtin_ctz(r))];
+      c.partes = p;
+      m = std::min(m, p);
+    }
+    menor[static_cast<std::size_t>(l2)] = m;
+    somaMenores += m;
+  }
+  const int naBase = Quantos(base);
+  const int minimo = std::max(periodos, naBase + (somaMenores + kShares - 1) / kShares);
+  if (minimo > 3 * NumDias) {
+    Marcar(etapa, Etapa::Celulas);
+    return 0;  // cannot happen with real spans; 0 is below any positive cut
+  }
+  const int32_t melhor = pp.melhorIndice[static_cast<std::size_t>(minimo)][static_cast<std::size_t>(repetidas)];
+  if (melhor <= corte) {
+    Marcar(etapa, Etapa::Celulas);
+    return melhor;
+  }
+  // The shares a combination with `minimo` periods may add beyond the least.
+  const int folga = kShares * (minimo - naBase) - somaMenores;
+  // Names and vacancies together: a level repeats an earlier choice's name
+  // only with a turma named as one chosen or as one an earlier level may
+  // still take. So each level gives its least reciprocal among the turmas
+  // that fit, and its least among those of them that may repeat: in reals, a
+  // combination with r repeats among these levels has a vacancy sum of at
+  // least sv + the levels' least + the r least increases to a turma that
+  // repeats, and its bound is the largest over r.
+  Mascara nomes = no.nomes;
+  long double soma = no.sv, absoluta = std::fabs(static_cast<long double>(no.sv));
+  std::array<long double, MaxDisciplinas + 1> subidas;
+  int numSubidas = 0;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    const int limite = menor[static_cast<std::size_t>(l2)] + folga;
+    long double qualquer = 0, repete = 0;
+    bool temQualquer = false, temRepete = false;
+    Mascara nomesNivel;
+    for (int i = inicio[static_cast<std::size_t>(l2)]; i < inicio[static_cast<std::size_t>(l2 + 1)]; ++i) {
+      const Candidata& c = cand[static_cast<std::size_t>(i)];
+      if (c.partes > limite) continue;
+      const int nome = pp.nomeId[static_cast<std::size_t>(c.t)];
+      nomesNivel.Por(nome);
+      if (!temQualquer) {
+        qualquer = pp.inverso[static_cast<std::size_t>(c.t)];
+        temQualquer = true;
+      }
+      if (!temRepete && nomes.Tem(nome)) {
+        repete = pp.inverso[static_cast<std::size_t>(c.t)];
+        temRepete = true;
+      }
+    }
+    nomes = nomes | nomesNivel;
+    soma += qualquer;
+    absoluta += std::fabs(repete) + std::fabs(qualquer);
+    if (temRepete) subidas[static_cast<std::size_t>(numSubidas++)] = repete - qualquer;
+  }
+  std::sort(subidas.begin(), subidas.begin() + numSubidas);
+  // The evaluation's double sum is within n steps of 2^-53 of the partial
+  // sums' size of the real one: 1e-12 of that size is far more.
+  const long double margem = 1e-12L * (1.0L + absoluta);
+  int32_t b = std::numeric_limits<int32_t>::min();
+  for (int r = 0; r <= numSubidas; ++r) {
+    if (r > 0) soma += subidas[static_cast<std::size_t>(r - 1)];
+    const double sv = static_cast<double>(soma - margem);
+    const int m = no.repetidas + r;
+    // Mostly settled in double precision, as the exact bound is.
+    if (!pp.somasInexatas && sv > 0 && corte >= 0) {
+      const double mvAlto = MediaAlta(sv, pp.n);
+      const double alto = IndiceDuplo(mvAlto, carga, minimo, m, pp.n) + 1;
+      if (alto <= corte) {
+        b = std::max(b, static_cast<int32_t>(alto));
+        continue;
+      }
+    }
+    b = std::max(b, IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), minimo,
+                                   TurmasComunsDe(m), pp.n));
+  }
+  if (b <= corte) Marcar(etapa, Etapa::Celulas);
+  return b;
 }
 
 template <bool kEstimar>
 int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-                 MemoriaAgregados* memoria, bool vagas) {
+                 MemoriaAgregados* memoria, bool celulas) {
   Marcar(etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
@@ -446,7 +644,6 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   // the sums below are no smaller): when it cannot beat `corte`, it settles.
   int32_t melhor = pp.melhorIndice[periodos][repetidas];
   if (melhor <= corte) return melhor;
-  const int periodosVistos = periodos;  // those of [e, s] alone
   if (fortes) {
     // The fewest periods whose best index no longer beats `corte`, if any:
     // the per-level bound need not go further.
@@ -465,15 +662,15 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   }
   carga = std::min<int64_t>(carga, std::numeric_limits<int32_t>::max());
   if constexpr (!kEstimar) {
-    // As at the leaf: without 201 the double sum of the least reciprocals is
-    // within 1e-15 of the extended one, relatively, so the rounded mean is at
-    // most floor(r (1 + 1e-12)) + 1 and the bound at most that index + 1e-5 +
-    // 0.5, which settles it a unit under `corte`.
-    if (!pp.risco201 && corte >= 0) {
+    // As at the leaf: with sums that cannot cancel, the double sum of the
+    // least reciprocals is within 1e-15 of the extended one, relatively, so
+    // the rounded mean is at most floor(r (1 + 1e-12) + 0.5) and the bound at
+    // most that index + 1e-5 + 0.5, which settles it a unit under `corte`.
+    if (!pp.somasInexatas && corte >= 0) {
       double svd = no.sv;
       for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
       if (svd > 0) {
-        const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+        const double mvAlto = MediaAlta(svd, pp.n);
         const double alto = IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1;
         if (alto <= corte) {
           Marcar(etapa, Etapa::Dupla);
@@ -498,10 +695,8 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   const int32_t exato = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
                                        TurmasComunsDe(repetidas), pp.n);
   if constexpr (!kEstimar) {
-    if (vagas && exato > corte && !pp.risco201) {
-      const int32_t porVagas = LimitePorVagas(pp, no, l, corte, e, s, pd, periodosVistos, periodos, carga, repetidas);
-      if (porVagas <= corte) Marcar(etapa, Etapa::Vagas);
-      return std::min(exato, porVagas);
+    if (celulas && exato > corte && corte >= 0) {
+      return std::min(exato, LimitePorCelulas(pp, no, l, corte, e, s, periodos, carga, repetidas, etapa));
     }
   }
   return exato;
@@ -510,8 +705,8 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
 }  // namespace
 
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-               MemoriaAgregados* memoria, bool vagas) {
-  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria, vagas);
+               MemoriaAgregados* memoria, bool celulas) {
+  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria, celulas);
 }
 
 int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa,
@@ -548,17 +743,14 @@ bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int3
     *indice = 0;
     return true;
   }
-  // The same without 201 in double precision, from an upper bound of the
-  // mean: r is within 1e-15 of the extended n / sv, relatively (the sums have
-  // no cancellation: the vacancies are positive, or powers of two and exact),
-  // so the rounded mean is at
-  // most floor(r (1 + 1e-12)) + 1, and the vacancy term rises with the mean.
+  // The same in double precision where the sums cannot cancel, from an upper
+  // bound of the mean (MediaAlta), as the vacancy term rises with the mean.
   // The index then rounds to at most that value + 1e-5 + 0.5, so when it is a
   // unit under `limiar` the leaf cannot beat it (limiar >= 0 keeps 0 under it).
-  if (semRisco && limiar >= 0) {
+  if (semRisco && !pp.somasInexatas && limiar >= 0) {
     const double svd = no.sv + static_cast<double>(pp.inverso[t]);
     if (svd > 0) {
-      const double mvAlto = std::floor(pp.n / svd * (1 + 1e-12)) + 1;
+      const double mvAlto = MediaAlta(svd, pp.n);
       if (IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1 <= limiar) {
         Marcar(etapa, Etapa::Dupla);
         *indice = 0;

@@ -79,6 +79,9 @@ struct Preparacao {
   std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> ultimaJanela{};
   std::array<int8_t, MaxTurmas + 1> numDias{};
   std::array<bool, MaxTurmas + 1> diasUsados{};
+  // Per turma: the day-periods its own spans reach, on the days each is used
+  // on its own, as a set of cells, three bits a day (CelulaDe).
+  std::array<uint32_t, MaxTurmas + 1> celulas{};
   // Over a set of turmas: the latest earliest start and the earliest latest
   // end of each day, the vacancy with the least reciprocal, the least and
   // greatest reciprocal (of non-zero vacancies; none when all are 0), the names.
@@ -98,10 +101,33 @@ struct Preparacao {
   // The best index any combination with p periods and m repeated names can
   // reach (load 0, every level's vacancy the one with the least reciprocal).
   std::array<std::array<int32_t, MaxDisciplinas>, 3 * NumDias + 1> melhorIndice{};
-  // Vacancies of both signs can make the running sum nearly 0, and MediaVagas
-  // then does not fit (201). Not when every vacancy is a power of two in
-  // magnitude: the reciprocals and all their sums are then exact in double
-  // precision, so the sum is 0 exactly (index 0) or at least 2^-15 away.
+  // Vacancies of both signs, one of them not a power of two in magnitude:
+  // the double sums of the reciprocals may cancel and lose their relative
+  // precision (with powers of two they are exact; with one sign, within
+  // 1e-15 relatively).
+  bool somasInexatas = false;
+  // The sums of reciprocals the levels after each can add, whatever the
+  // clashes (each level's non-zero vacancies; none when some level has only
+  // full turmas, as every combination then has index 0): up to kIntervalos
+  // disjoint intervals, in increasing order, holding every such sum.
+  struct Intervalo {
+    long double lo, hi;
+  };
+  static constexpr int kIntervalos = 64;
+  struct Somas {
+    int n = 0;
+    std::array<Intervalo, kIntervalos> v{};
+  };
+  std::array<Somas, MaxDisciplinas + 2> alcance{};
+  // How near 0 a running sum may end and stop the run (Perigo201): MediaVagas
+  // does not fit within n / 2147483647.5 of 0; 0.1% and 1e-12 more (each
+  // alone far above n * n * 2^-53) cover the rounding of the evaluation's
+  // double sum, which each of up to n steps may move by 2^-53 of a partial
+  // sum of at most n.
+  long double perigo201 = 0;
+  // Some combination's running sum may come near 0, where MediaVagas does not
+  // fit (201): only with inexact sums (exact ones are 0, index 0, or at least
+  // 2^-15 away), and only when some sum the levels can add is that near.
   bool risco201 = false;
   bool risco215 = false;  // lesson times wide enough for the weekly load to overflow
 
@@ -166,6 +192,9 @@ bool Arriscado215(const Preparacao& pp, const No& no);
 // ... or with 201: the running vacancy sums below may come near 0, where
 // MediaVagas does not fit 32 bits.
 bool Arriscado201(const Preparacao& pp, const No& no, int l);
+// Whether some sum the levels after l can add brings the running sum `sv`
+// within pp.perigo201 of 0 (a necessary condition for a 201 below).
+bool PodeChegarAZero(const Preparacao& pp, int l, double sv);
 // How near 0 the running vacancy sum of a combination of n levels may end
 // when MediaVagas does not fit: n / 2147483647.5 and Arriscado201's margin
 // for the rounding of the double sums.
@@ -177,28 +206,51 @@ inline bool Arriscado(const Preparacao& pp, const No& no, int l) {
 
 // Which test settled a bound or a leaf: periods and names alone (integers),
 // the same with the periods of each later level's least-reaching turma added
-// (`Periodos`), the index bounded in double precision (`Dupla`), or the
-// index formula in extended precision, or that formula with each later
-// level's vacancies taken only from the turmas that fit the periods a
-// combination may have to beat `corte` (`Vagas`).
-enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Vagas };
+// (`Periodos`), the index bounded in double precision (`Dupla`), the index
+// formula in extended precision, or the day-periods the later levels must
+// add with the vacancies and names of the turmas that fit them (`Celulas`).
+enum class Etapa : uint8_t { Inteira, Periodos, Dupla, Exata, Celulas };
+
+// The number of members of a set of at most 32 (in plain arithmetic: the
+// build may not assume a processor with a popcount instruction).
+constexpr int Quantos(uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// The cell of window w (0 morning, 1 afternoon, 2 night) of day d (1..7) in
+// a set of day-periods, and the cells of windows primeira..ultima of day d.
+constexpr uint32_t CelulaDe(int d, int w) { return uint32_t{1} << (3 * (d - 1) + w); }
+constexpr uint32_t CelulasDoDia(int d, int primeira, int ultima) {
+  uint32_t c = 0;
+  for (int w = primeira; w <= ultima; ++w) c |= CelulaDe(d, w);
+  return c;
+}
+// The smallest set of cells holding `c` whose days are each a run of windows:
+// a day with a morning and a night has its afternoon too, as its span does.
+constexpr uint32_t Preencher(uint32_t c) {
+  constexpr uint32_t kTardes = 0b010010010010010010010u;
+  return c | ((c << 1) & (c >> 1) & kTardes);
+}
 
 // An upper bound of the index of every combination below (0 when every one
-// has a turma without vacancies). Integer tests come first, then (where no
-// 201 can arise) the index bounded in double precision, and settle it when
+// has a turma without vacancies). Integer tests come first, then (where the
+// sums cannot cancel) the index bounded in double precision, and settle it when
 // their bound is at or under `corte`; above `corte` it is the index formula's
 // own bound on the statistics below (always, without a cut). With `fortes`
 // the periods also count, for each later level, what its least-reaching
 // compatible turma adds: a tighter bound, at a cost worth it only where
 // levels spread over different days. *etapa, when given, tells which settled.
 // `memoria`, when given, keeps the partial aggregates for later calls. With
-// `vagas` (where no 201 can arise) a bound still above `corte` is tightened
-// by leaving out of each level's vacancies the turmas that would bring a
-// combination to more periods than any index above `corte` can have.
+// `celulas`, a bound still above `corte` (>= 0) is tightened by the
+// day-periods the later levels must add, shared out where several can add
+// the same, and by the vacancies and repeated names of only the turmas that
+// a combination with that few periods can hold (`Celulas`).
 class MemoriaAgregados;
 int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
                bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr,
-               bool vagas = false);
+               bool celulas = false);
 
 // For ordering the first look, which needs no valid bound (its threshold comes
 // from real leaves whatever it visits): Limite without the per-level period

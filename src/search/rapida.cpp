@@ -10,7 +10,12 @@
 //   evaluation, when an incoherence warning could arise inside it, and the
 //   leaves whose evaluation would stop the run (201, 215) are evaluated there
 //   in their place;
-// - a first look in bound order finds good candidates before the walk, so
+// - a first look finds good candidates before anything is walked: where no
+//   level clashes with another and nothing can stop, best first, taking
+//   subtrees in decreasing order of their bound until none left can reach
+//   the 1000th best index found, which is then final, and its leaves are the
+//   list (nothing is walked); elsewhere depth first in estimated bound order
+//   within a budget, handing the walk a threshold from 1000 real leaves, so
 //   pruning starts at once;
 // - once the list is full, subtrees that can write nothing and cannot stop
 //   are searched by worker threads, each keeping its own best 1000, merged at
@@ -68,11 +73,46 @@ struct Contagem {
     if constexpr (kContar) {
       if (etapa == Etapa::Inteira) ++(e.*campo);
       if (etapa == Etapa::Periodos) ++e.limitesPeriodos;
-      if (etapa == Etapa::Vagas) ++e.limitesVagas;
+      if (etapa == Etapa::Celulas) ++e.limitesCelulas;
       if (etapa == Etapa::Dupla) ++(e.*dupla);
     }
   }
   Etapa etapa = Etapa::Exata;
+};
+
+// Which of the costlier bounds a search keeps using, judged on its first
+// uses of them. The per-level period bound is dropped when its first 4096
+// uses settle nothing: where levels keep to the same days it never prunes
+// more than the aggregates do. The bound by the cells the later levels must
+// add is dropped when, judged at every 4096th use, under one use in 10
+// settles: where the later levels' best turmas do not lie beyond the
+// periods that can still reach the list, it only costs.
+class Provas {
+ public:
+  bool Periodos() const { return periodos_; }
+  bool Celulas() const { return celulas_; }
+  // Counts the bound just formed with the bounds in use, settled by
+  // `etapa`, `limite` against `corte`.
+  void Contar(bool periodos, bool celulas, Etapa etapa, int32_t limite, int32_t corte) {
+    if (periodos) {
+      podasPeriodos_ += etapa == Etapa::Periodos ? 1 : 0;
+      if (++provasPeriodos_ == kProvas && podasPeriodos_ == 0) periodos_ = false;
+    }
+    // Counted only where it ran: a bound settled before it is no use of it.
+    if (celulas && (etapa == Etapa::Celulas || (etapa == Etapa::Exata && limite > corte))) {
+      podasCelulas_ += etapa == Etapa::Celulas ? 1 : 0;
+      if (++provasCelulas_ % kProvas == 0 && podasCelulas_ * 10 < provasCelulas_) celulas_ = false;
+    }
+  }
+
+ private:
+  static constexpr int kProvas = 4096;
+  bool periodos_ = true;
+  bool celulas_ = true;
+  int provasPeriodos_ = 0;
+  int podasPeriodos_ = 0;
+  int64_t provasCelulas_ = 0;
+  int64_t podasCelulas_ = 0;
 };
 
 // A kept candidate, ranked by index and then by offer order, which is the
@@ -150,6 +190,7 @@ class Busca {
   struct Ligacoes {
     ListaHorarios& lista;
     SaidaTexto& consola;
+    bool avisos;  // the incoherence warnings are written (else nobody wants them)
     // Called once, when the list has just filled, with the main search's
     // best, which stay at that address and go on changing. May be empty.
     std::function<void(const Melhores&)> aoEncher;
@@ -161,7 +202,7 @@ class Busca {
 
   // The main search.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, Ligacoes ligacoes)
-      : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)) {}
+      : cat_(cat), pp_(pp), partilha_(partilha), principal_(std::move(ligacoes)), avisos_(principal_->avisos) {}
 
   // A worker, from the main search's best as they were when it started.
   Busca(const Catalogo& cat, const Preparacao& pp, Partilha& partilha, const Melhores& inicio)
@@ -181,46 +222,25 @@ class Busca {
   void Folha(const No& no, int t, int k);
   void Oferecer(const No& no, int k, int32_t indice);
   int32_t LimiarPoda() const;
-  // Counts one use of the per-level period bound, and turns it off for the
-  // rest of this walk when its first uses settled nothing.
-  void ProvarPeriodos(bool podou) {
-    podasPeriodos_ += podou ? 1 : 0;
-    if (++provasPeriodos_ == kProvasPeriodos && podasPeriodos_ == 0) periodosFortes_ = false;
-  }
-  // The same for the bound on the vacancies of the turmas that fit the
-  // periods, judged on all its uses so far at every 4096th: under one prune
-  // in 10 it costs more than the subtrees it saves.
-  void ProvarVagas(bool podou) {
-    podasVagas_ += podou ? 1 : 0;
-    if (++provasVagas_ % kProvasPeriodos == 0 && podasVagas_ * 10 < provasVagas_) vagasFortes_ = false;
-  }
   void Aviso(const No& no, int t, int l);
 
   const Catalogo& cat_;
   const Preparacao& pp_;
   Partilha& partilha_;
   std::optional<Ligacoes> principal_;  // the main search's only
+  // Whether this search writes the incoherence warnings: only the main one,
+  // and only when they are wanted.
+  bool avisos_ = false;
   bool cheia_ = false;
   Melhores melhores_;
   Contagem<kContar> conta_;
-  // On catalogues whose levels keep to the same days the per-level period
-  // bound never prunes more than the aggregates do, and only costs.
-  static constexpr int kProvasPeriodos = 4096;
-  bool periodosFortes_ = true;
-  int provasPeriodos_ = 0;
-  int podasPeriodos_ = 0;
-  // Where later levels' fullest turmas all lie beyond the periods that can
-  // still enter the list, only this bound sees it; elsewhere it only costs.
-  bool vagasFortes_ = true;
-  int64_t provasVagas_ = 0;
-  int64_t podasVagas_ = 0;
+  Provas provas_;
   std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
 };
 
 template <bool kContar>
 void Busca<kContar>::Aviso(const No& no, int t, int l) {
-  // Workers only take subtrees without warnings, so only the main search gets here.
-  if (!Principal()) return;
+  if (!avisos_) return;
   for (int j = 1; j < l; ++j) {
     if (pp_.colide[t].Tem(no.turma[j])) {
       AvisoIncoerencia(cat_, principal_->consola, t, l, j);
@@ -283,8 +303,9 @@ void Busca<kContar>::Folha(const No& no, int t, int k) {
 
 template <bool kContar>
 void Busca<kContar>::Decidir(const No& f, int l) {
-  // Workers only take subtrees without warnings.
-  bool avisa = Principal() && PodeAvisar(pp_, f, l);
+  // Workers only take subtrees without warnings, and a search that writes
+  // none walks nothing for them.
+  bool avisa = avisos_ && PodeAvisar(pp_, f, l);
   if (Morto(pp_, f, l)) {
     if (avisa) {
       conta_.Mais(&EstatisticasBusca::reduzidas);
@@ -295,19 +316,15 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   bool arriscado = Arriscado(pp_, f, l);
   conta_.Mais(&EstatisticasBusca::limites);
   const int32_t corte = LimiarPoda();
-  // The per-level period bound is tried only once the list is full, where a
-  // real threshold can make it prune.
-  const bool fortes = periodosFortes_ && cheia_;
-  const bool vagas = vagasFortes_ && cheia_ && !pp_.risco201;
+  // The costlier bounds are tried only once the list is full, where a real
+  // threshold can make them prune.
+  const bool fortes = provas_.Periodos() && cheia_;
+  const bool celulas = provas_.Celulas() && cheia_;
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), vagas);
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
-  if (fortes) ProvarPeriodos(etapa == Etapa::Periodos);
-  // Counted only where it ran: a bound settled before it is no use of it.
-  if (vagas && (etapa == Etapa::Vagas || (etapa == Etapa::Exata && limite > corte))) {
-    ProvarVagas(etapa == Etapa::Vagas);
-  }
+  provas_.Contar(fortes, celulas, etapa, limite, corte);
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
@@ -333,7 +350,7 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
   for (int k = 1; k <= pp_.conta[l]; ++k) {
     const int t = primeira + k - 1;
     if (!no.compat.Tem(t)) {
-      if (no.aviso1.Tem(t)) Aviso(no, t, l);
+      if (avisos_ && no.aviso1.Tem(t)) Aviso(no, t, l);
       continue;
     }
     if (l == pp_.n) {
@@ -350,14 +367,17 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
     No f = Estender(pp_, no, l, t, k);
     if (!reduzido) {
       Decidir(f, l);
-    } else if (PodeAvisar(pp_, f, l) || (Arriscado(pp_, f, l) && !Morto(pp_, f, l))) {
+    } else if ((avisos_ && PodeAvisar(pp_, f, l)) || (Arriscado(pp_, f, l) && !Morto(pp_, f, l))) {
       Caminhar(f, l, true);
     }
   }
 }
 
-// The first look: good combinations in bound order, ignoring the walk order
-// and writing nothing, within a budget of visited nodes.
+// The short first look: good combinations in (estimated) bound order, depth
+// first, ignoring the walk order and writing nothing, within a budget of
+// visited nodes. Where levels clash, and before a walk that must go through
+// its warnings and stops anyway, it finds a good threshold for less than the
+// best-first look, whose threshold comes only at its end.
 template <bool kContar>
 class Sonda {
  public:
@@ -438,6 +458,232 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
     conta_.Mais(&EstatisticasBusca::nos);
     Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l);
   }
+}
+
+// The first look, best first: open nodes are taken in decreasing order of
+// their bound, and in walk order among equal bounds, so the leaves met first
+// are the best. Once no open node can hold a leaf above the 1000th best index
+// met, that index is final; once, besides, the ties with it that the list
+// keeps (the first in walk order) are met, so is every leaf of the list: the
+// look has ended, and where no warning and no stop can arise its leaves are
+// the list. Within a budget of nodes and memory; past it, the 1000th best
+// index met is still a threshold from 1000 real leaves, and the ordered walk
+// does the rest.
+template <bool kContar>
+class PrimeiroOlhar {
+ public:
+  // Memory at the budget: expanded nodes 176 bytes each, open ones 32,
+  // leaves 24: under 10 MB in all.
+  static constexpr std::size_t kMaxNos = 32000;
+  static constexpr std::size_t kMaxAbertos = 120000;
+  static constexpr std::size_t kMaxFolhas = 50000;
+
+  explicit PrimeiroOlhar(const Preparacao& pp) : pp_(pp) {
+    // Walk order as a number: the choices in mixed radix, level 1 first, 0
+    // for a level not chosen (below every turma); at most 11^10.
+    peso_[static_cast<std::size_t>(pp.n)] = 1;
+    for (int l = pp.n; l > 1; --l) {
+      peso_[static_cast<std::size_t>(l - 1)] = peso_[static_cast<std::size_t>(l)] * static_cast<uint64_t>(pp.conta[l] + 1);
+    }
+  }
+
+  // Looks; true when it ended within its budget.
+  bool Olhar();
+  // The 1000th best positive index met, or the least int32 with fewer.
+  int32_t Limiar() const {
+    return melhores_.size() < MaxHorarios ? std::numeric_limits<int32_t>::min() : melhores_.front();
+  }
+  // When the look has ended: the leaves of the list, best first (by index,
+  // then in walk order), perhaps followed by others.
+  const std::vector<Candidato>& Folhas() const { return folhas_; }
+  const EstatisticasBusca& Contadores() const { return conta_.e; }
+
+ private:
+  // An open node, in 16 bytes: its bound as formed under the cut `corte`,
+  // and, packed in `chave` from the top bit down, its place in walk order
+  // (under 11^10 < 2^35), the expanded node below which it is (under
+  // kMaxNos <= 2^15), its level (4 bits) and its turma there (7 bits).
+  struct Aberto {
+    int32_t limite;
+    int32_t corte;
+    uint64_t chave;
+    uint64_t Ordem() const { return chave >> 26; }
+    uint32_t Pai() const { return static_cast<uint32_t>((chave >> 11) & 0x7FFF); }
+    int Nivel() const { return static_cast<int>((chave >> 7) & 0xF); }
+    int K() const { return static_cast<int>(chave & 0x7F); }
+  };
+  static_assert(kMaxNos <= (1u << 15), "an expanded node's number takes 15 bits");
+  static bool Antes(const Aberto& a, const Aberto& b) {
+    // The heap's top: the best bound, the first in walk order among equal ones.
+    return a.limite != b.limite ? a.limite < b.limite : a.chave > b.chave;
+  }
+  static Aberto Abrir(int32_t limite, int32_t corte, uint64_t ordem, uint32_t pai, int nivel, int k) {
+    return {limite, corte,
+            (ordem << 26) | (uint64_t{pai} << 11) | (static_cast<uint64_t>(nivel) << 7) | static_cast<uint64_t>(k)};
+  }
+  uint64_t Ordem(const Escolhas& e, int l) const {
+    uint64_t r = 0;
+    for (int i = 1; i <= l; ++i) r += peso_[static_cast<std::size_t>(i)] * static_cast<uint64_t>(e[static_cast<std::size_t>(i)]);
+    return r;
+  }
+  // Nodes and leaves at or below it cannot reach the list: 0 until 1000
+  // positive indices are met (the list takes none at or below 0), then one
+  // under the 1000th best, so that ties with it stay.
+  int32_t Corte() const { return melhores_.size() < MaxHorarios ? 0 : melhores_.front() - 1; }
+  // Expands node i (levels 1..c chosen): its leaves are met, its children
+  // bounded under `corte` and opened.
+  void Expandir(uint32_t i, int c, int32_t corte);
+  int32_t Limitar(const No& f, int l, int32_t corte);
+  void Folha(const No& no, int t, int k);
+  // With the best open node's bound at the 1000th index, whether the ties
+  // the list keeps are all met: as many leaves at that index before `ordem`
+  // in walk order as the list has places left for them.
+  bool EmpatesVistos(uint64_t ordem) const;
+  bool Cheio() const {
+    return nos_.size() >= kMaxNos || abertos_.size() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
+  }
+
+  const Preparacao& pp_;
+  std::array<uint64_t, MaxDisciplinas + 2> peso_{};
+  std::vector<No> nos_;
+  std::vector<Aberto> abertos_;
+  std::vector<int32_t> melhores_;  // the best MaxHorarios positive indices met, as a min-heap
+  std::vector<Candidato> folhas_;  // the leaves met at or above the threshold then
+  Contagem<kContar> conta_;
+  Provas provas_;
+  std::unique_ptr<MemoriaAgregados> memoria_ = std::make_unique<MemoriaAgregados>();
+};
+
+template <bool kContar>
+void PrimeiroOlhar<kContar>::Folha(const No& no, int t, int k) {
+  int32_t indice;
+  const int32_t corte = Corte();
+  conta_.Mais(&EstatisticasBusca::folhas);
+  // A leaf whose evaluation would stop is left to the ordered walk, which
+  // then runs (a catalogue that can stop is not answered from here).
+  const bool cabe = IndiceFolha(pp_, no, t, corte, &indice, conta_.Onde());
+  conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
+  if (!cabe || indice <= corte) return;
+  Candidato c{indice, no.escolha};
+  c.escolha[static_cast<std::size_t>(pp_.n)] = static_cast<int16_t>(k);
+  folhas_.push_back(c);
+  if (melhores_.size() == MaxHorarios) {
+    std::pop_heap(melhores_.begin(), melhores_.end(), std::greater<>());
+    melhores_.back() = indice;
+  } else {
+    melhores_.push_back(indice);
+  }
+  std::push_heap(melhores_.begin(), melhores_.end(), std::greater<>());
+  // Leaves the threshold has passed go, now and then.
+  if (folhas_.size() >= 2 * MaxHorarios && folhas_.size() % 1024 == 0 && melhores_.size() == MaxHorarios) {
+    const int32_t limiar = melhores_.front();
+    folhas_.erase(std::remove_if(folhas_.begin(), folhas_.end(),
+                                 [limiar](const Candidato& f) { return f.indice < limiar; }),
+                  folhas_.end());
+  }
+}
+
+template <bool kContar>
+bool PrimeiroOlhar<kContar>::EmpatesVistos(uint64_t ordem) const {
+  const int32_t limiar = melhores_.front();
+  std::size_t acima = 0, antes = 0;
+  for (const Candidato& f : folhas_) {
+    if (f.indice > limiar) {
+      ++acima;
+    } else if (f.indice == limiar && Ordem(f.escolha, pp_.n) < ordem) {
+      ++antes;
+    }
+  }
+  return acima + antes >= MaxHorarios;
+}
+
+template <bool kContar>
+void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
+  const int l = c + 1;
+  conta_.Mais(&EstatisticasBusca::sondaNos);
+  const int primeira = pp_.primeira[l];
+  const Mascara turmas = nos_[i].compat & pp_.nivel[l];
+  turmas.ParaCada([&](int t) {
+    const int k = t - primeira + 1;
+    if (l == pp_.n) {
+      Folha(nos_[i], t, k);
+      return;
+    }
+    conta_.Mais(&EstatisticasBusca::nos);
+    No f = Estender(pp_, nos_[i], l, t, k);
+    if (Morto(pp_, f, l)) return;
+    const int32_t limite = Limitar(f, l, corte);
+    if (limite <= Corte()) {
+      conta_.Mais(&EstatisticasBusca::podas);
+      return;
+    }
+    abertos_.push_back(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
+    std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+  });
+}
+
+template <bool kContar>
+int32_t PrimeiroOlhar<kContar>::Limitar(const No& f, int l, int32_t corte) {
+  conta_.Mais(&EstatisticasBusca::limites);
+  const bool fortes = provas_.Periodos(), celulas = provas_.Celulas();
+  Etapa etapa = Etapa::Exata;
+  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
+  conta_.etapa = etapa;
+  conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
+  provas_.Contar(fortes, celulas, etapa, limite, corte);
+  return limite;
+}
+
+template <bool kContar>
+bool PrimeiroOlhar<kContar>::Olhar() {
+  nos_.reserve(1024);
+  melhores_.reserve(MaxHorarios);
+  nos_.push_back(Raiz(pp_));
+  Expandir(0, 0, Corte());
+  int empates = 0;
+  while (!abertos_.empty()) {
+    Aberto a = abertos_.front();
+    if (a.limite <= Corte()) break;  // nothing open can reach the list any more
+    // Nothing open can pass the 1000th index: the ties the list keeps decide,
+    // looked at now and then.
+    if (a.limite == Corte() + 1 && melhores_.size() == MaxHorarios && ++empates % 64 == 1 && EmpatesVistos(a.Ordem())) {
+      break;
+    }
+    if (Cheio()) return false;
+    std::pop_heap(abertos_.begin(), abertos_.end(), Antes);
+    abertos_.pop_back();
+    // To be expanded now, a node must beat the next best open one (or the
+    // list's threshold). Its bound is formed again under that cut when it was
+    // settled at or under its own cut (such a bound may be far looser than
+    // the node's) or when the cut is higher now (the bounds that depend on
+    // the cut are tightest for the question asked), and the node goes back
+    // where it now belongs when it no longer comes first.
+    const int32_t corte = std::max(Corte(), abertos_.empty() ? Corte() : abertos_.front().limite - 1);
+    const int nivel = a.Nivel(), k = a.K();
+    No f = Estender(pp_, nos_[a.Pai()], nivel, pp_.primeira[nivel] + k - 1, k);
+    if (a.limite <= a.corte || a.corte < corte) {
+      const int32_t limite = std::min(a.limite, Limitar(f, nivel, corte));
+      if (limite <= Corte()) {
+        conta_.Mais(&EstatisticasBusca::podas);
+        continue;
+      }
+      if (limite <= corte) {
+        a.limite = limite;
+        a.corte = corte;
+        abertos_.push_back(a);
+        std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+        continue;
+      }
+    }
+    nos_.push_back(f);
+    Expandir(static_cast<uint32_t>(nos_.size() - 1), nivel, corte);
+  }
+  const int32_t corte = Corte();
+  folhas_.erase(std::remove_if(folhas_.begin(), folhas_.end(),
+                               [corte](const Candidato& f) { return f.indice <= corte; }),
+                folhas_.end());
+  std::sort(folhas_.begin(), folhas_.end(), Melhor);
+  return true;
 }
 
 // Worker threads that take silent subtrees in walk order.
@@ -530,14 +776,17 @@ class Trabalhadores {
 constexpr int kOrcamentoSonda = 20000;
 constexpr int kOrcamentoSondaColisoes = 2000;
 
-int OrcamentoSonda(const Preparacao& pp) {
+// Whether some turma clashes with a turma of another level.
+bool HaColisoes(const Preparacao& pp) {
   for (int l = 1; l <= pp.n; ++l) {
     for (int k = 0; k < pp.conta[l]; ++k) {
-      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return kOrcamentoSondaColisoes;
+      if (!pp.colide[static_cast<std::size_t>(pp.primeira[l] + k)].Vazia()) return true;
     }
   }
-  return kOrcamentoSonda;
+  return false;
 }
+
+int OrcamentoSonda(const Preparacao& pp) { return HaColisoes(pp) ? kOrcamentoSondaColisoes : kOrcamentoSonda; }
 
 // The best MaxHorarios of all candidates kept anywhere, each once, into `lista`.
 template <bool kContar>
@@ -559,10 +808,10 @@ void Juntar(const Busca<kContar>& principal, const Trabalhadores<kContar>& traba
 // (also when it stops: the counters then cover what it did until the stop).
 template <bool kContar>
 void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, SaidaTexto& consola, int quantos,
-              Fios& fios, EstatisticasBusca* estatisticas) {
+              Fios& fios, EstatisticasBusca* estatisticas, Avisos avisos) {
   Partilha partilha;
   Trabalhadores<kContar> equipa(cat, pp, partilha, fios);
-  typename Busca<kContar>::Ligacoes ligacoes{lista, consola, nullptr, nullptr};
+  typename Busca<kContar>::Ligacoes ligacoes{lista, consola, avisos == Avisos::Escrever, nullptr, nullptr};
   // The workers start only when there is a subtree to hand over, from the
   // main search's best as they are then: a search whose subtrees near the
   // root are all pruned starts no thread at all.
@@ -579,10 +828,23 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     };
   }
   Busca<kContar> principal(cat, pp, partilha, std::move(ligacoes));
-  Sonda<kContar> sonda(pp, OrcamentoSonda(pp));
+  // Where no level clashes with another and nothing can stop, the best-first
+  // look runs to its end and its leaves are the list (no warning can come
+  // without a clash). Elsewhere the ordered walk runs: it must go through the
+  // subtrees that warn or may stop whatever the threshold, and where levels
+  // clash the best-first look's bounds cost more than the walk saves; the
+  // short look then finds a threshold.
+  const bool responde = !pp.risco201 && !pp.risco215 && !HaColisoes(pp);
+  std::optional<PrimeiroOlhar<kContar>> olhar;
+  std::optional<Sonda<kContar>> sonda;
+  if (responde) {
+    olhar.emplace(pp);
+  } else {
+    sonda.emplace(pp, OrcamentoSonda(pp));
+  }
   auto contar = [&] {
     if constexpr (kContar) {
-      EstatisticasBusca e = sonda.Contadores();
+      EstatisticasBusca e = olhar ? olhar->Contadores() : sonda->Contadores();
       e += principal.Contadores();
       for (const Busca<kContar>& b : equipa.Buscas()) e += b.Contadores();
       e.trabalhadores = 1 + equipa.Buscas().size();
@@ -590,7 +852,21 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
     }
   };
   try {
-    partilha.limiarGlobal = sonda.Limiar();
+    // Where no warning and no stop can come, a look that ended holds the
+    // list: the best MaxHorarios of its leaves, offered best first (each
+    // then takes the last place, and the capacity warning comes as it would).
+    if (olhar && olhar->Olhar()) {
+      const std::vector<Candidato>& folhas = olhar->Folhas();
+      for (std::size_t i = 0; i < folhas.size() && i < MaxHorarios; ++i) {
+        Horario h;
+        h.Escolha = folhas[i].escolha;
+        h.Indice = folhas[i].indice;
+        InserirHorario(lista, h, consola);
+      }
+      contar();
+      return;
+    }
+    partilha.limiarGlobal = olhar ? olhar->Limiar() : sonda->Limiar();
     principal.Caminhar(Raiz(pp), 0, false);
     equipa.Terminar();
   } catch (...) {
@@ -610,16 +886,19 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
 }  // namespace rapida
 
 void ProcurarHorarios(const Catalogo& cat, ListaHorarios& lista, SaidaTexto& consola, int trabalhadores, Fios& fios,
-                      EstatisticasBusca* estatisticas) {
+                      EstatisticasBusca* estatisticas, Avisos avisos) {
   using namespace rapida;
   if (cat.NumDisciplinas <= 0) return;
   auto pp = std::make_unique<Preparacao>();
   Preparar(cat, *pp);
-  const int quantos = trabalhadores > 0 ? trabalhadores : std::max(1, fios.Processadores());
+  // More threads than processors only take turns on them: a count above the
+  // processors the process may run on is reduced to that number.
+  const int processadores = std::max(1, fios.Processadores());
+  const int quantos = trabalhadores > 0 ? std::min(trabalhadores, processadores) : processadores;
   if (estatisticas != nullptr) {
-    Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas);
+    Procurar<true>(cat, *pp, lista, consola, quantos, fios, estatisticas, avisos);
   } else {
-    Procurar<false>(cat, *pp, lista, consola, quantos, fios, nullptr);
+    Procurar<false>(cat, *pp, lista, consola, quantos, fios, nullptr, avisos);
   }
 }
 

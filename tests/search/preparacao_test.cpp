@@ -187,21 +187,26 @@ TEST(MemoriaAgregados, DaOMesmoQueAgregarParaCadaConjunto) {
 }
 
 TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
-  // risco201: vacancies of both signs, one of them not a power of two in
-  // magnitude. risco215: lesson times from which the weekly load can overflow.
+  // somasInexatas: vacancies of both signs, one of them not a power of two in
+  // magnitude; risco201 besides: a sum of the levels' reciprocals near 0.
+  // risco215: lesson times from which the weekly load can overflow.
   struct Caso {
     const char* nome;
     std::vector<int> vagas;          // one discipline per vacancy, one turma each
     std::vector<int32_t> inicioDia;  // per discipline: the start (minutes) of a lesson on day 2
     std::vector<int32_t> fimDia;     // and its end
-    bool risco201, risco215;
+    bool inexatas, risco201, risco215;
   } casos[] = {
-      {"positive vacancies", {5, 7, 30}, {480, 600, 700}, {540, 660, 760}, false, false},
-      {"both signs", {5, -7, 30}, {480, 600, 700}, {540, 660, 760}, true, false},
-      {"both signs, powers of two", {4, -8, 1, -32768}, {480, 600, 700, 800}, {540, 660, 760, 860}, false, false},
-      {"both signs, powers of two, with a zero", {0, -2, 4}, {480, 600, 700}, {540, 660, 760}, false, false},
-      {"a load that just fits", {5, 7}, {-2147483647, 0}, {0, 0}, false, false},
-      {"a load one minute over", {5, 7}, {-2147483647, 0}, {0, 1}, false, true},
+      {"positive vacancies", {5, 7, 30}, {480, 600, 700}, {540, 660, 760}, false, false, false},
+      {"both signs, a sum far from 0", {5, -7, 30}, {480, 600, 700}, {540, 660, 760}, true, false, false},
+      // 1/5 rounded to double, then -1/5 in extended precision: about 1e-17 is left.
+      {"both signs, a sum that cancels", {5, -5}, {480, 600}, {540, 660}, true, true, false},
+      {"both signs, the same with a third", {5, -5, 30}, {480, 600, 700}, {540, 660, 760}, true, false, false},
+      {"both signs, powers of two", {4, -8, 1, -32768}, {480, 600, 700, 800}, {540, 660, 760, 860}, false, false,
+       false},
+      {"both signs, powers of two, with a zero", {0, -2, 4}, {480, 600, 700}, {540, 660, 760}, false, false, false},
+      {"a load that just fits", {5, 7}, {-2147483647, 0}, {0, 0}, false, false, false},
+      {"a load one minute over", {5, 7}, {-2147483647, 0}, {0, 1}, false, false, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -211,6 +216,7 @@ TEST(Preparar, SoCatalogosQuePodemPararSaoArriscados) {
       m.AulaMinutos(2, c.inicioDia[i], c.fimDia[i]);
     }
     auto pp = Preparado(m.Pronto());
+    EXPECT_EQ(pp->somasInexatas, c.inexatas) << "whether the double sums of the reciprocals may cancel";
     EXPECT_EQ(pp->risco201, c.risco201) << "whether the vacancies can take the vacancy mean out of 32 bits";
     EXPECT_EQ(pp->risco215, c.risco215) << "whether the lesson times can overflow the weekly load";
   }
@@ -246,6 +252,104 @@ TEST(CargaPodeTransbordar, NasBordasDoInt32) {
   }
 }
 
+TEST(Alcance, GuardaCadaSomaDosNiveisSeguintes) {
+  // For every level l, every sum of one non-zero reciprocal from each level
+  // after l lies in one of alcance[l]'s intervals, which stay sorted, apart
+  // and at most kIntervalos, also when the distinct sums far outnumber them;
+  // a level whose turmas are all full leaves no sum to the levels before it.
+  for (uint32_t semente = 1; semente <= 60; ++semente) {
+    SCOPED_TRACE(testing::Message() << "seed " << semente);
+    std::mt19937 rng(semente);
+    auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    Montador m;
+    const int n = ate(2, 6);
+    int cheios = -1;  // a level with only full turmas, if any
+    if (semente % 5 == 0) cheios = ate(1, n);
+    for (int d = 1; d <= n; ++d) {
+      m.Disciplina(Numerado('D', static_cast<std::size_t>(d)));
+      const int turmas = ate(1, 6);
+      for (int t = 0; t < turmas; ++t) {
+        int v = d == cheios ? 0 : (ate(0, 1) == 0 ? -1 : 1) * ate(1, 400);
+        if (ate(0, 8) == 0) v = 0;
+        // At least one not a power of two, and one of each sign.
+        if (t == 0 && d == (cheios == 1 ? 3 : 1)) v = 3;
+        if (t == 0 && d == (cheios == 2 ? 3 : 2)) v = -7;
+        m.Turma("T", v);
+      }
+    }
+    const Catalogo& cat = m.Pronto();
+    auto pp = Preparado(cat);
+    ASSERT_TRUE(pp->somasInexatas);
+    for (int l = n; l >= 0; --l) {
+      const Preparacao::Somas& a = pp->alcance[static_cast<std::size_t>(l)];
+      ASSERT_LE(a.n, Preparacao::kIntervalos);
+      for (int i = 0; i < a.n; ++i) {
+        EXPECT_LE(a.v[static_cast<std::size_t>(i)].lo, a.v[static_cast<std::size_t>(i)].hi);
+        if (i > 0) {
+          EXPECT_LT(a.v[static_cast<std::size_t>(i - 1)].hi, a.v[static_cast<std::size_t>(i)].lo);
+        }
+      }
+      if (cheios > l) {
+        EXPECT_EQ(a.n, 0) << "level " << l << ": sums through a level of full turmas";
+        continue;
+      }
+      // Every sum over the levels after l, in extended precision.
+      std::vector<long double> somas = {0.0L};
+      for (int l2 = l + 1; l2 <= n; ++l2) {
+        std::vector<long double> mais;
+        for (long double x : somas) {
+          for (int k = 0; k < cat.TurmasDe(l2); ++k) {
+            const int v = cat.Turmas[cat.Disciplinas[l2].PrimeiraTurma + k].Vagas;
+            if (v != 0) mais.push_back(x + Inverso(v));
+          }
+        }
+        somas.swap(mais);
+      }
+      for (long double x : somas) {
+        bool dentro = false;
+        for (int i = 0; i < a.n && !dentro; ++i) {
+          dentro = a.v[static_cast<std::size_t>(i)].lo <= x && x <= a.v[static_cast<std::size_t>(i)].hi;
+        }
+        ASSERT_TRUE(dentro) << "level " << l << ": the sum " << static_cast<double>(x) << " is in no interval";
+      }
+    }
+  }
+}
+
+TEST(Arriscado201, SoOndeUmaSomaPodeChegarPertoDeZero) {
+  // Three disciplines of -20000 and positive vacancies: below a first choice
+  // of -20000 the running sums span 0 (from three of -1/20000 to positive
+  // ones), but none comes near it, so nothing is judged risky. A third
+  // discipline's turma of -10 lets 1/20 + 1/20 - 1/10 cancel (leaving a
+  // rounding residue that stops): then the prefixes that can still reach it
+  // are risky, and the one that cannot stays safe.
+  for (bool cancela : {false, true}) {
+    SCOPED_TRACE(cancela ? "with a sum that cancels" : "no sum near 0");
+    Montador m;
+    m.Disciplina("D1").Turma("N", -20000).Turma("P", 20);
+    m.Disciplina("D2").Turma("N", -20000).Turma("P", 20);
+    m.Disciplina("D3").Turma("N", -20000).Turma("P", 60);
+    if (cancela) m.Turma("C", -10);
+    auto pp = Preparado(m.Pronto());
+    ASSERT_TRUE(pp->somasInexatas);
+    EXPECT_EQ(pp->risco201, cancela);
+    const No negativo = Estender(*pp, Raiz(*pp), 1, pp->primeira[1], 1);
+    EXPECT_FALSE(Arriscado201(*pp, negativo, 1)) << "-1/20000 first: no sum of the others cancels it";
+    const No positivo = Estender(*pp, Raiz(*pp), 1, pp->primeira[1] + 1, 2);
+    EXPECT_EQ(Arriscado201(*pp, positivo, 1), cancela) << "1/20 first";
+    if (cancela) {
+      Horario h;
+      h.Escolha[1] = 2;
+      h.Escolha[2] = 2;
+      h.Escolha[3] = 3;
+      Avaliacao a;
+      std::optional<Parada> p = teste::ParadaDe([&] { Avaliar(m.Pronto(), h, a); });
+      ASSERT_TRUE(p.has_value()) << "premise: 20, 20 and -10 stop";
+      EXPECT_EQ(p->estado, 201);
+    }
+  }
+}
+
 TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
   // The interval of a subtree's vacancy sums is formed in extended precision,
   // while the evaluation rounds its running sum to double at every step: each
@@ -260,7 +364,7 @@ TEST(Arriscado201, AMargemCobreOArredondamentoDasSomas) {
       m.Disciplina(Numerado('D', static_cast<std::size_t>(i))).Turma("T", i + 1 == n ? 7 : -3);
     }
     auto pp = Preparado(m.Pronto());
-    ASSERT_TRUE(pp->risco201);
+    ASSERT_TRUE(pp->somasInexatas);
     No no = Raiz(*pp);
     for (int l = 1; l < n; ++l) no = Estender(*pp, no, l, pp->primeira[l], 1);
     const long double limiar = static_cast<long double>(n) / 2147483647.5L;
@@ -344,11 +448,13 @@ std::string Texto(const Escolhas& e, int ate) {
 // Checks every node below `no` (levels 1..l chosen) and returns the leaves
 // below it that are clash-free.
 // *maisFortes counts the bounds the per-level period bound made tighter,
-// *duplos those settled in double precision, *porVagas those the vacancies of
+// *duplos those settled in double precision, *porCelulas those the cells the
+// later levels must add (with the vacancies and names of the turmas that fit)
+// settled under a cut the exact bound is above.
 // the turmas fitting the periods settled under a cut the exact bound is above.
 // `memoria` is kept from node to node as the walk keeps it.
 std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No& no, int l, int* maisFortes,
-                             int* duplos, int* porVagas, MemoriaAgregados& memoria) {
+                             int* duplos, int* porCelulas, MemoriaAgregados& memoria) {
   std::vector<Folha> folhas;
   const int seguinte = l + 1;
   for (int k = 1; k <= pp.conta[seguinte]; ++k) {
@@ -385,7 +491,8 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       continue;
     }
     No filho = Estender(pp, no, seguinte, t, k);
-    std::vector<Folha> abaixo = Verificar(cat, pp, filho, seguinte, maisFortes, duplos, porVagas, memoria);
+    std::vector<Folha> abaixo =
+        Verificar(cat, pp, filho, seguinte, maisFortes, duplos, porCelulas, memoria);
     std::string onde = Texto(filho.escolha, seguinte);
     if (Morto(pp, filho, seguinte)) {
       EXPECT_TRUE(abaixo.empty()) << "node " << onde << " judged dead has leaves";
@@ -445,18 +552,19 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         EXPECT_LE(forte, cortado) << "node " << onde << ", cut " << corte << ": the period bound is looser";
         if (corte == kMin && forte < cortado) ++*maisFortes;
       }
-      // Leaving out the turmas that cannot fit the periods still bounds every
-      // leaf (above and under the cut), and only ever tightens.
+      // The cells the later levels must add, with the vacancies and names of
+      // only the turmas that fit them, still bound every leaf (above and
+      // under the cut), and only ever tighten.
       for (bool comFortes : {false, true}) {
-        Etapa etapaVagas = Etapa::Exata;
-        const int32_t semVagas = Limite(pp, filho, seguinte, corte, comFortes);
-        const int32_t vagas = Limite(pp, filho, seguinte, corte, comFortes, &etapaVagas, &memoria, true);
-        EXPECT_GE(vagas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
-                                << ": the vacancy bound is below a leaf";
-        EXPECT_LE(vagas, semVagas) << "node " << onde << ", cut " << corte << ": the vacancy bound is looser";
-        EXPECT_EQ(etapaVagas == Etapa::Vagas, vagas <= corte && semVagas > corte)
-            << "node " << onde << ", cut " << corte << ": said settled by the vacancies, or not, wrongly";
-        if (etapaVagas == Etapa::Vagas && !abaixo.empty()) ++*porVagas;
+        Etapa etapaCelulas = Etapa::Exata;
+        const int32_t semCelulas = Limite(pp, filho, seguinte, corte, comFortes);
+        const int32_t celulas = Limite(pp, filho, seguinte, corte, comFortes, &etapaCelulas, &memoria, true);
+        EXPECT_GE(celulas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
+                                  << ": the cells bound is below a leaf";
+        EXPECT_LE(celulas, semCelulas) << "node " << onde << ", cut " << corte << ": the cells bound is looser";
+        EXPECT_EQ(etapaCelulas == Etapa::Celulas, celulas <= corte && semCelulas > corte)
+            << "node " << onde << ", cut " << corte << ": said settled by the cells, or not, wrongly";
+        if (etapaCelulas == Etapa::Celulas && !abaixo.empty()) ++*porCelulas;
       }
     }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
@@ -465,13 +573,14 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
 }
 
 TEST(Julgamentos, ConcordamComAAvaliacaoEmCadaNo) {
-  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0, porVagas = 0;
+  int folhas = 0, paragens201 = 0, paragens215 = 0, maisFortes = 0, duplos = 0, porCelulas = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "seed " << semente);
     Catalogo cat = Aleatorio(semente);
     auto pp = Preparado(cat);
     auto memoria = std::make_unique<MemoriaAgregados>();
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
+    std::vector<Folha> todas =
+        Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porCelulas, *memoria);
     folhas += static_cast<int>(todas.size());
     for (const Folha& f : todas) {
       paragens201 += f.paragem == kErroIntervalo ? 1 : 0;
@@ -514,22 +623,23 @@ Catalogo Espalhado(uint32_t semente) {
   return m.Pronto();
 }
 
-TEST(Julgamentos, LimitePorVagasNosCatalogosEspalhados) {
-  int maisFortes = 0, duplos = 0, porVagas = 0, semRisco = 0;
+TEST(Julgamentos, LimitePorCelulasNosCatalogosEspalhados) {
+  int maisFortes = 0, duplos = 0, porCelulas = 0, semRisco = 0;
   for (uint32_t semente = 1; semente <= 300; ++semente) {
     SCOPED_TRACE(testing::Message() << "spread seed " << semente);
     Catalogo cat = Espalhado(semente);
     auto pp = Preparado(cat);
     semRisco += pp->risco201 ? 0 : 1;
     auto memoria = std::make_unique<MemoriaAgregados>();
-    std::vector<Folha> todas = Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porVagas, *memoria);
+    std::vector<Folha> todas =
+        Verificar(cat, *pp, Raiz(*pp), 0, &maisFortes, &duplos, &porCelulas, *memoria);
     for (const Folha& f : todas) EXPECT_FALSE(f.paragem) << "a spread catalogue stops";
     if (testing::Test::HasFailure()) break;
   }
   if (testing::Test::HasFailure()) return;
   EXPECT_EQ(semRisco, 300);
-  // The vacancy bound must have settled nodes with leaves that the exact bound left open.
-  EXPECT_GT(porVagas, 100);
+  // The cells bound must have settled nodes with leaves that the exact bound left open.
+  EXPECT_GT(porCelulas, 100);
 }
 
 }  // namespace

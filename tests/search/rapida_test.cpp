@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "input/fonte_memoria.h"
+#include "input/leitor.h"
 #include "model/erro.h"
+#include "support/fios_teste.h"
+#include "support/gravador.h"
+#include "support/parada_teste.h"
 #include "support/plataforma_falsa.h"
 #include "support/texto_teste.h"
 
@@ -106,6 +113,64 @@ TEST_P(Diferencial, IgualAoPercursoLiteral) {
   }
 }
 
+// What a search leaves its caller: the stop report (empty when it ends
+// normally), the list in order, and the incoherence warnings it wrote.
+struct Procura {
+  std::string paragem;
+  std::string lista;
+  std::string consola;
+};
+
+// The catalogue read in-process and searched with `avisos`; nothing when it
+// does not read to the end (there is nothing to search then).
+std::optional<Procura> Procurar(const std::string& catalogo, Avisos avisos, int trabalhadores) {
+  auto cat = std::make_unique<Catalogo>();
+  FonteMemoria fonte(catalogo);
+  teste::Gravador eco;
+  if (teste::ParadaDe([&] { LerCatalogo(fonte, *cat, eco); })) return std::nullopt;
+  auto lista = std::make_unique<ListaHorarios>();
+  teste::Gravador consola;
+  teste::FiosDeTeste fios;
+  fios.processadores = 8;
+  Procura r;
+  if (auto p = teste::ParadaDe([&] { ProcurarHorarios(*cat, *lista, consola, trabalhadores, fios, nullptr, avisos); })) {
+    r.paragem = teste::TextoDaParada(*p);
+  }
+  for (int i = 1; i <= lista->NumHorarios; ++i) {
+    Juntar(r.lista, lista->Horarios[i].Indice, ":");
+    for (int d = 1; d <= cat->NumDisciplinas; ++d) Juntar(r.lista, " ", static_cast<int>(lista->Horarios[i].Escolha[d]));
+    r.lista.append("\n");
+  }
+  for (std::size_t p = consola.texto.find("Incoer"); p != std::string::npos; p = consola.texto.find("Incoer", p + 1)) {
+    r.consola.append("incoherence warning\n");
+  }
+  return r;
+}
+
+// A search that need not write the incoherence warnings writes none and gives
+// the same list and the same stop (the same report: status and place) as the
+// one that writes them, with any number of workers.
+void EsperarSemAvisosIgual(const std::string& cat) {
+  std::optional<Procura> esperada = Procurar(cat, Avisos::Escrever, 1);
+  if (!esperada) return;
+  for (int trabalhadores : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << trabalhadores << " workers");
+    std::optional<Procura> obtida = Procurar(cat, Avisos::Dispensar, trabalhadores);
+    ASSERT_TRUE(obtida.has_value());
+    ASSERT_EQ(obtida->paragem, esperada->paragem);
+    ASSERT_EQ(obtida->lista, esperada->lista);
+    ASSERT_EQ(obtida->consola, "");
+  }
+}
+
+TEST_P(Diferencial, SemAvisosMesmaListaEMesmaParagem) {
+  const Perfil& perfil = GetParam();
+  for (uint32_t semente = 1; semente <= 16; ++semente) {
+    SCOPED_TRACE(testing::Message() << perfil.nome << " seed " << semente);
+    EsperarSemAvisosIgual(Gerar(perfil, semente * 7919u + 13u));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Catalogos, Diferencial,
     ::testing::Values(Perfil{"pequenos", 1, 4, 1, 5, 2, 900, 5, 0, 12},
@@ -120,6 +185,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Perfil{"vagas_que_se_anulam", 3, 6, 3, 6, 2, 900, 5, 40, 12, 6},
                       Perfil{"cargas_enormes", 3, 6, 3, 6, 3, 900, 5, 0, 12, 60, 35}),
     [](const ::testing::TestParamInfo<Perfil>& i) { return std::string(i.param.nome); });
+
+// Warning floods as universities make them: N disciplines of M turmas named
+// T1 ... TM in every discipline, two one-hour lessons each on random weekdays
+// and hours, so equally named turmas of different disciplines clash often.
+// `paragem` adds a stop under the first discipline's last turma, after the
+// flood of the others: vacancies of both signs whose sums come near 0 (201),
+// or lessons so late that a week's load overflows (215).
+enum class Paragem { Nenhuma, Vagas, Carga };
+
+std::string Inundacao(int n, int m, uint32_t semente, Paragem paragem) {
+  std::mt19937 rng(semente);
+  auto ate = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  std::string s = Juntos(n, "\n");
+  for (int d = 1; d <= n; ++d) {
+    Juntar(s, "Disc", d, "\n", m, "\n");
+    for (int t = 1; t <= m; ++t) {
+      int v = ate(10, 60);
+      // Sums of +-1/3 .. 1/7 (multiples of 1/420) cancel exactly, where the
+      // rounding leaves a residue that stops; 1/1001 .. 1/1100 never join them.
+      if (paragem == Paragem::Vagas) {
+        v = d > 1 ? (ate(0, 1) == 0 ? -ate(3, 7) : ate(3, 7)) : (t < m ? ate(1001, 1100) : 3);
+      }
+      Juntar(s, "T", t, "\n", v, "\n2\n");
+      const int dia1 = ate(2, 6), dia2 = dia1 == 6 ? 2 : dia1 + ate(1, 6 - dia1);
+      // Two days of about 1.08e9 minutes each: more than a week's load can hold.
+      const bool enorme = paragem == Paragem::Carga && d == 1 && t == m;
+      const std::string aula = enorme ? " 1500000000 300000000\n" : "";
+      for (int dia : {dia1, dia2}) {
+        if (enorme) {
+          Juntar(s, dia, aula);
+        } else {
+          Juntar(s, dia, " ", 800 + 100 * ate(0, 12), " 100\n");
+        }
+      }
+    }
+  }
+  return s;
+}
+
+TEST(SemAvisos, InundacoesMesmaListaEMesmaParagem) {
+  struct Caso {
+    int n, m;
+    Paragem paragem;
+  };
+  const Caso kCasos[] = {{6, 6, Paragem::Nenhuma}, {7, 7, Paragem::Nenhuma}, {8, 5, Paragem::Nenhuma},
+                         {7, 6, Paragem::Vagas},   {6, 6, Paragem::Carga},   {8, 6, Paragem::Carga}};
+  for (const Caso& c : kCasos) {
+    for (uint32_t semente = 1; semente <= 4; ++semente) {
+      SCOPED_TRACE(testing::Message() << c.n << " x " << c.m << " flood, stop kind " << static_cast<int>(c.paragem)
+                                      << ", seed " << semente);
+      const std::string cat = Inundacao(c.n, c.m, semente, c.paragem);
+      EsperarSemAvisosIgual(cat);
+      if (semente == 1) {
+        // Premise: a flood, and the stop asked for.
+        std::optional<Procura> escrita = Procurar(cat, Avisos::Escrever, 1);
+        ASSERT_TRUE(escrita.has_value());
+        EXPECT_GT(escrita->consola.size(), 100u * std::string("incoherence warning\n").size());
+        if (c.paragem != Paragem::Nenhuma) {
+          EXPECT_NE(escrita->paragem, "");
+        }
+      }
+    }
+  }
+}
 
 // Catalogues built for the pruning edges. Each turma: name, vacancies, lessons.
 struct TurmaTeste {
@@ -223,14 +352,18 @@ TEST(PodaRapida, VagasPotenciasDeDoisDeAmbosOsSinaisNuncaParam) {
   EXPECT_EQ(Correr(cat, false, 2).estado, 0);
 }
 
-// Four disciplines of eight clash-free turmas with varied vacancies: 4096
-// timetables, so the list fills early and the subtrees that still hold some
-// of the best 1000 are handed to workers.
+// Four disciplines of eight turmas with varied vacancies: 3584 timetables,
+// so the list fills early and the subtrees that still hold some of the best
+// 1000 are handed to workers. The first discipline's T0 also clashes with
+// every turma of the second, T0 among them, which writes a warning: the
+// ordered walk must run (a catalogue that can write nothing is answered by
+// the first look alone), and every subtree beside T0's can be handed over.
 std::string CatalogoParaTrabalhadores() {
   std::vector<std::vector<TurmaTeste>> d(4);
   for (int i = 0; i < 4; ++i) {
     for (int t = 0; t < 8; ++t) d[i].push_back({Juntos("T", t), 20 + 7 * t + i, {Juntos(i + 2, " 800 100")}});
   }
+  d[0][0].aulas.push_back("3 800 100");
   return Catalogo(d);
 }
 
@@ -248,6 +381,7 @@ TEST(Trabalhadores, HostQueRecusaFiosDaOMesmoResultado) {
   for (int permitidos : {0, 1}) {
     SCOPED_TRACE(testing::Message() << permitidos << " threads allowed");
     teste::PlataformaFalsa p;
+    p.fios.processadores = 4;
     p.fios.permitidos = permitidos;
     Saida obtida = CorrerEm(p, cat, 4);
     EXPECT_EQ(obtida.estado, esperada.estado);
@@ -270,11 +404,13 @@ TEST(Trabalhadores, NenhumFioQuandoNadaHaParaEntregar) {
   const std::string iguais = Catalogo(d);
   Saida esperada = Correr(iguais, true, 1);
   teste::PlataformaFalsa p;
+  p.fios.processadores = 4;
   Saida obtida = CorrerEm(p, iguais, 4);
   EXPECT_EQ(obtida.consola, esperada.consola);
   EXPECT_EQ(obtida.relatorio, esperada.relatorio);
   EXPECT_EQ(p.fios.pedidos, 0);
   teste::PlataformaFalsa variada;
+  variada.fios.processadores = 4;
   CorrerEm(variada, CatalogoParaTrabalhadores(), 4);
   EXPECT_EQ(variada.fios.pedidos, 3) << "premise: varied turmas have subtrees to hand over";
 }
@@ -286,6 +422,7 @@ TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
   std::string cat = CatalogoParaTrabalhadores();
   {
     teste::PlataformaFalsa p;
+    p.fios.processadores = 3;
     p.fios.antesDeCadaTarefa = [] { ErroFatal(kErroTransbordo); };
     Saida obtida = CorrerEm(p, cat, 3);
     ASSERT_GT(p.fios.tarefas, 0) << "premise: workers take subtrees";
@@ -299,6 +436,7 @@ TEST(Trabalhadores, FalhaNumTrabalhadorChegaAoChamador) {
   }
   {
     teste::PlataformaFalsa p;
+    p.fios.processadores = 3;
     p.fios.antesDeCadaTarefa = [] { throw std::runtime_error("worker fault"); };
     p.ficheiros["cat.txt"] = cat;
     EXPECT_THROW(teste::ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, false, 3), std::runtime_error)
@@ -320,6 +458,25 @@ TEST(Trabalhadores, PorOmissaoUmPorProcessador) {
     EXPECT_EQ(obtida.consola, esperada.consola);
     EXPECT_EQ(obtida.relatorio, esperada.relatorio);
     EXPECT_EQ(p.fios.pedidos, processadores - 1);
+  }
+}
+
+TEST(Trabalhadores, NuncaMaisDoQueOsProcessadores) {
+  // A count above the processors the process may run on (as a stray
+  // HORARIOS_TRABALHADORES=30000 asks) is reduced to them: no more threads
+  // are asked for than processors beside the calling one, with the same result.
+  std::string cat = CatalogoParaTrabalhadores();
+  Saida esperada = Correr(cat, true, 1);
+  for (int processadores : {1, 3}) {
+    for (int pedidos : {processadores + 1, 30000}) {
+      SCOPED_TRACE(testing::Message() << processadores << " processors, " << pedidos << " workers asked for");
+      teste::PlataformaFalsa p;
+      p.fios.processadores = processadores;
+      Saida obtida = CorrerEm(p, cat, pedidos);
+      EXPECT_EQ(obtida.consola, esperada.consola);
+      EXPECT_EQ(obtida.relatorio, esperada.relatorio);
+      EXPECT_EQ(p.fios.pedidos, processadores - 1);
+    }
   }
 }
 

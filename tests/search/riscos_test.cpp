@@ -124,6 +124,7 @@ Corrida Rapida(const Catalogo& cat, int trabalhadores) {
   auto lista = std::make_unique<ListaHorarios>();
   teste::Gravador consola;
   teste::FiosDeTeste fios;
+  fios.processadores = 8;  // room for every worker count asked for here
   // Workers start each subtree late, as on a loaded machine: a stop handed to
   // one by mistake then comes after the main search has gone on and written
   // what follows it.

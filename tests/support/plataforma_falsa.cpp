@@ -115,6 +115,8 @@ int ExecutarFalso(PlataformaFalsa& p, const std::vector<std::string>& argumentos
 
 Corrida CorrerCatalogo(const std::string& catalogo, bool literal, int trabalhadores) {
   PlataformaFalsa p;
+  // As many processors as workers asked for: the search takes no more.
+  p.fios.processadores = std::max(2, trabalhadores);
   p.ficheiros["cat.txt"] = catalogo;
   int estado = ExecutarFalso(p, {"horarios", "cat.txt", "out.txt"}, literal, trabalhadores);
   return {estado, p.saida, p.ficheiros["out.txt"]};

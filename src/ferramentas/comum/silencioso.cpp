@@ -23,7 +23,7 @@ std::optional<Parada> LerCatalogoSilencioso(std::string_view bytes, Catalogo& ca
 std::optional<Parada> ProcurarSilencioso(const Catalogo& cat, ListaHorarios& lista) {
   SaidaNula nula;
   try {
-    ProcurarHorarios(cat, lista, nula);
+    ProcurarHorarios(cat, lista, nula, 0, FiosDoSistema(), nullptr, Avisos::Dispensar);
   } catch (const Parada& parada) {
     return parada;
   }

@@ -27,6 +27,8 @@ std::optional<Parada> LerCatalogoSilencioso(std::string_view bytes, Catalogo& ca
 // The search horarios runs, on a catalogue read to the end: `lista` then holds
 // the timetables of horarios's report, in its order ("Horário K" is entry K).
 // Nothing, or the stop (201, 215) where horarios would end during the search.
+// The incoherence warnings are not written, nor walked for: a catalogue that
+// floods horarios's console with them is searched as fast as one without.
 std::optional<Parada> ProcurarSilencioso(const Catalogo& cat, ListaHorarios& lista);
 
 // A short Portuguese description of what a stop status means ("um número
