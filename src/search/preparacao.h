@@ -18,31 +18,15 @@
 #include <limits>
 
 #include "model/catalogo.h"
+#include "model/mascara.h"
 #include "search/avaliar.h"
 #include "search/dia.h"
 
 namespace horarios::rapida {
 
-// A set of turma table indices (1..MaxTurmas) or of name numbers.
-struct Mascara {
-  uint64_t p[2] = {0, 0};
-
-  void Por(int b) { p[b >> 6] |= uint64_t{1} << (b & 63); }
-  bool Tem(int b) const { return ((p[b >> 6] >> (b & 63)) & 1) != 0; }
-  bool Vazia() const { return (p[0] | p[1]) == 0; }
-  friend Mascara operator&(Mascara a, Mascara b) { return {{a.p[0] & b.p[0], a.p[1] & b.p[1]}}; }
-  friend Mascara operator|(Mascara a, Mascara b) { return {{a.p[0] | b.p[0], a.p[1] | b.p[1]}}; }
-  Mascara operator~() const { return {{~p[0], ~p[1]}}; }
-  friend bool operator==(Mascara a, Mascara b) { return a.p[0] == b.p[0] && a.p[1] == b.p[1]; }
-
-  // Calls f(b) for every member, in increasing order.
-  template <typename F>
-  void ParaCada(F f) const {
-    for (int w = 0; w < 2; ++w) {
-      for (uint64_t r = p[w]; r != 0; r &= r - 1) f(w * 64 + __builtin_ctzll(r));
-    }
-  }
-};
+// The search's sets of turmas, and of names (each by the first turma that
+// bears it, nomeId).
+using Mascara = horarios::Mascara;
 
 using Escolhas = std::array<int16_t, MaxDisciplinas + 1>;
 using Dias = std::array<int32_t, NumDias + 1>;
