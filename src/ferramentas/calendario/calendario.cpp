@@ -375,11 +375,9 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
   // The catalogue and its timetables, as horarios has them.
   const std::string nome = TextoDigitado(o.catalogo, o.codificacao);
   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-  const Catalogo& cat = *lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = lido.parada;
-  if (!parada) parada = ProcurarSilencioso(cat, *lista);
-  if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
+  if (std::optional<Parada> parada = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *parada);
+  const Catalogo& cat = *lido.cat;
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
     Resultado r = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
     r.mensagens.insert(0, lido.aviso);
