@@ -15,6 +15,7 @@
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -78,16 +79,11 @@ icalproperty* NoFuso(icalproperty* p, const Fuso& fuso) {
   return p;
 }
 
-// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to kUltimoSegundo.
+// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to kUltimoSegundo, in
+// at most 12 digits.
 std::optional<int64_t> LerEpoca(std::string_view s) {
-  if (s.empty() || s.size() > 12) return std::nullopt;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  if (v > kUltimoSegundo) return std::nullopt;
-  return v;
+  if (s.size() > 12) return std::nullopt;
+  return LerNatural(s, kUltimoSegundo);
 }
 
 // FNV-1a, 64 bits: a stable digest of a lesson's identity for its UID. Not a

@@ -10,6 +10,7 @@
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/mensagens.h"
+#include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/importar/leitor_csv.h"
 #include "ferramentas/importar/texto_tabela.h"
@@ -129,14 +130,9 @@ std::optional<int32_t> LerHoraDaFolha(std::string_view texto) {
 std::optional<int> LerVagas(std::string_view texto) {
   std::string_view s = SemBrancos(texto);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-    if (v > kMaxVagas) return std::nullopt;
-  }
-  return v;
+  std::optional<int64_t> v = LerNatural(s, kMaxVagas);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 // HHMM as horarios reads it back to exactly these minutes.
