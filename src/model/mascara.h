@@ -1,6 +1,6 @@
 // A set of turmas as bits, by turma table index (1..MaxTurmas): what the
-// programs that reason over choices of turmas (clashes, compatible turmas,
-// what a rule keeps) hold them in.
+// fast search and the programs that reason over choices of turmas (clashes,
+// compatible turmas, what a rule keeps) hold them in.
 #pragma once
 
 #include <cstdint>

@@ -591,10 +591,12 @@ int32_t LimitePorCelulas(const Preparacao& pp, const No& no, int l, int32_t cort
   return b;
 }
 
+// Limite and LimiteEstimado. The request comes by value: a copy of its own,
+// which no store through `memoria` or `etapa` can change, so its fields may
+// stay in registers.
 template <bool kEstimar>
-int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-                 MemoriaAgregados* memoria, bool celulas) {
-  Marcar(etapa, Etapa::Inteira);
+int32_t LimiteDe(const Preparacao& pp, const No& no, int l, const PedidoLimite pedido) {
+  Marcar(pedido.etapa, Etapa::Inteira);
   if (no.zerado) return 0;
   // Each day's span below contains [e, s]: every level adds a turma whose
   // span reaches at least as far as its least-reaching compatible turma.
@@ -619,7 +621,7 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   } else {
     for (int l2 = l + 1; l2 <= pp.n; ++l2) {
       Preparacao::Agregado parcial;
-      const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, memoria);
+      const Preparacao::Agregado& ag = AgregadoCompativel(pp, no, l2, parcial, pedido.memoria);
       if (ag.SoZeros()) return 0;  // every combination below has a full turma
       for (int d = 1; d <= NumDias; ++d) {
         e[d] = std::min(e[d], ag.maxEntrada[d]);
@@ -641,21 +643,21 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   }
   // The best index of these periods and names with no load and the levels'
   // least reciprocals bounds every index below too (each term is monotone and
-  // the sums below are no smaller): when it cannot beat `corte`, it settles.
+  // the sums below are no smaller): when it cannot beat the cut, it settles.
   int32_t melhor = pp.melhorIndice[periodos][repetidas];
-  if (melhor <= corte) return melhor;
-  if (fortes) {
-    // The fewest periods whose best index no longer beats `corte`, if any:
+  if (melhor <= pedido.corte) return melhor;
+  if (pedido.fortes) {
+    // The fewest periods whose best index no longer beats the cut, if any:
     // the per-level bound need not go further.
     int bastam = periodos + 1;
-    while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > corte) ++bastam;
+    while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > pedido.corte) ++bastam;
     const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam,
-                                        memoria != nullptr ? &memoria->pistas : nullptr);
+                                        pedido.memoria != nullptr ? &pedido.memoria->pistas : nullptr);
     if (mais > periodos) {
       periodos = mais;
       melhor = pp.melhorIndice[periodos][repetidas];
-      if (melhor <= corte) {
-        Marcar(etapa, Etapa::Periodos);
+      if (melhor <= pedido.corte) {
+        Marcar(pedido.etapa, Etapa::Periodos);
         return melhor;
       }
     }
@@ -665,21 +667,21 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
     // As at the leaf: with sums that cannot cancel, the double sum of the
     // least reciprocals is within 1e-15 of the extended one, relatively, so
     // the rounded mean is at most floor(r (1 + 1e-12) + 0.5) and the bound at
-    // most that index + 1e-5 + 0.5, which settles it a unit under `corte`.
-    if (!pp.somasInexatas && corte >= 0) {
+    // most that index + 1e-5 + 0.5, which settles it a unit under the cut.
+    if (!pp.somasInexatas && pedido.corte >= 0) {
       double svd = no.sv;
       for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
       if (svd > 0) {
         const double mvAlto = MediaAlta(svd, pp.n);
         const double alto = IndiceDuplo(mvAlto, carga, periodos, repetidas, pp.n) + 1;
-        if (alto <= corte) {
-          Marcar(etapa, Etapa::Dupla);
+        if (alto <= pedido.corte) {
+          Marcar(pedido.etapa, Etapa::Dupla);
           return static_cast<int32_t>(alto);
         }
       }
     }
   }
-  Marcar(etapa, Etapa::Exata);
+  Marcar(pedido.etapa, Etapa::Exata);
   if constexpr (kEstimar) {
     double svd = no.sv;
     for (int l2 = l + 1; l2 <= pp.n; ++l2) svd += static_cast<double>(menores[l2]);
@@ -695,8 +697,8 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
   const int32_t exato = IndiceDeTermos(TermoVagasMaximo(sv, pp.n), static_cast<int32_t>(carga), periodos,
                                        TurmasComunsDe(repetidas), pp.n);
   if constexpr (!kEstimar) {
-    if (celulas && exato > corte && corte >= 0) {
-      return std::min(exato, LimitePorCelulas(pp, no, l, corte, e, s, periodos, carga, repetidas, etapa));
+    if (pedido.celulas && exato > pedido.corte && pedido.corte >= 0) {
+      return std::min(exato, LimitePorCelulas(pp, no, l, pedido.corte, e, s, periodos, carga, repetidas, pedido.etapa));
     }
   }
   return exato;
@@ -704,14 +706,13 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, int32_t corte, bool 
 
 }  // namespace
 
-int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte, bool fortes, Etapa* etapa,
-               MemoriaAgregados* memoria, bool celulas) {
-  return LimiteDe<false>(pp, no, l, corte, fortes, etapa, memoria, celulas);
+int32_t Limite(const Preparacao& pp, const No& no, int l, const PedidoLimite& pedido) {
+  return LimiteDe<false>(pp, no, l, pedido);
 }
 
 int32_t LimiteEstimado(const Preparacao& pp, const No& no, int l, int32_t corte, Etapa* etapa,
                        MemoriaAgregados* memoria) {
-  return LimiteDe<true>(pp, no, l, corte, false, etapa, memoria, false);
+  return LimiteDe<true>(pp, no, l, {.corte = corte, .memoria = memoria, .etapa = etapa});
 }
 
 bool IndiceFolha(const Preparacao& pp, const No& no, int t, int32_t limiar, int32_t* indice, Etapa* etapa) {

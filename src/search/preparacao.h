@@ -18,31 +18,15 @@
 #include <limits>
 
 #include "model/catalogo.h"
+#include "model/mascara.h"
 #include "search/avaliar.h"
 #include "search/dia.h"
 
 namespace horarios::rapida {
 
-// A set of turma table indices (1..MaxTurmas) or of name numbers.
-struct Mascara {
-  uint64_t p[2] = {0, 0};
-
-  void Por(int b) { p[b >> 6] |= uint64_t{1} << (b & 63); }
-  bool Tem(int b) const { return ((p[b >> 6] >> (b & 63)) & 1) != 0; }
-  bool Vazia() const { return (p[0] | p[1]) == 0; }
-  friend Mascara operator&(Mascara a, Mascara b) { return {{a.p[0] & b.p[0], a.p[1] & b.p[1]}}; }
-  friend Mascara operator|(Mascara a, Mascara b) { return {{a.p[0] | b.p[0], a.p[1] | b.p[1]}}; }
-  Mascara operator~() const { return {{~p[0], ~p[1]}}; }
-  friend bool operator==(Mascara a, Mascara b) { return a.p[0] == b.p[0] && a.p[1] == b.p[1]; }
-
-  // Calls f(b) for every member, in increasing order.
-  template <typename F>
-  void ParaCada(F f) const {
-    for (int w = 0; w < 2; ++w) {
-      for (uint64_t r = p[w]; r != 0; r &= r - 1) f(w * 64 + __builtin_ctzll(r));
-    }
-  }
-};
+// The search's sets of turmas, and of names (each by the first turma that
+// bears it, nomeId).
+using Mascara = horarios::Mascara;
 
 using Escolhas = std::array<int16_t, MaxDisciplinas + 1>;
 using Dias = std::array<int32_t, NumDias + 1>;
@@ -234,23 +218,35 @@ constexpr uint32_t Preencher(uint32_t c) {
   return c | ((c << 1) & (c >> 1) & kTardes);
 }
 
+class MemoriaAgregados;
+
+// What a call of Limite asks beyond the node: the cut its answer is judged
+// against, the costlier bounds worth trying there, and where to keep the
+// aggregates and tell which test settled.
+struct PedidoLimite {
+  // A bound at or under it may be settled by the cheaper tests; none by
+  // default, which asks for the index formula's own bound.
+  int32_t corte = std::numeric_limits<int32_t>::min();
+  // The periods also count, for each later level, what its least-reaching
+  // compatible turma adds: a tighter bound, at a cost worth it only where
+  // levels spread over different days (`Periodos`).
+  bool fortes = false;
+  // A bound still above `corte` (>= 0) is tightened by the day-periods the
+  // later levels must add, shared out where several can add the same, and by
+  // the vacancies and repeated names of only the turmas that a combination
+  // with that few periods can hold (`Celulas`).
+  bool celulas = false;
+  MemoriaAgregados* memoria = nullptr;  // when given, keeps the partial aggregates for later calls
+  Etapa* etapa = nullptr;               // when given, told which test settled
+};
+
 // An upper bound of the index of every combination below (0 when every one
 // has a turma without vacancies). Integer tests come first, then (where the
 // sums cannot cancel) the index bounded in double precision, and settle it when
-// their bound is at or under `corte`; above `corte` it is the index formula's
-// own bound on the statistics below (always, without a cut). With `fortes`
-// the periods also count, for each later level, what its least-reaching
-// compatible turma adds: a tighter bound, at a cost worth it only where
-// levels spread over different days. *etapa, when given, tells which settled.
-// `memoria`, when given, keeps the partial aggregates for later calls. With
-// `celulas`, a bound still above `corte` (>= 0) is tightened by the
-// day-periods the later levels must add, shared out where several can add
-// the same, and by the vacancies and repeated names of only the turmas that
-// a combination with that few periods can hold (`Celulas`).
-class MemoriaAgregados;
-int32_t Limite(const Preparacao& pp, const No& no, int l, int32_t corte = std::numeric_limits<int32_t>::min(),
-               bool fortes = false, Etapa* etapa = nullptr, MemoriaAgregados* memoria = nullptr,
-               bool celulas = false);
+// their bound is at or under `corte`; above it the bound is the index
+// formula's own on the statistics below (always, without a cut), tightened
+// where `fortes` and `celulas` ask.
+int32_t Limite(const Preparacao& pp, const No& no, int l, const PedidoLimite& pedido = {});
 
 // For ordering the first look, which needs no valid bound (its threshold comes
 // from real leaves whatever it visits): Limite without the per-level period

@@ -321,7 +321,8 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   const bool fortes = provas_.Periodos() && cheia_;
   const bool celulas = provas_.Celulas() && cheia_;
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
+  const int32_t limite = Limite(
+      pp_, f, l, {.corte = corte, .fortes = fortes, .celulas = celulas, .memoria = memoria_.get(), .etapa = &etapa});
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   provas_.Contar(fortes, celulas, etapa, limite, corte);
@@ -627,7 +628,8 @@ int32_t PrimeiroOlhar<kContar>::Limitar(const No& f, int l, int32_t corte) {
   conta_.Mais(&EstatisticasBusca::limites);
   const bool fortes = provas_.Periodos(), celulas = provas_.Celulas();
   Etapa etapa = Etapa::Exata;
-  const int32_t limite = Limite(pp_, f, l, corte, fortes, &etapa, memoria_.get(), celulas);
+  const int32_t limite = Limite(
+      pp_, f, l, {.corte = corte, .fortes = fortes, .celulas = celulas, .memoria = memoria_.get(), .etapa = &etapa});
   conta_.etapa = etapa;
   conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
   provas_.Contar(fortes, celulas, etapa, limite, corte);

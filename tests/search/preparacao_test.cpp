@@ -527,7 +527,7 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
     for (int32_t corte : {kMin, limite == kMin ? kMin : limite - 1, limite, acima1, acima2, maior,
                           maior == kMin ? kMin : maior - 1, 0, kMax}) {
       Etapa etapa = Etapa::Exata;
-      int32_t cortado = Limite(pp, filho, seguinte, corte, false, &etapa);
+      int32_t cortado = Limite(pp, filho, seguinte, {.corte = corte, .etapa = &etapa});
       if (cortado > corte) {
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": above the cut, not the exact bound";
       } else {
@@ -542,10 +542,10 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         EXPECT_EQ(cortado, limite) << "node " << onde << ", cut " << corte << ": settled exactly, yet another bound";
       }
       // The per-level period bound is tighter, and still a bound.
-      int32_t forte = Limite(pp, filho, seguinte, corte, true, &etapa);
+      int32_t forte = Limite(pp, filho, seguinte, {.corte = corte, .fortes = true, .etapa = &etapa});
       EXPECT_GE(forte, maior) << "node " << onde << ", cut " << corte << ": the period bound is below a leaf";
       // With the aggregates and hints the walk keeps, the same decision.
-      int32_t lembrado = Limite(pp, filho, seguinte, corte, true, nullptr, &memoria);
+      int32_t lembrado = Limite(pp, filho, seguinte, {.corte = corte, .fortes = true, .memoria = &memoria});
       EXPECT_GE(lembrado, maior) << "node " << onde << ", cut " << corte << ": kept hints, bound below a leaf";
       EXPECT_EQ(lembrado <= corte, forte <= corte) << "node " << onde << ", cut " << corte << ": hints change it";
       if (cortado > corte) {
@@ -557,8 +557,10 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
       // under the cut), and only ever tighten.
       for (bool comFortes : {false, true}) {
         Etapa etapaCelulas = Etapa::Exata;
-        const int32_t semCelulas = Limite(pp, filho, seguinte, corte, comFortes);
-        const int32_t celulas = Limite(pp, filho, seguinte, corte, comFortes, &etapaCelulas, &memoria, true);
+        const int32_t semCelulas = Limite(pp, filho, seguinte, {.corte = corte, .fortes = comFortes});
+        const int32_t celulas =
+            Limite(pp, filho, seguinte,
+                   {.corte = corte, .fortes = comFortes, .celulas = true, .memoria = &memoria, .etapa = &etapaCelulas});
         EXPECT_GE(celulas, maior) << "node " << onde << ", cut " << corte << (comFortes ? ", period bound" : "")
                                   << ": the cells bound is below a leaf";
         EXPECT_LE(celulas, semCelulas) << "node " << onde << ", cut " << corte << ": the cells bound is looser";

@@ -15,6 +15,7 @@
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
@@ -78,16 +79,11 @@ icalproperty* NoFuso(icalproperty* p, const Fuso& fuso) {
   return p;
 }
 
-// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to kUltimoSegundo.
+// SOURCE_DATE_EPOCH: decimal seconds since 1970, up to kUltimoSegundo, in
+// at most 12 digits.
 std::optional<int64_t> LerEpoca(std::string_view s) {
-  if (s.empty() || s.size() > 12) return std::nullopt;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  if (v > kUltimoSegundo) return std::nullopt;
-  return v;
+  if (s.size() > 12) return std::nullopt;
+  return LerNatural(s, kUltimoSegundo);
 }
 
 // FNV-1a, 64 bits: a stable digest of a lesson's identity for its UID. Not a
@@ -375,11 +371,9 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
   // The catalogue and its timetables, as horarios has them.
   const std::string nome = TextoDigitado(o.catalogo, o.codificacao);
   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-  const Catalogo& cat = *lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = lido.parada;
-  if (!parada) parada = ProcurarSilencioso(cat, *lista);
-  if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
+  if (std::optional<Parada> parada = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *parada);
+  const Catalogo& cat = *lido.cat;
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
     Resultado r = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
     r.mensagens.insert(0, lido.aviso);

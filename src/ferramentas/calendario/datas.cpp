@@ -4,35 +4,20 @@
 #include <cstdio>
 
 #include "ferramentas/comum/brancos.h"
+#include "ferramentas/comum/numeros.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::calendario {
 
-namespace {
-
-bool Digitos(std::string_view s) {
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-int Numero(std::string_view s) {
-  int v = 0;
-  for (char c : s) v = v * 10 + (c - '0');
-  return v;
-}
-
-}  // namespace
-
 std::optional<Data> LerData(std::string_view t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-  std::string_view a = t.substr(0, 4), m = t.substr(5, 2), d = t.substr(8, 2);
-  if (!Digitos(a) || !Digitos(m) || !Digitos(d)) return std::nullopt;
-  int ano = Numero(a);
-  if (ano < kPrimeiroAno || ano > kUltimoAno) return std::nullopt;
-  std::chrono::year_month_day ymd{std::chrono::year(ano), std::chrono::month(static_cast<unsigned>(Numero(m))),
-                                  std::chrono::day(static_cast<unsigned>(Numero(d)))};
+  const std::optional<int64_t> ano = LerNatural(t.substr(0, 4), 9999), mes = LerNatural(t.substr(5, 2), 99),
+                               dia = LerNatural(t.substr(8, 2), 99);
+  if (!ano || !mes || !dia) return std::nullopt;
+  if (*ano < kPrimeiroAno || *ano > kUltimoAno) return std::nullopt;
+  std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(*ano)),
+                                  std::chrono::month(static_cast<unsigned>(*mes)),
+                                  std::chrono::day(static_cast<unsigned>(*dia))};
   if (!ymd.ok()) return std::nullopt;
   return Data(ymd);
 }

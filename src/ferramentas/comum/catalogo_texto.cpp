@@ -164,6 +164,11 @@ CatalogoLido LerCatalogoParaMostrar(std::string_view bytes, std::string_view pro
   return r;
 }
 
+std::optional<Parada> ProcurarLido(const CatalogoLido& lido, ListaHorarios& lista) {
+  if (lido.parada) return lido.parada;
+  return ProcurarSilencioso(*lido.cat, lista);
+}
+
 std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const CatalogoLido& lido) {
   if (lido.nomes != NomesEm::Utf8 || lido.parada) return nullptr;
   auto copia = std::make_unique<Catalogo>();

@@ -16,7 +16,7 @@
 // with no sign of it).
 //
 //   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-//   if (lido.parada) ... ExplicarParada ...
+//   if (lido.parada) ... ExplicarParada ...  (or, with the search, ProcurarLido)
 //   r.mensagens = lido.aviso;
 //   ... NomeVisivel(lido.cat->Disciplinas[i].Nome.Vista(), lido.nomes) ...
 #pragma once
@@ -61,6 +61,11 @@ struct CatalogoLido {
 // echo (LerCatalogoSilencioso), and decides how its names are shown
 // (DecidirNomes). Never throws: a stop is returned in `parada`.
 CatalogoLido LerCatalogoParaMostrar(std::string_view bytes, std::string_view programa, std::string_view catalogo);
+
+// horarios's run on a catalogue read by LerCatalogoParaMostrar: where it
+// stops, while reading (lido.parada) or during the search (ProcurarSilencioso,
+// into `lista`); nothing when `lista` then holds the timetables of its report.
+std::optional<Parada> ProcurarLido(const CatalogoLido& lido, ListaHorarios& lista);
 
 // The catalogue horarios reads from the Latin-1 copy of this one that
 // `horarios-verificar --converter` writes (each UTF-8 character as its

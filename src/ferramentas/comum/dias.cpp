@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ferramentas/comum/brancos.h"
+#include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
 
@@ -106,13 +107,6 @@ std::optional<uint8_t> LerDias(std::string_view texto) {
 
 std::optional<int32_t> LerHora(std::string_view texto) {
   std::string_view s = SemBrancos(texto);
-  auto digitos = [](std::string_view d) {
-    if (d.empty()) return false;
-    for (char c : d) {
-      if (c < '0' || c > '9') return false;
-    }
-    return true;
-  };
   std::string_view horas, minutos;
   std::size_t dois = s.find(':');
   if (dois != std::string_view::npos) {
@@ -124,10 +118,9 @@ std::optional<int32_t> LerHora(std::string_view texto) {
     horas = s.substr(0, s.size() - 2);
     minutos = s.substr(s.size() - 2);
   }
-  if (!digitos(horas) || !digitos(minutos)) return std::nullopt;
-  int h = std::stoi(std::string(horas)), m = std::stoi(std::string(minutos));
-  if (m >= 60 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
-  return h * 60 + m;
+  const std::optional<int64_t> h = LerNatural(horas, 99), m = LerNatural(minutos, 99);
+  if (!h || !m || *m >= 60 || *h > 24 || (*h == 24 && *m != 0)) return std::nullopt;
+  return static_cast<int32_t>(*h * 60 + *m);
 }
 
 std::string NomeDia(int dia) {

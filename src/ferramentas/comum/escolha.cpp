@@ -1,21 +1,14 @@
 #include "ferramentas/comum/escolha.h"
 
 #include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/numeros.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas {
 
 std::optional<int64_t> LerNumeroOpcao(std::string_view texto, int64_t minimo, int64_t maximo) {
-  if (texto.empty()) return std::nullopt;
-  int64_t v = 0;
-  for (char c : texto) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int d = c - '0';
-    // Beyond the maximum it can only grow: stop before it could overflow.
-    if (v > (maximo - d) / 10) return std::nullopt;
-    v = v * 10 + d;
-  }
-  if (v < minimo || v > maximo) return std::nullopt;
+  std::optional<int64_t> v = LerNatural(texto, maximo);
+  if (!v || *v < minimo) return std::nullopt;
   return v;
 }
 

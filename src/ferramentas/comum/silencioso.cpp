@@ -64,4 +64,8 @@ std::string ExplicarParada(std::string_view programa, std::string_view catalogo,
   return r;
 }
 
+Resultado ResultadoDaParada(std::string_view programa, std::string_view catalogo, const Parada& parada) {
+  return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(programa, catalogo, parada)};
+}
+
 }  // namespace horarios::ferramentas

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/estado.h"
 #include "model/catalogo.h"
 #include "model/erro.h"
 #include "model/texto.h"
@@ -40,5 +41,10 @@ std::string SentidoDoEstado(int estado);
 // search), with which status and why, and pointing to horarios-verificar.
 // `catalogo` is the file name as the user gave it (shown as given).
 std::string ExplicarParada(std::string_view programa, std::string_view catalogo, const Parada& parada);
+
+// What a program gives where horarios stops on its catalogue: status 2
+// (kEstadoEntrada), no output, and ExplicarParada's line alone (no word on
+// the names' encoding: the stop is the news).
+Resultado ResultadoDaParada(std::string_view programa, std::string_view catalogo, const Parada& parada);
 
 }  // namespace horarios::ferramentas

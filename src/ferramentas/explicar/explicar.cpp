@@ -83,11 +83,9 @@ Resultado Explicar(std::string_view bytes, const OpcoesExplicar& opcoes, Prazo* 
   const Codificacao cod = opcoes.codificacao;
   const std::string nome = TextoDigitado(opcoes.catalogo, cod);
   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-  const Catalogo& cat = *lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = lido.parada;
-  if (!parada) parada = ProcurarSilencioso(cat, *lista);
-  if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
+  if (std::optional<Parada> parada = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *parada);
+  const Catalogo& cat = *lido.cat;
   r.mensagens = std::move(lido.aviso);
   const int n = lista->NumHorarios;
   if (n > 0 && (opcoes.horario < 1 || opcoes.horario > n)) {

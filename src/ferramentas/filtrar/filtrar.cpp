@@ -89,8 +89,10 @@ class Filtragem {
   std::optional<Regra> Entender(const TextoRegra& texto, std::string* erro);
   std::optional<Falha> Resolver(Regra& regra, const TextoRegra& texto);
   std::optional<Falha> ResolverPar(Regra& regra, std::string_view latin1);
-  Falha Desconhecida(std::string_view procurado) const;
-  Falha TurmaDesconhecida(const std::vector<int>& disciplinas, std::string_view procurado) const;
+  // What is wrong with a name ProcurarNome did not find (`p`, ambiguous or
+  // matching nothing), of a discipline or of a turma of `disciplinas`.
+  Falha DisciplinaNaoAchada(const Procura& p, std::string_view procurado) const;
+  Falha TurmaNaoAchada(const Procura& p, const std::vector<int>& disciplinas, std::string_view procurado) const;
   std::vector<Candidato> Disciplinas() const;
   std::vector<Candidato> TurmasDe(const std::vector<int>& disciplinas) const;
   // Tells a bad rule, with a hint when a remark was taken for its value.
@@ -168,9 +170,14 @@ std::vector<Candidato> Filtragem::TurmasDe(const std::vector<int>& disciplinas) 
   return r;
 }
 
-Falha Filtragem::Desconhecida(std::string_view procurado) const {
-  Falha f;
+Falha Filtragem::DisciplinaNaoAchada(const Procura& p, std::string_view procurado) const {
   Texto t;
+  if (p.resultado == Procura::Resultado::Ambiguo) {
+    t << Aspas(procurado) << " pode ser qualquer uma das disciplinas " << ListaNomes(p.nomes)
+      << "; escreva o nome exato";
+    return Falha(t.Tirar());
+  }
+  Falha f;
   t << "não há nenhuma disciplina " << Aspas(procurado) << " no catálogo";
   f.antes = t.Tirar();
   f.lista = Falha::Lista::Disciplinas;
@@ -180,12 +187,17 @@ Falha Filtragem::Desconhecida(std::string_view procurado) const {
   return f;
 }
 
-Falha Filtragem::TurmaDesconhecida(const std::vector<int>& disciplinas, std::string_view procurado) const {
-  const Catalogo& cat = *lido_.cat;
-  Falha f;
+Falha Filtragem::TurmaNaoAchada(const Procura& p, const std::vector<int>& disciplinas,
+                                std::string_view procurado) const {
+  const std::string disciplina = Aspas(lido_.cat->Disciplinas[disciplinas.front()].Nome.Vista());
   Texto t;
-  t << "a disciplina " << Aspas(cat.Disciplinas[disciplinas.front()].Nome.Vista()) << " não tem nenhuma turma "
-    << Aspas(procurado);
+  if (p.resultado == Procura::Resultado::Ambiguo) {
+    t << Aspas(procurado) << " pode ser qualquer uma das turmas " << ListaNomes(p.nomes) << " da disciplina "
+      << disciplina << "; escreva o nome exato";
+    return Falha(t.Tirar());
+  }
+  Falha f;
+  t << "a disciplina " << disciplina << " não tem nenhuma turma " << Aspas(procurado);
   f.antes = t.Tirar();
   f.lista = Falha::Lista::Turmas;
   f.de = disciplinas;
@@ -204,16 +216,7 @@ std::optional<Falha> Filtragem::ResolverPar(Regra& regra, std::string_view latin
     std::string_view nomeD = latin1.substr(0, igual), nomeT = latin1.substr(igual + 1);
     Procura pd = ProcurarNome(Disciplinas(), nomeD);
     if (pd.resultado != Procura::Resultado::Achado) {
-      if (!erroDisciplina) {
-        if (pd.resultado == Procura::Resultado::Ambiguo) {
-          Texto t;
-          t << Aspas(nomeD) << " pode ser qualquer uma das disciplinas " << ListaNomes(pd.nomes)
-            << "; escreva o nome exato";
-          erroDisciplina = Falha(t.Tirar());
-        } else {
-          erroDisciplina = Desconhecida(nomeD);
-        }
-      }
+      if (!erroDisciplina) erroDisciplina = DisciplinaNaoAchada(pd, nomeD);
       continue;
     }
     Procura pt = ProcurarNome(TurmasDe(pd.indices), nomeT);
@@ -222,16 +225,7 @@ std::optional<Falha> Filtragem::ResolverPar(Regra& regra, std::string_view latin
       regra.turmas = pt.indices;
       return std::nullopt;
     }
-    if (!erroTurma) {
-      if (pt.resultado == Procura::Resultado::Ambiguo) {
-        Texto t;
-        t << Aspas(nomeT) << " pode ser qualquer uma das turmas " << ListaNomes(pt.nomes) << " da disciplina "
-          << Aspas(lido_.cat->Disciplinas[pd.indices.front()].Nome.Vista()) << "; escreva o nome exato";
-        erroTurma = Falha(t.Tirar());
-      } else {
-        erroTurma = TurmaDesconhecida(pd.indices, nomeT);
-      }
-    }
+    if (!erroTurma) erroTurma = TurmaNaoAchada(pt, pd.indices, nomeT);
   }
   if (erroTurma) return erroTurma;
   if (erroDisciplina) return erroDisciplina;
@@ -287,13 +281,8 @@ std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) 
     Procura p = ProcurarNome(Disciplinas(), latin1);
     if (p.resultado == Procura::Resultado::Achado) {
       regra.disciplinas = p.indices;
-    } else if (p.resultado == Procura::Resultado::Ambiguo) {
-      Texto t;
-      t << Aspas(latin1) << " pode ser qualquer uma das disciplinas " << ListaNomes(p.nomes)
-        << "; escreva o nome exato";
-      erro = Falha(t.Tirar());
     } else {
-      erro = Desconhecida(latin1);
+      erro = DisciplinaNaoAchada(p, latin1);
     }
   } else {
     erro = ResolverPar(regra, latin1);

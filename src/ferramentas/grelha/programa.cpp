@@ -121,18 +121,11 @@ int Correr(std::span<const std::string> argumentos, Ambiente& ambiente) {
 
 Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod) {
   const std::string nome = TextoDigitado(opcoes.catalogo, cod);
-  Resultado r;
-  auto parar = [&](const Parada& p) {
-    r.estado = kEstadoEntrada;
-    r.saida.reset();
-    r.mensagens = ExplicarParada(kPrograma, nome, p);
-    return r;
-  };
   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-  if (lido.parada) return parar(*lido.parada);
-  const std::unique_ptr<Catalogo>& cat = lido.cat;
   auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) return parar(*p);
+  if (std::optional<Parada> p = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *p);
+  const std::unique_ptr<Catalogo>& cat = lido.cat;
+  Resultado r;
   r.mensagens = lido.aviso;
 
   int primeiro = 1;
@@ -155,7 +148,7 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
       r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, std::move(explicar), lido.nomes});
     }
   } catch (const Parada& p) {
-    return parar(p);
+    return ResultadoDaParada(kPrograma, nome, p);
   }
   return r;
 }

@@ -1,5 +1,7 @@
 #include "ferramentas/importar/importar.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/mensagens.h"
+#include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/importar/leitor_csv.h"
 #include "ferramentas/importar/texto_tabela.h"
@@ -27,6 +30,9 @@ constexpr std::size_t kMaxMostrado = 60;
 constexpr std::size_t kMaxNomeDisciplina = 32;
 constexpr std::size_t kMaxNomeTurma = 8;
 constexpr int kMaxVagas = 32767;
+// Why a start or an end is not a time.
+constexpr std::string_view kHoraInvalida =
+    "inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
 
 enum Coluna { kDisciplina, kTurma, kVagas, kDia, kInicio, kDuracao, kFim, kNumColunas };
 
@@ -129,14 +135,9 @@ std::optional<int32_t> LerHoraDaFolha(std::string_view texto) {
 std::optional<int> LerVagas(std::string_view texto) {
   std::string_view s = SemBrancos(texto);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-    if (v > kMaxVagas) return std::nullopt;
-  }
-  return v;
+  std::optional<int64_t> v = LerNatural(s, kMaxVagas);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 // HHMM as horarios reads it back to exactly these minutes.
@@ -240,6 +241,8 @@ class Importador {
   bool CamposPartidos(const Registo& r);
   bool RepeteCabecalho(const Registo& r);
   void FaltamValores(const Registo& r);
+  // Reports a value the sheet cannot mean: "CAMPO 'VALOR' PORQUE".
+  void Invalido(int64_t linha, std::string_view campo, std::string_view valor, std::string_view porque);
   Valores LerValores(const Registo& r);
   // The lesson's length in minutes from its duration, or from its end; -1 after reporting why not.
   int32_t LerDuracao(int64_t linha, std::string_view texto, std::optional<int32_t> inicio);
@@ -579,37 +582,31 @@ void Importador::FaltamValores(const Registo& r) {
   Erro(r.linha, m);
 }
 
+void Importador::Invalido(int64_t linha, std::string_view campo, std::string_view valor, std::string_view porque) {
+  Erro(linha, fmt::format("{} {} {}", campo, Citado(valor), porque));
+}
+
 Importador::Valores Importador::LerValores(const Registo& r) {
   Valores v;
   const int64_t linha = r.linha;
   if (!Valor(r, kVagas).empty()) {
     v.vagas = LerVagas(Valor(r, kVagas));
     if (!v.vagas) {
-      std::string m = "vagas ";
-      m += Citado(Valor(r, kVagas));
-      m += " inválidas: escreva um número inteiro de 0 a ";
-      m += std::to_string(kMaxVagas);
-      Erro(linha, m);
+      Invalido(linha, "vagas", Valor(r, kVagas),
+               fmt::format("inválidas: escreva um número inteiro de 0 a {}", kMaxVagas));
     }
   }
   if (!Valor(r, kDia).empty()) {
     v.dia = LerDia(Valor(r, kDia));
     if (!v.dia) {
-      std::string m = "dia ";
-      m += Citado(Valor(r, kDia));
-      m += " inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
-           "(segunda, seg, 2ª…)";
-      Erro(linha, m);
+      Invalido(linha, "dia", Valor(r, kDia),
+               "inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
+               "(segunda, seg, 2ª…)");
     }
   }
   if (!Valor(r, kInicio).empty()) {
     v.inicio = LerHoraDaFolha(Valor(r, kInicio));
-    if (!v.inicio) {
-      std::string m = "início ";
-      m += Citado(Valor(r, kInicio));
-      m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
-      Erro(linha, m);
-    }
+    if (!v.inicio) Invalido(linha, "início", Valor(r, kInicio), kHoraInvalida);
   }
   if (coluna_[kDuracao] && !Valor(r, kDuracao).empty()) {
     v.duracao = LerDuracao(linha, Valor(r, kDuracao), v.inicio);
@@ -622,10 +619,7 @@ Importador::Valores Importador::LerValores(const Registo& r) {
 int32_t Importador::LerDuracao(int64_t linha, std::string_view texto, std::optional<int32_t> inicio) {
   std::optional<int32_t> lida = LerHoraDaFolha(texto);
   if (!lida) {
-    std::string m = "duração ";
-    m += Citado(texto);
-    m += " inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)";
-    Erro(linha, m);
+    Invalido(linha, "duração", texto, "inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)");
   } else if (*lida == 0) {
     Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
   } else if (inicio && *inicio + *lida > kMinutosDia) {
@@ -646,10 +640,7 @@ int32_t Importador::LerDuracao(int64_t linha, std::string_view texto, std::optio
 int32_t Importador::LerFim(int64_t linha, std::string_view texto, std::optional<int32_t> inicio) {
   std::optional<int32_t> fim = LerHoraDaFolha(texto);
   if (!fim) {
-    std::string m = "fim ";
-    m += Citado(texto);
-    m += " inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
-    Erro(linha, m);
+    Invalido(linha, "fim", texto, kHoraInvalida);
   } else if (inicio && *fim <= *inicio) {
     std::string m = "o fim (";
     m += Relogio(*fim);

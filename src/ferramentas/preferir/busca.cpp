@@ -267,7 +267,8 @@ bool Procura::PodeIndice(const Estado& e, int l, const Candidato& limiar, int32_
     }
   }
   const int32_t corte = depois ? limiar.indice : limiar.indice - 1;
-  const int32_t limiteIndice = rapida::Limite(pp_, e.no, l, corte, true, nullptr, memoria_.get(), !pp_.risco201);
+  const int32_t limiteIndice = rapida::Limite(
+      pp_, e.no, l, {.corte = corte, .fortes = true, .celulas = !pp_.risco201, .memoria = memoria_.get()});
   if (indice != nullptr) *indice = limiteIndice;
   if (limiteIndice > corte) return true;
   ++contas.podasIndice;

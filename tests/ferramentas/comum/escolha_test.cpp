@@ -29,6 +29,9 @@ TEST(Escolha, NumerosDeOpcao) {
       {"99999999999999999999999999", 1, std::numeric_limits<int64_t>::max(), std::nullopt},
       {"9223372036854775807", 1, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()},
       {"18446744073709551617", 1, 1000, std::nullopt},
+      // a maximum under 10: one digit above it is refused too
+      {"7", 0, 5, std::nullopt},
+      {"0", 0, 0, 0},
   };
   for (const Caso& c : casos) EXPECT_EQ(LerNumeroOpcao(c.texto, c.minimo, c.maximo), c.esperado) << c.texto;
 }

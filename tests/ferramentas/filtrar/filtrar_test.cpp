@@ -222,6 +222,28 @@ TEST(Filtrar, NomesComoOsDoCatalogo) {
   }
 }
 
+TEST(Filtrar, NomesAmbiguosNumPar) {
+  // Disciplina=Turma where either side folds to several names: the message
+  // lists them, for the discipline and for the turma alike.
+  const std::string catalogo = "2\nF\xEDsica\n2\nT1\n5\n0\nt1\n6\n0\nF\xCDSICA\n1\nP\n7\n0\n";
+  const struct {
+    const char* valor;
+    std::string erro;
+  } casos[] = {
+      {"f\xC3\xADsica=T1",
+       "horarios-filtrar: --fixar 'f\xC3\xADsica=T1': 'f\xC3\xADsica' pode ser qualquer uma das disciplinas "
+       "'F\xC3\xADsica', 'F\xC3\x8DSICA'; escreva o nome exato\n"},
+      {"F\xC3\xADsica= t1 ",
+       "horarios-filtrar: --fixar 'F\xC3\xADsica= t1 ': ' t1 ' pode ser qualquer uma das turmas 'T1', 't1' da "
+       "disciplina 'F\xC3\xADsica'; escreva o nome exato\n"},
+  };
+  for (const auto& c : casos) {
+    Resultado r = Correr(catalogo, {{T::Fixar, c.valor, ""}});
+    EXPECT_EQ(r.estado, kEstadoEntrada) << c.valor;
+    EXPECT_EQ(r.mensagens, c.erro);
+  }
+}
+
 TEST(Filtrar, CatalogoQuePareceUtf8) {
   Resultado r = Correr("1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n", {{T::Retirar, "C\xC3\xA1lculo", ""}});
   EXPECT_EQ(r.estado, kEstadoEntrada);
