@@ -30,6 +30,8 @@ std::string Junta(const P&... partes) {
 Resultado Correr(std::string_view catalogo, std::vector<TextoRegra> regras, bool forcar = false,
                  Codificacao cod = Codificacao::Utf8) {
   PedidoFiltrar p;
+  // Typed in the terminal, as the names of files are.
+  for (TextoRegra& r : regras) r.cod = cod;
   p.regras = std::move(regras);
   p.forcar = forcar;
   p.nomeCatalogo = "cat.txt";
@@ -138,7 +140,7 @@ TEST(Filtrar, RegrasInvalidasSaoTodasDitas) {
             "horarios-filtrar: r.txt:2: regra desconhecida 'x' (as regras são bloquear, fixar, excluir, retirar e "
             "com-vagas)\n"
             "horarios-filtrar: --bloquear 'domingo 9:00': intervalo de horas inválido '9:00' (escreva HH:MM-HH:MM, "
-            "por exemplo 8:00-10:00)\n"
+            "por exemplo 8:00-10:00 ou 14h-18h)\n"
             "horarios-filtrar: --fixar 'C\xC3\xA1lculo': escreva a disciplina e a turma separadas por '=' (por "
             "exemplo 'Cálculo=T1')\n"
             "horarios-filtrar: --fixar 'C\xC3\xA1lculo=T9': a disciplina 'C\xC3\xA1lculo' não tem nenhuma turma "
