@@ -1,8 +1,8 @@
 #include "ferramentas/comum/dias.h"
 
+#include <fmt/format.h>
+
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <string>
 
 #include "ferramentas/comum/brancos.h"
@@ -160,8 +160,7 @@ std::optional<int32_t> LerHora(std::string_view texto) {
 
 std::string NomeDia(int dia) {
   if (dia >= 1 && dia <= NumDias) return Latin1ParaUtf8(DiasSemana(dia));
-  std::string r = "dia ";
-  return r.append(std::to_string(dia));
+  return fmt::format("dia {}", dia);
 }
 
 std::string NomeDiaMinusculo(int dia) {
@@ -173,22 +172,12 @@ std::string NomeDiaMinusculo(int dia) {
 std::string Relogio(int64_t minutos, int casasHora) {
   // In unsigned arithmetic: the magnitude of the least int64 does not fit int64.
   const uint64_t a = minutos < 0 ? 0 - static_cast<uint64_t>(minutos) : static_cast<uint64_t>(minutos);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ":%02u", minutos < 0 ? "-" : "", casasHora, a / 60,
-                static_cast<unsigned>(a % 60));
-  return buf;
+  return fmt::format("{}{:0{}}:{:02}", minutos < 0 ? "-" : "", a / 60, casasHora, a % 60);
 }
 
 std::string Duracao(int32_t minutos) {
   const int32_t h = minutos / 60, r = minutos - 60 * h;
-  std::string s = std::to_string(h);
-  s += 'h';
-  if (r != 0) {
-    s += ' ';
-    s += std::to_string(r);
-    s += "min";
-  }
-  return s;
+  return r == 0 ? fmt::format("{}h", h) : fmt::format("{}h {}min", h, r);
 }
 
 }  // namespace horarios::ferramentas

@@ -1,5 +1,7 @@
 #include "ferramentas/filtrar/distinguir.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -100,16 +102,10 @@ std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& c
 }
 
 std::string NomeDistinto(std::string_view codigo, std::string_view nome, int numero) {
-  std::string r(codigo);
-  if (codigo.size() + 1 + nome.size() <= kMaxNomeTurma &&
-      (nome.empty() || !Branco(nome.back()))) {
-    r += '-';
-    r.append(nome);
-  } else {
-    r += '#';
-    r += std::to_string(numero);
+  if (codigo.size() + 1 + nome.size() <= kMaxNomeTurma && (nome.empty() || !Branco(nome.back()))) {
+    return fmt::format("{}-{}", codigo, nome);
   }
-  return r;
+  return fmt::format("{}#{}", codigo, numero);
 }
 
 std::array<std::string, MaxTurmas + 1> NomesDistintos(const Catalogo& cat,

@@ -130,9 +130,9 @@ std::string Filtragem::Lista(const Falha& falha) {
 std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* erro) {
   if (RegraTemValor(texto.tipo) && texto.valor.size() > kMaxBytesRegra) {
     // Said without the value, which would make the message as long.
-    *erro = fmt::format("{}{}: o valor tem mais de {} bytes, e nenhuma regra é tão longa",
-                        texto.origem.empty() ? "--" : TextoDigitado(texto.origem, pedido_.cod) + ": ",
-                        NomeRegra(texto.tipo), kMaxBytesRegra);
+    const std::string origem = texto.origem.empty() ? "--" : fmt::format("{}: ", TextoDigitado(texto.origem, pedido_.cod));
+    *erro = fmt::format("{}{}: o valor tem mais de {} bytes, e nenhuma regra é tão longa", origem, NomeRegra(texto.tipo),
+                        kMaxBytesRegra);
     return std::nullopt;
   }
   Regra regra;
@@ -177,7 +177,7 @@ std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) 
   const std::string latin1 = *DoTerminalParaLatin1(texto.valor, texto.cod);
   std::optional<Falha> erro = regra.tipo == TipoRegra::Retirar ? ResolverDisciplina(*lido_.cat, latin1, &regra.nomes)
                                                               : ResolverPar(*lido_.cat, latin1, &regra.nomes);
-  if (erro) erro->antes.insert(0, regra.rotulo + ": ");
+  if (erro) erro->antes = fmt::format("{}: {}", regra.rotulo, erro->antes);
   return erro;
 }
 
