@@ -330,18 +330,20 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
 
   // The catalogue and its timetables, as horarios has them.
   const std::string nome = TextoDigitado(o.catalogo, o.codificacao);
-  auto cat = std::make_unique<Catalogo>();
+  CatalogoEscolhido escolhido;
   auto lista = std::make_unique<ListaHorarios>();
-  std::optional<Parada> parada = LerCatalogoSilencioso(bytes, *cat);
-  if (!parada) parada = ProcurarSilencioso(*cat, *lista);
-  if (parada) return {.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ExplicarParada(kPrograma, nome, *parada)};
+  if (std::optional<Resultado> f = EscolherHorarios(bytes, o.preferencias, {kPrograma, o.catalogo, o.codificacao},
+                                                    o.horario, &escolhido, lista.get())) {
+    return std::move(*f);
+  }
+  const Catalogo* cat = &escolhido.Cat();
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
     return Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
   }
   const Horario& h = lista->Horarios[static_cast<std::size_t>(o.horario)];
 
   Resultado r;
-  r.mensagens = AvisosDeSem(p);
+  r.mensagens = escolhido.mensagens + AvisosDeSem(p);
   const Resumo identidade = Identidade(*cat, h, p.inicio);
   const Comum comum{p, fmt::format("Horário {} (Índice: {})", o.horario, h.Indice),
                     icaltime_from_timet_with_zone(static_cast<time_t>(p.carimbo), 0, icaltimezone_get_utc_timezone())};

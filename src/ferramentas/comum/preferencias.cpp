@@ -19,15 +19,17 @@ Opcao OpcaoRegras(int secao) {
   return {kIdRegras, '\0', "regras", "FICHEIRO",
           "as regras e preferências de FICHEIRO, uma por linha,\n"
           "como no horarios-filtrar (bloquear sexta, fixar\n"
-          "Cálculo=T1, preferir buracos...); '-' é a entrada padrão",
+          "Cálculo=T1, preferir buracos...); '-' é a entrada\n"
+          "padrão",
           secao};
 }
 
 Opcao OpcaoPreferir(int secao) {
   return {kIdPreferir, '\0', "preferir", "CRITERIO",
-          "ordena os horários por CRITERIO (dias-livres, entrada\n"
-          "9:00, buracos...: veja horarios-preferir(1)); pode\n"
-          "repetir-se, e os critérios contam pela ordem dada",
+          "ordena os horários por CRITERIO (dias-livres,\n"
+          "entrada 9:00, buracos...: veja horarios-preferir(1));\n"
+          "pode repetir-se, e os critérios contam pela ordem\n"
+          "dada; o Horário K é então o K-ésimo nessa ordem",
           secao};
 }
 

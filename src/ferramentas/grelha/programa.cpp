@@ -20,6 +20,7 @@ enum Id { kPrimeiros, kHorario, kSaida, kTexto };
 class Grelha final : public Programa {
  public:
   int Opcao(int id, const std::string& valor, Sessao& s) override {
+    if (EOpcaoDePreferencias(id)) return LerOpcaoDePreferencias(id, valor, s, &o_.preferencias);
     switch (id) {
       case kPrimeiros: {
         std::optional<int64_t> n = LerNumeroOpcao(valor, 1, MaxHorarios);
@@ -52,6 +53,7 @@ class Grelha final : public Programa {
 
   int Executar(const std::vector<std::string>& operandos, Sessao& s) override {
     o_.catalogo = operandos[0];
+    if (std::optional<std::string> erro = EntradaRepetida(o_.preferencias, o_.catalogo)) return s.ErroDeUso(*erro);
     if (MesmoFicheiro(o_.catalogo, o_.saida)) {
       return s.Falhar(kEstadoUso, fmt::format("a saída {} é o próprio catálogo; escolha outro ficheiro para -o",
                                               s.Citado(o_.saida)));
@@ -85,6 +87,8 @@ const Descricao& DescricaoGrelha() {
               {kTexto, '\0', "texto", "",
                "as grelhas no terminal, na codificação do local: linhas de\n"
                "caixa em UTF-8, senão linhas ASCII e nomes em Latin-1"},
+              OpcaoRegras(),
+              OpcaoPreferir(),
           },
       .fim = "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
              "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n",
@@ -108,17 +112,22 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     r.mensagens = ExplicarParada(kPrograma, nome, p);
     return r;
   };
-  auto cat = std::make_unique<Catalogo>();
-  if (std::optional<Parada> p = LerCatalogoSilencioso(bytes, *cat)) return parar(*p);
+  CatalogoEscolhido escolhido;
   auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> p = ProcurarSilencioso(*cat, *lista)) return parar(*p);
+  const int64_t ate = opcoes.horario ? *opcoes.horario : opcoes.primeiros;
+  if (std::optional<Resultado> f = EscolherHorarios(bytes, opcoes.preferencias, {kPrograma, opcoes.catalogo, cod}, ate,
+                                                    &escolhido, lista.get())) {
+    return std::move(*f);
+  }
+  const Catalogo* cat = &escolhido.Cat();
+  r.mensagens = escolhido.mensagens;
 
   int primeiro = 1;
   int ultimo = static_cast<int>(std::min<int64_t>(opcoes.primeiros, lista->NumHorarios));
   if (opcoes.horario) {
     if (*opcoes.horario > lista->NumHorarios) {
       r.estado = kEstadoEntrada;
-      r.mensagens = fmt::format("{}: {}: {}\n", kPrograma, nome, HorarioInexistente(*opcoes.horario, lista->NumHorarios));
+      r.mensagens += fmt::format("{}: {}: {}\n", kPrograma, nome, HorarioInexistente(*opcoes.horario, lista->NumHorarios));
       return r;
     }
     primeiro = ultimo = static_cast<int>(*opcoes.horario);

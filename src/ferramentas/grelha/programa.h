@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/preferencias.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 
@@ -23,6 +24,7 @@ struct Opcoes {
   std::optional<int64_t> horario;  // only timetable K
   std::string saida = "-";         // "-" is standard output
   bool texto = false;              // the terminal's grids, not the page
+  PedidoPreferencias preferencias;  // "Horário K" under these rules and preferences
 };
 
 // The command line's options and --help.
