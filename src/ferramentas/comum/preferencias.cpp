@@ -178,19 +178,36 @@ void Linha(std::string* mensagens, std::string_view programa, std::string_view t
   mensagens->append(programa).append(": ").append(texto) += '\n';
 }
 
-// The preferences read, each one's fault told in *erros.
-std::vector<Criterio> LerCriterios(const PedidoPreferencias& pedido, const Contexto& c, std::string* erros) {
-  std::vector<Criterio> r;
+// A preference read, with the place of its text in the request.
+struct Lido {
+  Criterio criterio;
+  std::size_t texto;  // in pedido.preferencias
+};
+
+// The faults of the preferences, each with the place of its text, told in
+// that order whatever step found them.
+using Faltas = std::vector<std::pair<std::size_t, std::string>>;
+
+std::string Dizer(Faltas faltas, std::string_view programa) {
+  std::stable_sort(faltas.begin(), faltas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string r;
+  for (const auto& [i, texto] : faltas) Linha(&r, programa, texto);
+  return r;
+}
+
+std::vector<Lido> LerCriterios(const PedidoPreferencias& pedido, const Contexto& c, Faltas* faltas) {
+  std::vector<Lido> r;
   if (pedido.preferencias.size() > kMaxRegras) {
-    Linha(erros, c.programa, fmt::format("mais de {} preferências, e nenhum catálogo precisa de tantas", kMaxRegras));
+    faltas->emplace_back(0, fmt::format("mais de {} preferências, e nenhum catálogo precisa de tantas", kMaxRegras));
     return r;
   }
-  for (const TextoPreferencia& p : pedido.preferencias) {
+  for (std::size_t i = 0; i < pedido.preferencias.size(); ++i) {
+    const TextoPreferencia& p = pedido.preferencias[i];
     std::string erro;
     const std::string utf8 = c.cod == Codificacao::Utf8 ? p.valor : Latin1ParaUtf8(p.valor);
     std::optional<Criterio> lido = preferir::LerCriterio(utf8, &erro);
     if (lido) {
-      r.push_back(std::move(*lido));
+      r.push_back({std::move(*lido), i});
       continue;
     }
     std::string texto = RotuloPreferencia(p, c.cod).append(": ").append(erro);
@@ -198,7 +215,7 @@ std::vector<Criterio> LerCriterios(const PedidoPreferencias& pedido, const Conte
     if (!p.origem.empty() && (p.valor.find(" #") != std::string::npos || p.valor.find("\t#") != std::string::npos)) {
       texto.append("; num ficheiro de regras, só não contam as linhas inteiras que começam por #");
     }
-    Linha(erros, c.programa, texto);
+    faltas->emplace_back(i, std::move(texto));
   }
   return r;
 }
@@ -294,8 +311,8 @@ std::optional<std::string> Filtrar(std::string_view bytes, const PedidoPreferenc
 // The Turma criteria found in the catalogue given, then pointed at the turmas
 // of e->Cat() that are those (none when the rules took them out). Their
 // faults into *erros.
-void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::vector<Criterio>& criterios,
-                    CatalogoEscolhido* e, std::string* erros) {
+void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::vector<Lido>& criterios,
+                    CatalogoEscolhido* e, Faltas* faltas) {
   std::array<int, MaxTurmas + 1> filtrada{};  // original turma index -> index in Cat(), 0: taken out
   const Catalogo& cat = e->Cat();
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
@@ -304,12 +321,11 @@ void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::ve
       filtrada[static_cast<std::size_t>(e->original->TurmaEscolhida(e->disciplinaOriginal[d], e->numeroOriginal[t]))] = t;
     }
   }
-  // criterios[i] was read from pedido.preferencias[i]: all of them were.
-  for (std::size_t i = 0; i < criterios.size(); ++i) {
-    Criterio& k = criterios[i];
+  for (Lido& l : criterios) {
+    Criterio& k = l.criterio;
     if (k.tipo != TipoCriterio::Turma) continue;
     if (std::optional<std::string> erro = preferir::ResolverTurma(*e->original, k)) {
-      Linha(erros, c.programa, RotuloPreferencia(pedido.preferencias[i], c.cod).append(": ").append(*erro));
+      faltas->emplace_back(l.texto, RotuloPreferencia(pedido.preferencias[l.texto], c.cod).append(": ").append(*erro));
       continue;
     }
     std::vector<int> turmas;
@@ -330,21 +346,28 @@ std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPre
     Linha(&falha.mensagens, c.programa, "--distinguir-turmas ainda não está disponível: o horarios-filtrar desta versão não o aplica");
     return falha;
   }
-  std::vector<Criterio> criterios = LerCriterios(pedido, c, &falha.mensagens);
+  Faltas faltas;
+  std::vector<Lido> lidos = LerCriterios(pedido, c, &faltas);
+  // The rules' faults first (horarios-filtrar tells them all), then the
+  // preferences' in their order; a stop while reading comes last.
   if (!pedido.SemRegras()) {
     if (std::optional<std::string> erro = Filtrar(bytes, pedido, c, e)) {
-      falha.mensagens += *erro;
+      falha.mensagens = *erro + Dizer(std::move(faltas), c.programa);
       return falha;
     }
   } else if (std::optional<Parada> p = LerCatalogoSilencioso(bytes, *e->original)) {
-    falha.mensagens += ExplicarParada(c.programa, TextoDigitado(c.catalogo, c.cod), *p);
+    falha.mensagens = Dizer(std::move(faltas), c.programa) + ExplicarParada(c.programa, TextoDigitado(c.catalogo, c.cod), *p);
     return falha;
   } else {
     MapearIdentidade(*e->original, e);
   }
-  if (!falha.mensagens.empty()) return falha;  // the criteria's own faults
-  ResolverTurmas(pedido, c, criterios, e, &falha.mensagens);
-  if (!falha.mensagens.empty()) return falha;
+  ResolverTurmas(pedido, c, lidos, e, &faltas);
+  if (!faltas.empty()) {
+    falha.mensagens = Dizer(std::move(faltas), c.programa);
+    return falha;
+  }
+  std::vector<Criterio> criterios;
+  for (Lido& l : lidos) criterios.push_back(std::move(l.criterio));
   e->criterios = preferir::SemRepetidos(criterios);
   if (e->criterios.size() > static_cast<std::size_t>(preferir::kMaxCriterios)) {
     Linha(&falha.mensagens, c.programa,
