@@ -119,7 +119,9 @@ const Descricao& DescricaoPreferir() {
     };
     x.opcoes.push_back(OpcaoRegras(0));
     x.opcoes.push_back(OpcaoPreferir(1));
-    x.opcoes.push_back({kPrimeiros, '\0', "primeiros", "N", "os N primeiros horários (1 a 100000; por omissão 10)", 2});
+    static const std::string primeiros =
+        fmt::format("os N primeiros horários (1 a {}; por omissão {})", kMaxPrimeiros, kPrimeirosPorOmissao);
+    x.opcoes.push_back({kPrimeiros, '\0', "primeiros", "N", primeiros, 2});
     x.opcoes.push_back({kJson, '\0', "json", "", "escreve um objeto JSON, para programas", 2});
     return x;
   }();

@@ -20,8 +20,9 @@ inline constexpr std::string_view kPrograma = "horarios-preferir";
 inline constexpr int64_t kPrimeirosPorOmissao = 10;
 // The most --primeiros takes: far more than anyone reads, and few enough
 // that the timetables kept (about 100 bytes each, per search thread) and
-// the output stay small.
-inline constexpr int64_t kMaxPrimeiros = 100000;
+// the output stay small: 10^4 on a 10^10 catalogue is under 100 MiB and a
+// second with every processor searching; 10^5 was ten times both.
+inline constexpr int64_t kMaxPrimeiros = 10000;
 
 struct OpcoesPrograma {
   PedidoPreferencias pedido;      // the rules and preferences, in order

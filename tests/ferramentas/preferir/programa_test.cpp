@@ -188,9 +188,9 @@ TEST(Programa, LinhaDeComando) {
     std::string erro;  // the start of standard error
   } casos[] = {
       {{"-"}, 0, ""},
-      {{"--primeiros", "0", "-"}, 3, "horarios-preferir: --primeiros pede um número de 1 a 100000, não '0'\n"},
-      {{"--primeiros=100001", "-"}, 3, "horarios-preferir: --primeiros pede um número de 1 a 100000, não '100001'\n"},
-      {{"--primeiros=100000", "-"}, 0, ""},
+      {{"--primeiros", "0", "-"}, 3, "horarios-preferir: --primeiros pede um número de 1 a 10000, não '0'\n"},
+      {{"--primeiros=10001", "-"}, 3, "horarios-preferir: --primeiros pede um número de 1 a 10000, não '10001'\n"},
+      {{"--primeiros=10000", "-"}, 0, ""},
       {{"--regras", "-", "-"}, 3, "horarios-preferir: o catálogo e as regras não podem vir ambos da entrada padrão\n"},
       {{"--regras", "/nao/existe", "-"}, 3, "horarios-preferir: não foi possível ler '/nao/existe'"},
       {{"--preferir", "dias-livres abc", "-"}, 2,
