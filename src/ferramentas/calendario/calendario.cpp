@@ -338,7 +338,9 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
   }
   const Catalogo* cat = &escolhido.Cat();
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
-    return Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
+    Resultado f = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
+    f.mensagens.insert(0, escolhido.mensagens);  // what the rules took out says why
+    return f;
   }
   const Horario& h = lista->Horarios[static_cast<std::size_t>(o.horario)];
 
