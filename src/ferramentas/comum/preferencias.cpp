@@ -34,14 +34,18 @@ Opcao OpcaoPreferir(int secao) {
 }
 
 std::vector<Opcao> OpcoesDeRegras(int secao) {
-  // horarios-filtrar's own rows, so that both programs say the same.
+  // horarios-filtrar's own rows, so that both programs say the same; this
+  // text for --distinguir-turmas only while its table has none.
+  const Opcao distinguir{kIdDistinguirTurmas, '\0', "distinguir-turmas", "",
+                         "dá nomes diferentes às turmas de disciplinas\ndiferentes que têm o mesmo nome", secao};
   const struct {
     std::string_view longa;
     int id;
-  } regras[] = {{"bloquear", kIdBloquear}, {"fixar", kIdFixar}, {"excluir", kIdExcluir},
-                {"retirar", kIdRetirar},   {"com-vagas", kIdComVagas}};
+  } regras[] = {{"bloquear", kIdBloquear}, {"fixar", kIdFixar},         {"excluir", kIdExcluir},
+                {"retirar", kIdRetirar},   {"com-vagas", kIdComVagas}, {"distinguir-turmas", kIdDistinguirTurmas}};
   std::vector<Opcao> r;
   for (const auto& q : regras) {
+    const std::size_t antes = r.size();
     for (const Opcao& o : DescricaoFiltrar().opcoes) {
       if (o.longa != q.longa) continue;
       Opcao copia = o;
@@ -49,9 +53,8 @@ std::vector<Opcao> OpcoesDeRegras(int secao) {
       copia.secao = secao;
       r.push_back(copia);
     }
+    if (r.size() == antes && q.id == kIdDistinguirTurmas) r.push_back(distinguir);
   }
-  r.push_back({kIdDistinguirTurmas, '\0', "distinguir-turmas", "",
-               "dá nomes diferentes às turmas de disciplinas\ndiferentes que têm o mesmo nome", secao});
   return r;
 }
 
@@ -95,7 +98,7 @@ int LerOpcaoDePreferencias(int id, const std::string& valor, Sessao& s, PedidoPr
       break;
     }
     case kIdPreferir:
-      p->preferencias.push_back({valor, ""});
+      p->preferencias.push_back({valor, "", s.Cod()});
       break;
   }
   return kSeguir;
@@ -147,7 +150,7 @@ void LerRegrasEPreferencias(std::string_view conteudo, std::string_view nome, Co
         pedido->errosRegras.push_back(
             TextoDigitado(origem, cod).append(": a linha preferir precisa de um critério (por exemplo 'preferir buracos')"));
       } else if (pedido->preferencias.size() <= kMaxRegras) {
-        pedido->preferencias.push_back({std::string(valor), origem});
+        pedido->preferencias.push_back({std::string(valor), origem, cod});
       }
     }
     if (lf != std::string_view::npos) resto += '\n';
@@ -162,14 +165,14 @@ namespace {
 
 // How a message names a preference: "--preferir 'buracos'" from the command
 // line, "regras.txt:3: preferir 'buracos'" from a file (UTF-8).
-std::string RotuloPreferencia(const TextoPreferencia& p, Codificacao cod) {
+std::string RotuloPreferencia(const PreferenciaDada& p, Codificacao cod) {
   Texto t;
   if (p.origem.empty()) {
     t << "--";
   } else {
     t << TextoDigitado(p.origem, cod) << ": ";
   }
-  t << "preferir '" << TextoDigitado(p.valor, cod) << "'";
+  t << "preferir '" << TextoDigitado(p.valor, p.cod) << "'";
   return t.Tirar();
 }
 
@@ -202,9 +205,9 @@ std::vector<Lido> LerCriterios(const PedidoPreferencias& pedido, const Contexto&
     return r;
   }
   for (std::size_t i = 0; i < pedido.preferencias.size(); ++i) {
-    const TextoPreferencia& p = pedido.preferencias[i];
+    const PreferenciaDada& p = pedido.preferencias[i];
     std::string erro;
-    const std::string utf8 = c.cod == Codificacao::Utf8 ? p.valor : Latin1ParaUtf8(p.valor);
+    const std::string utf8 = p.cod == Codificacao::Utf8 ? p.valor : Latin1ParaUtf8(p.valor);
     std::optional<Criterio> lido = preferir::LerCriterio(utf8, &erro);
     if (lido) {
       r.push_back({std::move(*lido), i});

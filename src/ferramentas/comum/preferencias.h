@@ -31,16 +31,17 @@
 namespace horarios::ferramentas {
 
 // A preference as given, before it is understood.
-struct TextoPreferencia {
-  std::string valor;   // as typed, in the terminal's encoding ("entrada 9:00")
+struct PreferenciaDada {
+  std::string valor;   // as written ("entrada 9:00"), in `cod`
   std::string origem;  // "" on the command line, "FICHEIRO:LINHA" from a rules file
+  Codificacao cod = Codificacao::Utf8;  // how `valor` is encoded (the terminal's, as typed)
 };
 
 // Everything a command line says about rules and preferences, in order.
 struct PedidoPreferencias {
   std::vector<TextoRegra> regras;             // the hard rules, as horarios-filtrar takes them
   std::vector<std::string> errosRegras;       // lines of rules files that are neither (UTF-8)
-  std::vector<TextoPreferencia> preferencias;  // the criteria, in the order they count
+  std::vector<PreferenciaDada> preferencias;   // the criteria, in the order they count
   bool distinguirTurmas = false;
   bool regrasDaEntrada = false;  // a rules file was standard input
   // The options that gave hard rules, as typed ("--bloquear", "sexta"), in
