@@ -72,5 +72,8 @@ CatalogoLido LerCatalogoParaMostrar(std::string_view bytes, std::string_view pro
 // it stops, or a number differs (a zero-width character between two digits
 // vanishes in the copy, joining them). `lido` must have been read to the end.
 std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const CatalogoLido& lido);
+// The same, for the catalogue `cat` read to the end from `bytes`, whose
+// names are shown as `nomes` says.
+std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const Catalogo& cat, NomesEm nomes);
 
 }  // namespace horarios::ferramentas

@@ -1,0 +1,574 @@
+#include "ferramentas/comum/preferencias.h"
+
+#include <algorithm>
+
+#include "ferramentas/comum/brancos.h"
+#include "ferramentas/comum/catalogo_texto.h"
+#include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/silencioso.h"
+#include "ferramentas/filtrar/distinguir.h"
+#include "ferramentas/filtrar/filtrar.h"
+
+namespace horarios::ferramentas {
+
+using preferir::Criterio;
+using preferir::TipoCriterio;
+
+// ---------------------------------------------------------------------------
+// The options.
+
+Opcao OpcaoRegras(int secao) {
+  return {kIdRegras, '\0', "regras", "FICHEIRO",
+          "as regras e preferências de FICHEIRO, uma por linha,\n"
+          "como no horarios-filtrar (bloquear sexta, fixar\n"
+          "Cálculo=T1, preferir buracos...); '-' é a entrada\n"
+          "padrão",
+          secao};
+}
+
+Opcao OpcaoPreferir(int secao) {
+  return {kIdPreferir, '\0', "preferir", "CRITERIO",
+          "ordena os horários por CRITERIO (dias-livres,\n"
+          "entrada 9:00, buracos...: veja horarios-preferir(1));\n"
+          "pode repetir-se, e os critérios contam pela ordem\n"
+          "dada; o Horário K é então o K-ésimo nessa ordem",
+          secao};
+}
+
+std::vector<Opcao> OpcoesDeRegras(int secao) {
+  // horarios-filtrar's own rows, so that both programs say the same; this
+  // text for --distinguir-turmas only while its table has none.
+  const Opcao distinguir{kIdDistinguirTurmas, '\0', "distinguir-turmas", "",
+                         "dá nomes diferentes às turmas de disciplinas\ndiferentes que têm o mesmo nome", secao};
+  const struct {
+    std::string_view longa;
+    int id;
+  } regras[] = {{"bloquear", kIdBloquear}, {"fixar", kIdFixar},         {"excluir", kIdExcluir},
+                {"retirar", kIdRetirar},   {"com-vagas", kIdComVagas}, {"distinguir-turmas", kIdDistinguirTurmas}};
+  std::vector<Opcao> r;
+  for (const auto& q : regras) {
+    const std::size_t antes = r.size();
+    for (const Opcao& o : DescricaoFiltrar().opcoes) {
+      if (o.longa != q.longa) continue;
+      Opcao copia = o;
+      copia.id = q.id;
+      copia.secao = secao;
+      r.push_back(copia);
+    }
+    if (r.size() == antes && q.id == kIdDistinguirTurmas) r.push_back(distinguir);
+  }
+  return r;
+}
+
+namespace {
+
+void AcrescentarRegra(PedidoPreferencias* p, TipoRegra tipo, const std::string& valor) {
+  p->regras.push_back({tipo, valor, ""});
+  p->opcoesRegras.emplace_back(std::string("--").append(NomeRegra(tipo)), valor);
+}
+
+}  // namespace
+
+int LerOpcaoDePreferencias(int id, const std::string& valor, Sessao& s, PedidoPreferencias* p) {
+  switch (id) {
+    case kIdBloquear:
+      AcrescentarRegra(p, TipoRegra::Bloquear, valor);
+      break;
+    case kIdFixar:
+      AcrescentarRegra(p, TipoRegra::Fixar, valor);
+      break;
+    case kIdExcluir:
+      AcrescentarRegra(p, TipoRegra::Excluir, valor);
+      break;
+    case kIdRetirar:
+      AcrescentarRegra(p, TipoRegra::Retirar, valor);
+      break;
+    case kIdComVagas:
+      AcrescentarRegra(p, TipoRegra::ComVagas, "");
+      break;
+    case kIdDistinguirTurmas:
+      p->distinguirTurmas = true;
+      p->opcoesRegras.emplace_back("--distinguir-turmas", "");
+      break;
+    case kIdRegras: {
+      // Read where it stands, so that its rules and preferences keep their place.
+      p->regrasDaEntrada = p->regrasDaEntrada || valor == "-";
+      std::string conteudo;
+      if (int e = s.Ler(valor, &conteudo); e != kEstadoOk) return e;
+      LerRegrasEPreferencias(conteudo, valor, s.Cod(), p);
+      p->opcoesRegras.emplace_back("--regras", valor);
+      break;
+    }
+    case kIdPreferir:
+      p->preferencias.push_back({valor, "", s.Cod()});
+      break;
+  }
+  return kSeguir;
+}
+
+std::optional<std::string> EntradaRepetida(const PedidoPreferencias& pedido, const std::string& catalogo) {
+  if (!pedido.regrasDaEntrada || catalogo != "-") return std::nullopt;
+  return "o catálogo e as regras não podem vir ambos da entrada padrão";
+}
+
+namespace {
+
+// The first word of a stripped rules-file line, without "--", in lower case.
+std::string PrimeiraPalavra(std::string_view linha, std::size_t* fim) {
+  std::size_t i = 0;
+  while (i < linha.size() && !Branco(linha[i])) ++i;
+  *fim = i;
+  std::string_view p = linha.substr(0, i);
+  if (p.substr(0, 2) == "--") p.remove_prefix(2);
+  std::string r;
+  for (char ch : p) r += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return r;
+}
+
+}  // namespace
+
+void LerRegrasEPreferencias(std::string_view conteudo, std::string_view nome, Codificacao cod,
+                            PedidoPreferencias* pedido) {
+  if (cod == Codificacao::Utf8 && conteudo.substr(0, 3) == "\xEF\xBB\xBF") conteudo.remove_prefix(3);
+  // The preferir lines are taken out and left blank, so that horarios-filtrar's
+  // reader numbers the other lines as the file does.
+  std::string resto;
+  resto.reserve(conteudo.size());
+  for (int64_t numero = 1; !conteudo.empty(); ++numero) {
+    const std::size_t lf = conteudo.find('\n');
+    const std::string_view bruta = conteudo.substr(0, lf);
+    conteudo.remove_prefix(lf == std::string_view::npos ? conteudo.size() : lf + 1);
+    std::string_view linha = bruta;
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+    linha = SemBrancos(linha);
+    std::size_t fim = 0;
+    const bool preferir = !linha.empty() && linha.size() <= kMaxBytesRegra && PrimeiraPalavra(linha, &fim) == "preferir";
+    if (!preferir) {
+      resto.append(bruta);
+    } else {
+      const std::string origem = std::string(nome).append(":").append(std::to_string(numero));
+      const std::string_view valor = SemBrancos(linha.substr(fim));
+      if (valor.empty()) {
+        pedido->errosRegras.push_back(
+            TextoDigitado(origem, cod).append(": a linha preferir precisa de um critério (por exemplo 'preferir buracos')"));
+      } else if (pedido->preferencias.size() <= kMaxRegras) {
+        pedido->preferencias.push_back({std::string(valor), origem, cod});
+      }
+    }
+    if (lf != std::string_view::npos) resto += '\n';
+  }
+  LerFicheiroRegras(resto, nome, cod, &pedido->regras, &pedido->errosRegras);
+}
+
+// ---------------------------------------------------------------------------
+// The catalogue under the rules.
+
+namespace {
+
+// How a message names a preference: "--preferir 'buracos'" from the command
+// line, "regras.txt:3: preferir 'buracos'" from a file (UTF-8).
+std::string RotuloPreferencia(const PreferenciaDada& p, Codificacao cod) {
+  Texto t;
+  if (p.origem.empty()) {
+    t << "--";
+  } else {
+    t << TextoDigitado(p.origem, cod) << ": ";
+  }
+  t << "preferir '" << TextoDigitado(p.valor, p.cod) << "'";
+  return t.Tirar();
+}
+
+// One line of a run's messages: "PROGRAMA: TEXTO".
+void Linha(std::string* mensagens, std::string_view programa, std::string_view texto) {
+  mensagens->append(programa).append(": ").append(texto) += '\n';
+}
+
+// A preference read, with the place of its text in the request.
+struct Lido {
+  Criterio criterio;
+  std::size_t texto;  // in pedido.preferencias
+};
+
+// The faults of the preferences, each with the place of its text, told in
+// that order whatever step found them.
+using Faltas = std::vector<std::pair<std::size_t, std::string>>;
+
+std::string Dizer(Faltas faltas, std::string_view programa) {
+  std::stable_sort(faltas.begin(), faltas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string r;
+  for (const auto& [i, texto] : faltas) Linha(&r, programa, texto);
+  return r;
+}
+
+std::vector<Lido> LerCriterios(const PedidoPreferencias& pedido, const Contexto& c, Faltas* faltas) {
+  std::vector<Lido> r;
+  if (pedido.preferencias.size() > kMaxRegras) {
+    faltas->emplace_back(0, fmt::format("mais de {} preferências, e nenhum catálogo precisa de tantas", kMaxRegras));
+    return r;
+  }
+  for (std::size_t i = 0; i < pedido.preferencias.size(); ++i) {
+    const PreferenciaDada& p = pedido.preferencias[i];
+    std::string erro;
+    const std::string utf8 = p.cod == Codificacao::Utf8 ? p.valor : Latin1ParaUtf8(p.valor);
+    std::optional<Criterio> lido = preferir::LerCriterio(utf8, &erro);
+    if (lido) {
+      r.push_back({std::move(*lido), i});
+      continue;
+    }
+    std::string texto = RotuloPreferencia(p, c.cod).append(": ").append(erro);
+    // "preferir buracos  # poucos" reads the remark as part of the criterion.
+    if (!p.origem.empty() && (p.valor.find(" #") != std::string::npos || p.valor.find("\t#") != std::string::npos)) {
+      texto.append("; num ficheiro de regras, só não contam as linhas inteiras que começam por #");
+    }
+    faltas->emplace_back(i, std::move(texto));
+  }
+  return r;
+}
+
+// horarios-filtrar's messages as this program's: its name at the head of
+// each line. On success only what the rules did is kept: its warnings about
+// the catalogue are each program's own to give, and its word on the
+// discipline left without turmas is about writing a catalogue, not about the
+// timetables.
+std::string MensagensDoFiltro(std::string_view mensagens, std::string_view programa, bool sucesso) {
+  const std::string prefixo = std::string(kProgramaFiltrar).append(": ");
+  constexpr std::string_view kForcado =
+      "escrito na mesma (--forcar): com uma disciplina sem turmas, o horarios não encontra nenhum horário";
+  std::string r;
+  while (!mensagens.empty()) {
+    const std::size_t lf = mensagens.find('\n');
+    std::string_view linha = mensagens.substr(0, lf);
+    mensagens.remove_prefix(lf == std::string_view::npos ? mensagens.size() : lf + 1);
+    if (linha.substr(0, prefixo.size()) == prefixo) {
+      linha.remove_prefix(prefixo.size());
+      if (sucesso && (linha.substr(0, 6) == "aviso:" || linha == kForcado)) continue;
+      r.append(programa).append(": ");
+    }
+    r.append(linha) += '\n';
+  }
+  return r;
+}
+
+// Whether turma `t` of `a` and turma `u` of `b` are one turma as horarios
+// stores it: horarios-filtrar keeps or takes out turmas by exactly these.
+bool MesmaTurma(const Catalogo& a, int t, const Catalogo& b, int u) {
+  const Turma &x = a.Turmas[t], &y = b.Turmas[u];
+  if (!(x.Nome == y.Nome) || x.Vagas != y.Vagas || a.AulasDe(t) != b.AulasDe(u)) return false;
+  for (int k = 0; k < a.AulasDe(t); ++k) {
+    const Aula &p = a.Aulas[x.PrimeiraAula + k], &q = b.Aulas[y.PrimeiraAula + k];
+    if (p.Dia != q.Dia || p.Inicio != q.Inicio || p.Fim != q.Fim) return false;
+  }
+  return true;
+}
+
+// Where each discipline and turma of the filtered catalogue was in the
+// original. The filtered one keeps an order-preserving part of the original,
+// and whatever a rule takes out it takes out of every entry equal to it, so
+// that the first equal entry not yet matched is always the one kept.
+void Mapear(const Catalogo& original, const Catalogo& filtrado, CatalogoEscolhido* e) {
+  int d0 = 1;
+  for (int d = 1; d <= filtrado.NumDisciplinas; ++d, ++d0) {
+    while (d0 < original.NumDisciplinas && !(original.Disciplinas[d0].Nome == filtrado.Disciplinas[d].Nome)) ++d0;
+    e->disciplinaOriginal[d] = d0;
+    int c0 = 1;
+    for (int c = 1; c <= filtrado.TurmasDe(d); ++c, ++c0) {
+      const int t = filtrado.TurmaEscolhida(d, c);
+      while (c0 < original.TurmasDe(d0) && !MesmaTurma(original, original.TurmaEscolhida(d0, c0), filtrado, t)) ++c0;
+      e->numeroOriginal[t] = c0;
+    }
+  }
+}
+
+void MapearIdentidade(const Catalogo& cat, CatalogoEscolhido* e) {
+  for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+    e->disciplinaOriginal[d] = d;
+    for (int c = 1; c <= cat.TurmasDe(d); ++c) e->numeroOriginal[cat.TurmaEscolhida(d, c)] = c;
+  }
+}
+
+// The hard rules applied: e->filtrado and its bytes, the map, the summary.
+// Nothing, or the faults horarios-filtrar found (status 2).
+std::optional<std::string> Filtrar(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
+                                   CatalogoEscolhido* e) {
+  PedidoFiltrar pf;
+  pf.regras = pedido.regras;
+  pf.errosRegras = pedido.errosRegras;
+  pf.forcar = true;
+  pf.nomeCatalogo = c.catalogo;
+  pf.cod = c.cod;
+  Resultado f = ferramentas::Filtrar(bytes, pf);
+  if (f.estado != kEstadoOk || !f.saida) return MensagensDoFiltro(f.mensagens, c.programa, false);
+  e->mensagens = MensagensDoFiltro(f.mensagens, c.programa, true);
+  e->bytesFiltrados = std::move(*f.saida);
+  e->filtrado = std::make_unique<Catalogo>();
+  // horarios reads back what horarios-filtrar writes; a stop here would be a
+  // fault of the filter, told as a stop all the same.
+  if (std::optional<Parada> p = LerCatalogoSilencioso(e->bytesFiltrados, *e->filtrado)) {
+    return ExplicarParada(c.programa, TextoDigitado(c.catalogo, c.cod), *p);
+  }
+  return std::nullopt;
+}
+
+// The Turma criteria found in the catalogue given, then pointed at the turmas
+// of e->Cat() that are those (none when the rules took them out). Their
+// faults into *erros.
+void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::vector<Lido>& criterios,
+                    CatalogoEscolhido* e, Faltas* faltas) {
+  std::array<int, MaxTurmas + 1> filtrada{};  // original turma index -> index in Cat(), 0: taken out
+  const Catalogo& cat = e->Cat();
+  for (int d = 1; d <= cat.NumDisciplinas; ++d) {
+    for (int k = 1; k <= cat.TurmasDe(d); ++k) {
+      const int t = cat.TurmaEscolhida(d, k);
+      filtrada[static_cast<std::size_t>(e->original->TurmaEscolhida(e->disciplinaOriginal[d], e->numeroOriginal[t]))] = t;
+    }
+  }
+  for (Lido& l : criterios) {
+    Criterio& k = l.criterio;
+    if (k.tipo != TipoCriterio::Turma) continue;
+    if (std::optional<std::string> erro = preferir::ResolverTurma(*e->original, k)) {
+      faltas->emplace_back(l.texto, RotuloPreferencia(pedido.preferencias[l.texto], c.cod).append(": ").append(*erro));
+      continue;
+    }
+    std::vector<int> turmas;
+    for (int t : k.turmas) {
+      if (filtrada[static_cast<std::size_t>(t)] != 0) turmas.push_back(filtrada[static_cast<std::size_t>(t)]);
+    }
+    k.turmas = std::move(turmas);
+  }
+}
+
+}  // namespace
+
+std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
+                                         CatalogoEscolhido* e) {
+  Resultado falha{.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ""};
+  if (pedido.distinguirTurmas) {
+    falha.estado = kEstadoUso;
+    Linha(&falha.mensagens, c.programa, "--distinguir-turmas ainda não está disponível: o horarios-filtrar desta versão não o aplica");
+    return falha;
+  }
+  Faltas faltas;
+  std::vector<Lido> lidos = LerCriterios(pedido, c, &faltas);
+  // The rules' faults first (horarios-filtrar tells them all), then the
+  // preferences' in their order; a stop while reading comes last.
+  if (!pedido.SemRegras()) {
+    if (std::optional<std::string> erro = Filtrar(bytes, pedido, c, e)) {
+      falha.mensagens = *erro + Dizer(std::move(faltas), c.programa);
+      return falha;
+    }
+  }
+  // Read again where the rules were applied: horarios-filtrar has told any stop then.
+  const std::string nome = TextoDigitado(c.catalogo, c.cod);
+  CatalogoLido lido = LerCatalogoParaMostrar(bytes, c.programa, nome);
+  if (lido.parada) {
+    falha.mensagens = Dizer(std::move(faltas), c.programa) + ExplicarParada(c.programa, nome, *lido.parada);
+    return falha;
+  }
+  e->original = std::move(lido.cat);
+  e->nomes = lido.nomes;
+  e->mensagens.insert(0, lido.aviso);
+  if (e->filtrado) {
+    Mapear(*e->original, *e->filtrado, e);
+  } else {
+    MapearIdentidade(*e->original, e);
+  }
+  ResolverTurmas(pedido, c, lidos, e, &faltas);
+  if (!faltas.empty()) {
+    falha.mensagens = Dizer(std::move(faltas), c.programa);
+    return falha;
+  }
+  std::vector<Criterio> criterios;
+  for (Lido& l : lidos) criterios.push_back(std::move(l.criterio));
+  e->criterios = preferir::SemRepetidos(criterios);
+  if (e->criterios.size() > static_cast<std::size_t>(preferir::kMaxCriterios)) {
+    Linha(&falha.mensagens, c.programa,
+          fmt::format("há {} critérios diferentes, e só se ordena por {} de cada vez", e->criterios.size(),
+                      preferir::kMaxCriterios));
+    return falha;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The timetables.
+
+namespace {
+
+// A deadline already over: the programs that only show timetables do not
+// wait for the count of all of them.
+class SemContagem final : public explicar::Prazo {
+ public:
+  bool Esgotado() override { return true; }
+};
+
+}  // namespace
+
+Ordenados Ordenar(const CatalogoEscolhido& e, int64_t ate) {
+  Ordenados r;
+  if (e.criterios.empty()) {
+    auto lista = std::make_unique<ListaHorarios>();
+    r.parada = ProcurarSilencioso(e.Cat(), *lista);
+    for (int k = 1; !r.parada && k <= lista->NumHorarios && k <= ate; ++k) r.horarios.push_back({lista->Horarios[k], {}});
+    return r;
+  }
+  SemContagem semContagem;
+  preferir::OpcoesPreferir op;
+  op.primeiros = ate;
+  op.prazo = &semContagem;
+  preferir::Preferencia p = preferir::Preferir(e.Cat(), e.criterios, op);
+  r.parada = p.parada;
+  r.horarios = std::move(p.horarios);
+  return r;
+}
+
+std::unique_ptr<Catalogo> CopiaLatin1(std::string_view bytes, const CatalogoEscolhido& e) {
+  std::unique_ptr<Catalogo> copia = CatalogoDaCopiaLatin1(bytes, *e.original, e.nomes);
+  if (!copia || !e.filtrado) return copia;
+  // The copy under the same rules keeps the same disciplines and turmas in
+  // the same places; horarios-filtrar's names for the kept turmas depend on
+  // the whole catalogue, so they are the copy's own.
+  std::array<std::string, MaxTurmas + 1> distintos;
+  if (e.nomesDistintos) distintos = NomesDistintos(*copia, CodigosDisciplinas(*copia));
+  auto r = std::make_unique<Catalogo>(*e.filtrado);
+  for (int d = 1; d <= r->NumDisciplinas; ++d) {
+    const int d0 = e.disciplinaOriginal[static_cast<std::size_t>(d)];
+    r->Disciplinas[d].Nome = copia->Disciplinas[d0].Nome;
+    for (int k = 1; k <= r->TurmasDe(d); ++k) {
+      const int t = r->TurmaEscolhida(d, k);
+      const int t0 = copia->TurmaEscolhida(d0, e.numeroOriginal[static_cast<std::size_t>(t)]);
+      if (e.nomesDistintos) {
+        r->Turmas[t].Nome.Atribuir(distintos[static_cast<std::size_t>(t0)]);
+      } else {
+        r->Turmas[t].Nome = copia->Turmas[t0].Nome;
+      }
+    }
+  }
+  return r;
+}
+
+std::optional<Resultado> EscolherHorarios(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
+                                          int64_t ate, CatalogoEscolhido* e, ListaHorarios* lista,
+                                          std::vector<std::vector<int32_t>>* valores) {
+  if (std::optional<Resultado> f = PrepararEscolha(bytes, pedido, c, e)) return f;
+  // Without criteria, horarios's whole report, as the programs always had it.
+  Ordenados o = Ordenar(*e, e->criterios.empty() ? MaxHorarios : std::min<int64_t>(ate, MaxHorarios));
+  if (o.parada) {
+    return Resultado{.estado = kEstadoEntrada,
+                     .saida = std::nullopt,
+                     .mensagens = ExplicarParada(c.programa, TextoDigitado(c.catalogo, c.cod), *o.parada)};
+  }
+  lista->NumHorarios = static_cast<int16_t>(o.horarios.size());
+  for (std::size_t k = 0; k < o.horarios.size(); ++k) lista->Horarios[k + 1] = o.horarios[k].horario;
+  if (valores != nullptr) {
+    valores->clear();
+    for (preferir::HorarioPreferido& h : o.horarios) valores->push_back(std::move(h.valores));
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Showing criteria.
+
+std::vector<std::string> Chaves(const std::vector<Criterio>& criterios) {
+  std::vector<std::string> r;
+  for (const Criterio& c : criterios) r.push_back(preferir::FormaCanonica(c));
+  return r;
+}
+
+std::string ValorEmTexto(const Criterio& c, int32_t valor) {
+  switch (c.tipo) {
+    case TipoCriterio::DiasLivres:
+    case TipoCriterio::Almoco:
+      return Plural(valor, "dia", "dias");
+    case TipoCriterio::Turma:
+      return valor != 0 ? "sim" : "não";
+    case TipoCriterio::Entrada:
+    case TipoCriterio::Saida:
+    case TipoCriterio::Buracos:
+    case TipoCriterio::Evitar:
+    case TipoCriterio::Seguidas:
+      break;
+  }
+  return fmt::format("{} min", valor);
+}
+
+namespace {
+
+bool SemAspas(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+         std::string_view("_@%+=:,./-").find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+// Whether `bytes` are text in `cod` without control characters.
+bool TextoLimpo(std::string_view bytes, Codificacao cod) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = static_cast<unsigned char>(bytes[i]);
+    if (cod == Codificacao::Latin1) {
+      ++i;
+    } else if (!DecodificarUtf8(bytes, i, &c)) {
+      return false;
+    }
+    if (Controlo(c)) return false;
+  }
+  return true;
+}
+
+// One argument as a POSIX shell reads it back, as UTF-8 text (ParaTerminal
+// gives the typed bytes back): bare when it needs no quotes, else between
+// single quotes; $'...' with \xNN when it holds a byte no text can carry.
+std::string ArgumentoShell(std::string_view bytes, Codificacao cod) {
+  if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char b) { return SemAspas(static_cast<unsigned char>(b)); })) {
+    return std::string(bytes);
+  }
+  std::string r;
+  if (TextoLimpo(bytes, cod)) {
+    const std::string utf8 = cod == Codificacao::Utf8 ? std::string(bytes) : Latin1ParaUtf8(bytes);
+    r += '\'';
+    for (char b : utf8) {
+      if (b == '\'') {
+        r.append("'\\''");
+      } else {
+        r += b;
+      }
+    }
+    r += '\'';
+    return r;
+  }
+  r.append("$'");
+  for (char b : bytes) {
+    const unsigned char u = static_cast<unsigned char>(b);
+    if (u == '\\' || u == '\'') {
+      r += '\\';
+      r += b;
+    } else if (u < 0x20 || u >= 0x7F) {
+      AcrescentarHex(r, u);
+    } else {
+      r += b;
+    }
+  }
+  r += '\'';
+  return r;
+}
+
+}  // namespace
+
+std::string ComandoExplicar(const PedidoPreferencias& pedido, std::string_view catalogo, Codificacao cod) {
+  bool soFicheiros = true;
+  for (const auto& [opcao, valor] : pedido.opcoesRegras) soFicheiros = soFicheiros && opcao == "--regras";
+  std::string r;
+  if (!soFicheiros) {
+    // horarios-explicar takes rules files only: the others go through the filter.
+    r = "horarios-filtrar --forcar";
+    for (const auto& [opcao, valor] : pedido.opcoesRegras) {
+      r.append(" ").append(opcao);
+      if (opcao != "--com-vagas" && opcao != "--distinguir-turmas") r.append(" ").append(ArgumentoShell(valor, cod));
+    }
+    r.append(" ").append(ArgumentoShell(catalogo, cod)).append(" | horarios-explicar -");
+    return r;
+  }
+  r = "horarios-explicar";
+  for (const auto& [opcao, valor] : pedido.opcoesRegras) r.append(" --regras ").append(ArgumentoShell(valor, cod));
+  return r.append(" ").append(ArgumentoShell(catalogo, cod));
+}
+
+}  // namespace horarios::ferramentas
