@@ -1,6 +1,7 @@
 #include "ferramentas/comum/preferencias.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/catalogo_texto.h"
@@ -111,53 +112,14 @@ std::optional<std::string> EntradaRepetida(const PedidoPreferencias& pedido, con
   return "o catálogo e as regras não podem vir ambos da entrada padrão";
 }
 
-namespace {
-
-// The first word of a stripped rules-file line, without "--", in lower case.
-std::string PrimeiraPalavra(std::string_view linha, std::size_t* fim) {
-  std::size_t i = 0;
-  while (i < linha.size() && !Branco(linha[i])) ++i;
-  *fim = i;
-  std::string_view p = linha.substr(0, i);
-  if (p.substr(0, 2) == "--") p.remove_prefix(2);
-  std::string r;
-  for (char ch : p) r += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return r;
-}
-
-}  // namespace
-
 void LerRegrasEPreferencias(std::string_view conteudo, std::string_view nome, Codificacao cod,
                             PedidoPreferencias* pedido) {
-  if (cod == Codificacao::Utf8 && conteudo.substr(0, 3) == "\xEF\xBB\xBF") conteudo.remove_prefix(3);
-  // The preferir lines are taken out and left blank, so that horarios-filtrar's
-  // reader numbers the other lines as the file does.
-  std::string resto;
-  resto.reserve(conteudo.size());
-  for (int64_t numero = 1; !conteudo.empty(); ++numero) {
-    const std::size_t lf = conteudo.find('\n');
-    const std::string_view bruta = conteudo.substr(0, lf);
-    conteudo.remove_prefix(lf == std::string_view::npos ? conteudo.size() : lf + 1);
-    std::string_view linha = bruta;
-    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
-    linha = SemBrancos(linha);
-    std::size_t fim = 0;
-    const bool preferir = !linha.empty() && linha.size() <= kMaxBytesRegra && PrimeiraPalavra(linha, &fim) == "preferir";
-    if (!preferir) {
-      resto.append(bruta);
-    } else {
-      const std::string origem = std::string(nome).append(":").append(std::to_string(numero));
-      const std::string_view valor = SemBrancos(linha.substr(fim));
-      if (valor.empty()) {
-        pedido->errosRegras.push_back(
-            TextoDigitado(origem, cod).append(": a linha preferir precisa de um critério (por exemplo 'preferir buracos')"));
-      } else if (pedido->preferencias.size() <= kMaxRegras) {
-        pedido->preferencias.push_back({std::string(valor), origem, cod});
-      }
-    }
-    if (lf != std::string_view::npos) resto += '\n';
+  FicheiroRegras f = LerFicheiroRegras(conteudo, nome, cod);
+  std::move(f.regras.begin(), f.regras.end(), std::back_inserter(pedido->regras));
+  std::move(f.erros.begin(), f.erros.end(), std::back_inserter(pedido->errosRegras));
+  for (TextoPreferencia& p : f.preferencias) {
+    pedido->preferencias.push_back({std::move(p.criterio), std::move(p.origem), Codificacao::Utf8});
   }
-  LerFicheiroRegras(resto, nome, cod, &pedido->regras, &pedido->errosRegras);
 }
 
 // ---------------------------------------------------------------------------

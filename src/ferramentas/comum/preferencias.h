@@ -85,11 +85,11 @@ std::vector<Opcao> OpcoesDeRegras(int secao = 0);
 // kSeguir, or kEstadoUso having told through `s` a file that cannot be read.
 int LerOpcaoDePreferencias(int id, const std::string& valor, Sessao& s, PedidoPreferencias* pedido);
 
-// The rules file `nome` (its bytes `conteudo`, typed in `cod`) into
-// *pedido: each `preferir CRITERIO` line (the word in any letter case) as a
-// preference, every other line as horarios-filtrar reads it
-// (LerFicheiroRegras), both in order, with "NOME:LINHA" as their origin;
-// a line that is neither goes to errosRegras. Cannot fail.
+// The rules file `nome` (its bytes `conteudo`; its name typed in `cod`)
+// read as horarios-filtrar reads it (LerFicheiroRegras) into *pedido: its
+// rules after the rules, its preferir lines after the preferences (in
+// UTF-8, with "NOME:LINHA" as their origin), the lines that are neither
+// into errosRegras, each list in the file's order. Cannot fail.
 void LerRegrasEPreferencias(std::string_view conteudo, std::string_view nome, Codificacao cod,
                             PedidoPreferencias* pedido);
 
