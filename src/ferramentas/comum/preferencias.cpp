@@ -63,8 +63,9 @@ std::vector<Opcao> OpcoesDeRegras(int secao) {
 
 namespace {
 
-void AcrescentarRegra(PedidoPreferencias* p, TipoRegra tipo, const std::string& valor) {
-  p->regras.push_back({tipo, valor, ""});
+// A rule typed on the command line, in the terminal's encoding `cod`.
+void AcrescentarRegra(PedidoPreferencias* p, TipoRegra tipo, const std::string& valor, Codificacao cod) {
+  p->regras.push_back({tipo, valor, "", cod, 0});
   p->opcoesRegras.emplace_back(std::string("--").append(NomeRegra(tipo)), valor);
 }
 
@@ -73,19 +74,19 @@ void AcrescentarRegra(PedidoPreferencias* p, TipoRegra tipo, const std::string& 
 int LerOpcaoDePreferencias(int id, const std::string& valor, Sessao& s, PedidoPreferencias* p) {
   switch (id) {
     case kIdBloquear:
-      AcrescentarRegra(p, TipoRegra::Bloquear, valor);
+      AcrescentarRegra(p, TipoRegra::Bloquear, valor, s.Cod());
       break;
     case kIdFixar:
-      AcrescentarRegra(p, TipoRegra::Fixar, valor);
+      AcrescentarRegra(p, TipoRegra::Fixar, valor, s.Cod());
       break;
     case kIdExcluir:
-      AcrescentarRegra(p, TipoRegra::Excluir, valor);
+      AcrescentarRegra(p, TipoRegra::Excluir, valor, s.Cod());
       break;
     case kIdRetirar:
-      AcrescentarRegra(p, TipoRegra::Retirar, valor);
+      AcrescentarRegra(p, TipoRegra::Retirar, valor, s.Cod());
       break;
     case kIdComVagas:
-      AcrescentarRegra(p, TipoRegra::ComVagas, "");
+      AcrescentarRegra(p, TipoRegra::ComVagas, "", s.Cod());
       break;
     case kIdDistinguirTurmas:
       p->distinguirTurmas = true;

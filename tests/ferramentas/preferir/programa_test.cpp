@@ -221,6 +221,13 @@ TEST(Programa, LocaleLatin1) {
   r = Rodar(Correr, {"--json", "-"}, cat, Codificacao::Latin1);
   for (unsigned char b : r.saida) ASSERT_LT(b, 0x80) << r.saida;
   EXPECT_NE(r.saida.find("\"F\\u00EDsica\""), std::string::npos) << r.saida;
+  // A rule typed in the terminal's Latin-1 names the catalogue's Latin-1 name.
+  const std::string dois = "1\nF\xEDsica\n2\nT1\n30\n1\n2 800 200\nT2\n30\n1\n3 800 200\n";
+  r = Rodar(Correr, {"--excluir", "f\xEDsica=t1", "-"}, dois, Codificacao::Latin1);
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  EXPECT_NE(r.saida.find("F\xEDsica: T2 (30 vagas)\n"), std::string::npos) << r.saida;
+  EXPECT_EQ(r.saida.find("T1 ("), std::string::npos) << r.saida;
+  EXPECT_NE(r.erro.find("--excluir 'f\xEDsica=t1': retirou 1 turma"), std::string::npos) << r.erro;
 }
 
 }  // namespace
