@@ -88,7 +88,7 @@ class Filtragem {
   std::string_view bytes_;
   const PedidoFiltrar& pedido_;
   Resultado r_;
-  CatalogoLido lido_;
+  CatalogoReescrito lido_;
   Selecao selecao_;
   std::array<std::string, MaxDisciplinas + 1> codigos_;  // distinguir-turmas: each discipline's code
   bool distinguir_ = false;

@@ -14,7 +14,7 @@ namespace {
 // ended.
 class Observador final : public ObservadorLeitura {
  public:
-  explicit Observador(CatalogoLido* lido) : lido_(lido) {}
+  explicit Observador(CatalogoReescrito* lido) : lido_(lido) {}
 
   void Devido(const Lugar& lugar, PosicaoTexto) override {
     aula_ = lugar.campo == Campo::Aula ? lugar.aula : 0;
@@ -36,7 +36,7 @@ class Observador final : public ObservadorLeitura {
   PosicaoTexto PosicaoFim() const { return fim_; }
 
  private:
-  CatalogoLido* lido_;
+  CatalogoReescrito* lido_;
   int aula_ = 0;
   int numero_ = 0;
   bool terminou_ = false;
@@ -64,7 +64,7 @@ std::string FimDeLinha(std::string_view bytes, PosicaoTexto fim) {
 
 }  // namespace
 
-std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido) {
+std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoReescrito* lido) {
   FonteMemoria fonte(bytes);
   SaidaNula nula;
   Observador observador(lido);
@@ -83,7 +83,7 @@ std::string LinhaNome(std::string_view nome, std::string_view fimLinha) {
   return fmt::format("{}{}{}", nome, !nome.empty() && nome.back() == '\r' ? " " : "", fimLinha);
 }
 
-std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao) {
+std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selecao) {
   const Catalogo& cat = *lido.cat;
   const std::string_view fl = lido.fimLinha;
   Texto r;

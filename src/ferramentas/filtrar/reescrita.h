@@ -16,7 +16,7 @@
 
 namespace horarios::ferramentas {
 
-struct CatalogoLido {
+struct CatalogoReescrito {
   std::unique_ptr<Catalogo> cat = std::make_unique<Catalogo>();
   // By lesson table index (from 1): the start and duration tokens' values.
   std::array<int32_t, MaxAulas + 1> inicio{};
@@ -28,7 +28,7 @@ struct CatalogoLido {
 // Reads `bytes` with horarios's own reader (no echo) into *lido, which must be
 // fresh. Nothing when it was read to the end; otherwise the stop where
 // horarios would end while reading.
-std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido);
+std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoReescrito* lido);
 
 // What of a catalogue is kept: by discipline index, and every turma but the
 // ones taken out (by turma table index); and, when given, the name each
@@ -48,7 +48,7 @@ struct Selecao {
 // written, all in canonical decimal. With nothing taken out and no names
 // given, horarios reads it to the same tables, lesson numbers and warnings,
 // so its whole output is the same. Never fails.
-std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao = Selecao());
+std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selecao = Selecao());
 
 // The name line that reads back as the stored name `nome` (at most its
 // field's maximum of bytes, already stripped as the reader strips).

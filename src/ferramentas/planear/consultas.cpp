@@ -182,7 +182,7 @@ std::unique_ptr<Catalogo> LerFiltrado(const Filtrado& f, Resposta* falha) {
 // timetable is `h` (ranked, so of positive index), whose calendar
 // horarios-calendario makes as it makes any timetable's.
 std::string SoUmHorario(const std::string& bytes, const Horario& h) {
-  CatalogoLido lido;
+  CatalogoReescrito lido;
   if (LerParaReescrever(bytes, &lido)) return bytes;  // never: it was read before
   const Catalogo& cat = *lido.cat;
   Selecao s;
