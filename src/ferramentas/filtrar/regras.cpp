@@ -72,7 +72,8 @@ void LerLinhaRegra(std::string_view linha, std::string origem, std::string_view 
   std::size_t espaco = 0;
   while (espaco < linha.size() && !Branco(linha[espaco])) ++espaco;
   const std::string_view palavra = linha.substr(0, espaco), valor = SemBrancos(linha.substr(espaco));
-  if (Minusculas(palavra) == "preferir") {
+  // "--preferir" as "--bloquear": a line copied from a command line.
+  if (Minusculas(palavra.substr(palavra.substr(0, 2) == "--" ? 2 : 0)) == "preferir") {
     if (valor.empty()) {
       f->erros.push_back(fmt::format("{}: a linha preferir precisa de um critério (por exemplo 'preferir "
                                      "dias-livres sex')",

@@ -71,7 +71,8 @@ struct FicheiroRegras {
 // at the start is dropped. One rule or preference a line: the rule's name,
 // blanks and its value ("bloquear sexta", "fixar Cálculo=T1", "com-vagas",
 // "distinguir-turmas"), or "preferir" and a criterion ("preferir buracos"),
-// which is not checked here; a line that starts with # (after blanks) and a
+// which is not checked here, each word with or without the "--" of the
+// command line; a line that starts with # (after blanks) and a
 // blank line are skipped; blanks around the line and a CR before its LF are
 // ignored. A line of more than kMaxBytesRegra bytes, or one whose bytes are
 // not text in the file's encoding, is an error. Values come out in UTF-8.

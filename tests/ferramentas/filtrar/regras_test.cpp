@@ -173,7 +173,7 @@ TEST(Regras, FicheiroDeRegras) {
       "preferir  dias-livres sex \n"
       "Distinguir-Turmas\n"
       "PREFERIR\n"
-      "preferir sa\xC3\xAD" "da 18h\n"
+      "--Preferir sa\xC3\xAD" "da 18h\n"
       "retirar F\xC3\xADsica Geral";
   FicheiroRegras f = LerFicheiroRegras(conteudo, "r.txt", Codificacao::Utf8);
   ASSERT_EQ(f.regras.size(), 5u);

@@ -42,7 +42,7 @@ TEST(FicheiroDeRegras, PreferenciasEmOrdemELinhasContadas) {
   EXPECT_EQ(p.regras[0].origem, "f.txt:3");
   // The lines taken out keep their numbers for the other lines' messages.
   ASSERT_EQ(p.errosRegras.size(), 3u);
-  EXPECT_EQ(p.errosRegras[0], "f.txt:5: a linha preferir precisa de um critério (por exemplo 'preferir buracos')");
+  EXPECT_EQ(p.errosRegras[0], "f.txt:5: a linha preferir precisa de um critério (por exemplo 'preferir dias-livres sex')");
   EXPECT_EQ(p.errosRegras[1].rfind("f.txt:6: regra desconhecida 'bloqear'", 0), 0u) << p.errosRegras[1];
   EXPECT_EQ(p.errosRegras[2].rfind("f.txt:9: regra desconhecida 'preferirbem'", 0), 0u) << p.errosRegras[2];
 }
@@ -82,7 +82,7 @@ TEST(PrepararEscolha, CadaFalhaDizAPalavraEmFalta) {
        "almoco, evitar, seguidas e turma)\n"
        "prog: --preferir 'entrada 25:00': hora inválida '25:00' no critério 'entrada' (escreva HH:MM, por exemplo 9:00)\n"},
       {"turma que não há", kDois, pref({"turma A=T9"}), kEstadoEntrada,
-       "prog: --preferir 'turma A=T9': a disciplina 'A' não tem nenhuma turma 'T9'\n"},
+       "prog: --preferir 'turma A=T9': a disciplina 'A' não tem nenhuma turma 'T9'; as turmas são 'T1', 'T2', 'T3'\n"},
       {"regra má, dita com o nome do programa", kDois, regraMa, kEstadoEntrada,
        "prog: r.txt:2: excluir 'A=T9': a disciplina 'A' não tem nenhuma turma 'T9'; as turmas são 'T1', 'T2', 'T3'\n"},
       {"o catálogo para, com regras", "1\nA\nx\n", regraMa, kEstadoEntrada,
