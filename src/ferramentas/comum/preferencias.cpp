@@ -212,34 +212,20 @@ std::string MensagensDoFiltro(std::string_view mensagens, std::string_view progr
   return r;
 }
 
-// Whether turma `t` of `a` and turma `u` of `b` are one turma as horarios
-// stores it: horarios-filtrar keeps or takes out turmas by exactly these.
-bool MesmaTurma(const Catalogo& a, int t, const Catalogo& b, int u) {
-  const Turma &x = a.Turmas[t], &y = b.Turmas[u];
-  if (!(x.Nome == y.Nome) || x.Vagas != y.Vagas || a.AulasDe(t) != b.AulasDe(u)) return false;
-  for (int k = 0; k < a.AulasDe(t); ++k) {
-    const Aula &p = a.Aulas[x.PrimeiraAula + k], &q = b.Aulas[y.PrimeiraAula + k];
-    if (p.Dia != q.Dia || p.Inicio != q.Inicio || p.Fim != q.Fim) return false;
-  }
-  return true;
-}
-
-// Where each discipline and turma of the filtered catalogue was in the
-// original. The filtered one keeps an order-preserving part of the original,
-// and whatever a rule takes out it takes out of every entry equal to it, so
-// that the first equal entry not yet matched is always the one kept.
-void Mapear(const Catalogo& original, const Catalogo& filtrado, CatalogoEscolhido* e) {
-  int d0 = 1;
-  for (int d = 1; d <= filtrado.NumDisciplinas; ++d, ++d0) {
-    while (d0 < original.NumDisciplinas && !(original.Disciplinas[d0].Nome == filtrado.Disciplinas[d].Nome)) ++d0;
-    e->disciplinaOriginal[d] = d0;
-    int c0 = 1;
-    for (int c = 1; c <= filtrado.TurmasDe(d); ++c, ++c0) {
-      const int t = filtrado.TurmaEscolhida(d, c);
-      while (c0 < original.TurmasDe(d0) && !MesmaTurma(original, original.TurmaEscolhida(d0, c0), filtrado, t)) ++c0;
-      e->numeroOriginal[t] = c0;
+// Where each discipline and turma of the filtered catalogue was in the one
+// given: horarios-filtrar writes what it keeps in order, so the k-th kept is
+// the k-th written, whatever name the rules gave it.
+void Mapear(const Catalogo& original, const Selecao& mantido, const Catalogo& filtrado, CatalogoEscolhido* e) {
+  int d = 0;
+  for (int d0 = 1; d0 <= original.NumDisciplinas && d < filtrado.NumDisciplinas; ++d0) {
+    if (!mantido.disciplina[static_cast<std::size_t>(d0)]) continue;
+    e->disciplinaOriginal[static_cast<std::size_t>(++d)] = d0;
+    int k = 0;
+    for (int k0 = 1; k0 <= original.TurmasDe(d0) && k < filtrado.TurmasDe(d); ++k0) {
+      if (mantido.Fica(original.TurmaEscolhida(d0, k0))) e->numeroOriginal[filtrado.TurmaEscolhida(d, ++k)] = k0;
     }
   }
+  e->nomesDistintos = mantido.nomes.has_value();
 }
 
 void MapearIdentidade(const Catalogo& cat, CatalogoEscolhido* e) {
@@ -249,17 +235,18 @@ void MapearIdentidade(const Catalogo& cat, CatalogoEscolhido* e) {
   }
 }
 
-// The hard rules applied: e->filtrado and its bytes, the map, the summary.
-// Nothing, or the faults horarios-filtrar found (status 2).
+// The hard rules applied: e->filtrado and its bytes, the summary, and in
+// *mantido what of the catalogue given it keeps. Nothing, or the faults
+// horarios-filtrar found (status 2).
 std::optional<std::string> Filtrar(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
-                                   CatalogoEscolhido* e) {
+                                   Selecao* mantido, CatalogoEscolhido* e) {
   PedidoFiltrar pf;
   pf.regras = pedido.regras;
   pf.errosRegras = pedido.errosRegras;
   pf.forcar = true;
   pf.nomeCatalogo = c.catalogo;
   pf.cod = c.cod;
-  Resultado f = ferramentas::Filtrar(bytes, pf);
+  Resultado f = ferramentas::Filtrar(bytes, pf, mantido);
   if (f.estado != kEstadoOk || !f.saida) return MensagensDoFiltro(f.mensagens, c.programa, false);
   e->mensagens = MensagensDoFiltro(f.mensagens, c.programa, true);
   e->bytesFiltrados = std::move(*f.saida);
@@ -314,8 +301,9 @@ std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPre
   std::vector<Lido> lidos = LerCriterios(pedido, c, &faltas);
   // The rules' faults first (horarios-filtrar tells them all), then the
   // preferences' in their order; a stop while reading comes last.
+  Selecao mantido;
   if (!pedido.SemRegras()) {
-    if (std::optional<std::string> erro = Filtrar(bytes, pedido, c, e)) {
+    if (std::optional<std::string> erro = Filtrar(bytes, pedido, c, &mantido, e)) {
       falha.mensagens = *erro + Dizer(std::move(faltas), c.programa);
       return falha;
     }
@@ -331,7 +319,7 @@ std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPre
   e->nomes = lido.nomes;
   e->mensagens.insert(0, lido.aviso);
   if (e->filtrado) {
-    Mapear(*e->original, *e->filtrado, e);
+    Mapear(*e->original, mantido, *e->filtrado, e);
   } else {
     MapearIdentidade(*e->original, e);
   }

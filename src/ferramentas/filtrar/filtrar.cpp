@@ -47,7 +47,8 @@ bool Contem(const std::vector<int>& v, int x) { return std::find(v.begin(), v.en
 
 class Filtragem {
  public:
-  Filtragem(std::string_view bytes, const PedidoFiltrar& pedido) : bytes_(bytes), pedido_(pedido) {}
+  Filtragem(std::string_view bytes, const PedidoFiltrar& pedido, Selecao* mantido)
+      : bytes_(bytes), pedido_(pedido), mantido_(mantido) {}
   Resultado Executar();
 
  private:
@@ -87,6 +88,7 @@ class Filtragem {
 
   std::string_view bytes_;
   const PedidoFiltrar& pedido_;
+  Selecao* mantido_;
   Resultado r_;
   CatalogoReescrito lido_;
   Selecao selecao_;
@@ -405,6 +407,7 @@ Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
   Resumir(regras, disciplinas, turmas);
   if (distinguir_) selecao_.nomes = NomesDistintos(cat, codigos_);
   r_.saida = EscreverCatalogo(lido_, selecao_);
+  if (mantido_ != nullptr) *mantido_ = selecao_;
   return Parar(kEstadoOk);
 }
 
@@ -425,8 +428,8 @@ void Filtragem::Resumir(const std::vector<std::optional<Regra>>& regras, int dis
 
 }  // namespace
 
-Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido) {
-  Filtragem f(bytes, pedido);
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido, Selecao* mantido) {
+  Filtragem f(bytes, pedido, mantido);
   return f.Executar();
 }
 

@@ -11,6 +11,7 @@
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/regras.h"
+#include "ferramentas/filtrar/reescrita.h"
 
 namespace horarios::ferramentas {
 
@@ -37,8 +38,12 @@ struct PedidoFiltrar {
 // reading the catalogue; status 1 with nothing to write when the rules leave
 // a discipline with no turma, unless `forcar`; else status 0 and the
 // catalogue (Latin-1 names as read) as the output. The messages are UTF-8
-// lines: warnings, the summary, errors.
-Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido);
+// lines: warnings, the summary, errors. When `mantido` is given and the
+// catalogue is written, *mantido is what of the catalogue read it keeps,
+// and the names it gives the turmas (EscreverCatalogo writes the kept
+// disciplines and turmas in their order): so that a caller finds each of
+// them in the catalogue given by its place, whatever its name.
+Resultado Filtrar(std::string_view bytes, const PedidoFiltrar& pedido, Selecao* mantido = nullptr);
 
 // The command line's options and --help.
 const Descricao& DescricaoFiltrar();
