@@ -37,10 +37,7 @@ Opcao OpcaoPreferir(int secao) {
 }
 
 std::vector<Opcao> OpcoesDeRegras(int secao) {
-  // horarios-filtrar's own rows, so that both programs say the same; this
-  // text for --distinguir-turmas only while its table has none.
-  const Opcao distinguir{kIdDistinguirTurmas, '\0', "distinguir-turmas", "",
-                         "dá nomes diferentes às turmas de disciplinas\ndiferentes que têm o mesmo nome", secao};
+  // horarios-filtrar's own rows, so that both programs say the same.
   const struct {
     std::string_view longa;
     int id;
@@ -48,7 +45,6 @@ std::vector<Opcao> OpcoesDeRegras(int secao) {
                 {"retirar", kIdRetirar},   {"com-vagas", kIdComVagas}, {"distinguir-turmas", kIdDistinguirTurmas}};
   std::vector<Opcao> r;
   for (const auto& q : regras) {
-    const std::size_t antes = r.size();
     for (const Opcao& o : DescricaoFiltrar().opcoes) {
       if (o.longa != q.longa) continue;
       Opcao copia = o;
@@ -56,7 +52,6 @@ std::vector<Opcao> OpcoesDeRegras(int secao) {
       copia.secao = secao;
       r.push_back(copia);
     }
-    if (r.size() == antes && q.id == kIdDistinguirTurmas) r.push_back(distinguir);
   }
   return r;
 }
@@ -89,8 +84,7 @@ int LerOpcaoDePreferencias(int id, const std::string& valor, Sessao& s, PedidoPr
       AcrescentarRegra(p, TipoRegra::ComVagas, "", s.Cod());
       break;
     case kIdDistinguirTurmas:
-      p->distinguirTurmas = true;
-      p->opcoesRegras.emplace_back("--distinguir-turmas", "");
+      AcrescentarRegra(p, TipoRegra::DistinguirTurmas, "", s.Cod());
       break;
     case kIdRegras: {
       // Read where it stands, so that its rules and preferences keep their place.
@@ -292,11 +286,6 @@ void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::ve
 std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
                                          CatalogoEscolhido* e) {
   Resultado falha{.estado = kEstadoEntrada, .saida = std::nullopt, .mensagens = ""};
-  if (pedido.distinguirTurmas) {
-    falha.estado = kEstadoUso;
-    Linha(&falha.mensagens, c.programa, "--distinguir-turmas ainda não está disponível: o horarios-filtrar desta versão não o aplica");
-    return falha;
-  }
   Faltas faltas;
   std::vector<Lido> lidos = LerCriterios(pedido, c, &faltas);
   // The rules' faults first (horarios-filtrar tells them all), then the

@@ -42,13 +42,12 @@ struct PedidoPreferencias {
   std::vector<TextoRegra> regras;             // the hard rules, as horarios-filtrar takes them
   std::vector<std::string> errosRegras;       // lines of rules files that are neither (UTF-8)
   std::vector<PreferenciaDada> preferencias;   // the criteria, in the order they count
-  bool distinguirTurmas = false;
   bool regrasDaEntrada = false;  // a rules file was standard input
   // The options that gave hard rules, as typed ("--bloquear", "sexta"), in
   // order: for the command that explains an empty result.
   std::vector<std::pair<std::string, std::string>> opcoesRegras;
 
-  bool SemRegras() const { return regras.empty() && errosRegras.empty() && !distinguirTurmas; }
+  bool SemRegras() const { return regras.empty() && errosRegras.empty(); }
   bool Vazio() const { return SemRegras() && preferencias.empty(); }
 };
 
@@ -75,8 +74,8 @@ constexpr bool EOpcaoDePreferencias(int id) { return id >= kIdBloquear && id <= 
 Opcao OpcaoRegras(int secao = 0);
 Opcao OpcaoPreferir(int secao = 0);
 
-// The hard rules' own rows (--bloquear ... --com-vagas, with
-// horarios-filtrar's texts, and --distinguir-turmas), for a program that
+// The hard rules' own rows (--bloquear ... --com-vagas and
+// --distinguir-turmas, with horarios-filtrar's texts), for a program that
 // takes them one by one as horarios-filtrar does.
 std::vector<Opcao> OpcoesDeRegras(int secao = 0);
 
@@ -136,8 +135,7 @@ struct CatalogoEscolhido {
 // Nothing when all is well; else what to end with: status 2 with one line
 // per fault (a bad rule or criterion, naming the word at fault, each line
 // with the program's name) or the stop where horarios ends reading; no
-// output. --distinguir-turmas ends with status 3: horarios-filtrar's
-// library does not apply it yet.
+// output.
 std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
                                          CatalogoEscolhido* e);
 

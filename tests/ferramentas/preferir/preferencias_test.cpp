@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,6 @@ TEST(PrepararEscolha, CadaFalhaDizAPalavraEmFalta) {
   };
   PedidoPreferencias regraMa = pref({"buracos"});
   regraMa.regras.push_back({TipoRegra::Excluir, "A=T9", "r.txt:2"});
-  PedidoPreferencias distinguir;
-  distinguir.distinguirTurmas = true;
   std::vector<std::string> dezassete;
   for (int h = 0; h < 17; ++h) dezassete.push_back("entrada " + std::to_string(h) + ":00");
   const struct {
@@ -96,8 +95,6 @@ TEST(PrepararEscolha, CadaFalhaDizAPalavraEmFalta) {
       {"mais de 16 critérios diferentes", kDois, pref(dezassete), kEstadoEntrada,
        "prog: há 17 critérios diferentes, e só se ordena por 16 de cada vez\n"},
       {"repetidos contam uma vez", kDois, pref(std::vector<std::string>(20, "buracos")), kEstadoOk, ""},
-      {"--distinguir-turmas", kDois, distinguir, kEstadoUso,
-       "prog: --distinguir-turmas ainda não está disponível: o horarios-filtrar desta versão não o aplica\n"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -132,7 +129,7 @@ RegraAleatoria Sortear(const Catalogo& cat, Aleatorio& r) {
   const int d = r.Entre(1, cat.NumDisciplinas);
   const std::string disc(cat.Disciplinas[d].Nome.Vista());
   const std::string turma(cat.Turmas[cat.TurmaEscolhida(d, r.Entre(1, cat.TurmasDe(d)))].Nome.Vista());
-  switch (r.Entre(0, 4)) {
+  switch (r.Entre(0, 5)) {
     case 0: {
       const int dia = r.Entre(1, 7);
       return {{TipoRegra::Bloquear, std::to_string(dia), ""}, [dia](const Catalogo& c, int, int t) {
@@ -150,14 +147,17 @@ RegraAleatoria Sortear(const Catalogo& cat, Aleatorio& r) {
     case 3:
       return {{TipoRegra::Fixar, disc + "=" + turma, ""},
               [d, turma](const Catalogo& c, int di, int t) { return di == d && c.Turmas[t].Nome.Vista() != turma; }};
-    default:
+    case 4:
       return {{TipoRegra::Retirar, disc, ""}, [d](const Catalogo&, int di, int) { return di == d; }};
+    default:
+      return {{TipoRegra::DistinguirTurmas, "", ""}, [](const Catalogo&, int, int) { return false; }};
   }
 }
 
-// On catalogues full of equal turmas, under random rules: every turma of the
-// filtered catalogue maps to the one of the catalogue given that the rules
-// kept, in order, and a soft pin points at the turmas it names there.
+// On catalogues full of equal turmas, under random rules (distinguir-turmas
+// renaming them among them): every turma of the filtered catalogue maps to
+// the one of the catalogue given that the rules kept, in order, and a soft
+// pin points at the turmas it names there.
 TEST(PrepararEscolha, OFiltradoVoltaAoOriginal) {
   Aleatorio r(7);
   preferir::teste::Forma forma;
@@ -179,6 +179,10 @@ TEST(PrepararEscolha, OFiltradoVoltaAoOriginal) {
     ASSERT_FALSE(PrepararEscolha(TextoDe(cat), p, {"prog", "cat.txt", Codificacao::Utf8}, &e));
     ASSERT_TRUE(e.filtrado);
     const Catalogo& f = *e.filtrado;
+    bool distinguir = false;
+    for (const RegraAleatoria& g : regras) distinguir = distinguir || g.texto.tipo == TipoRegra::DistinguirTurmas;
+    EXPECT_EQ(e.nomesDistintos, distinguir);
+    std::vector<std::array<int, 3>> pares;  // a turma of f, and its discipline and turma in cat
     int df = 0;
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       bool retirada = false;
@@ -195,6 +199,7 @@ TEST(PrepararEscolha, OFiltradoVoltaAoOriginal) {
         ++cf;
         ASSERT_LE(cf, f.TurmasDe(df));
         EXPECT_EQ(e.numeroOriginal[f.TurmaEscolhida(df, cf)], c) << "disciplina " << d;
+        pares.push_back({f.TurmaEscolhida(df, cf), d, cat.TurmaEscolhida(d, c)});
       }
       EXPECT_EQ(cf, f.TurmasDe(df));
     }
@@ -202,12 +207,9 @@ TEST(PrepararEscolha, OFiltradoVoltaAoOriginal) {
     ASSERT_EQ(e.criterios.size(), 1u);
     if (e.criterios[0].tipo != preferir::TipoCriterio::Turma) continue;
     std::vector<int> esperadas;
-    for (int d = 1; d <= f.NumDisciplinas; ++d) {
-      for (int c = 1; c <= f.TurmasDe(d); ++c) {
-        const int t = f.TurmaEscolhida(d, c);
-        const std::string nomes = std::string(f.Disciplinas[d].Nome.Vista()) + "=" + std::string(f.Turmas[t].Nome.Vista());
-        if ("turma " + nomes == pino) esperadas.push_back(t);
-      }
+    for (const auto& [t, d0, t0] : pares) {
+      const std::string nomes = std::string(cat.Disciplinas[d0].Nome.Vista()) + "=" + std::string(cat.Turmas[t0].Nome.Vista());
+      if ("turma " + nomes == pino) esperadas.push_back(t);
     }
     EXPECT_EQ(e.criterios[0].turmas, esperadas);
   }

@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ferramentas/comum/json.h"
+#include "ferramentas/comum/silencioso.h"
+#include "ferramentas/filtrar/filtrar.h"
 #include "referencia.h"
 #include "support/aleatorio.h"
 #include "support/montador.h"
@@ -195,7 +198,6 @@ TEST(Programa, LinhaDeComando) {
       {{"--regras", "/nao/existe", "-"}, 3, "horarios-preferir: não foi possível ler '/nao/existe'"},
       {{"--preferir", "dias-livres abc", "-"}, 2,
        "horarios-preferir: --preferir 'dias-livres abc': dias inválidos 'abc' no critério 'dias-livres'"},
-      {{"--distinguir-turmas", "-"}, 3, "horarios-preferir: --distinguir-turmas ainda não está disponível"},
       {{"--bloquear", "seg-sex", "-"}, 1, "horarios-preferir: --bloquear 'seg-sex': retirou 6 turmas"},
       {{"--json", "--bloquear", "seg-sex", "-"}, 1, "horarios-preferir: --bloquear 'seg-sex': retirou 6 turmas"},
       {{}, 3, "horarios-preferir: falta o catálogo\n"},
@@ -209,6 +211,41 @@ TEST(Programa, LinhaDeComando) {
       EXPECT_EQ(r.saida, "");
     }
   }
+}
+
+// --distinguir-turmas renames the turmas: they are shown by their new
+// names, numbered by their places in the catalogue given, with the index
+// horarios gives on horarios-filtrar's catalogue, in its order.
+TEST(Programa, DistinguirTurmas) {
+  const std::string cat =
+      "2\nA\n3\nT1\n10\n1\n2 800 100\nT2\n10\n1\n3 800 100\nT3\n10\n1\n4 800 100\n"
+      "B\n2\nT1\n5\n1\n2 800 100\nT2\n5\n1\n5 1400 100\n";
+  const teste::Corrida r = Rodar(Correr, {"--distinguir-turmas", "--excluir", "A=T1", "--json", "-"}, cat);
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  PedidoFiltrar pf;
+  pf.regras = {{TipoRegra::DistinguirTurmas, "", ""}, {TipoRegra::Excluir, "A=T1", ""}};
+  const Resultado f = Filtrar(cat, pf);
+  ASSERT_TRUE(f.saida) << f.mensagens;
+  Catalogo filtrado;
+  ASSERT_FALSE(LerCatalogoSilencioso(*f.saida, filtrado));
+  auto lista = std::make_unique<ListaHorarios>();
+  ASSERT_FALSE(ProcurarSilencioso(filtrado, *lista));
+  const Json o = Objeto(r);
+  ASSERT_EQ(o["horarios"].size(), static_cast<std::size_t>(lista->NumHorarios));
+  for (int k = 1; k <= lista->NumHorarios; ++k) {
+    const Json& h = o["horarios"][static_cast<std::size_t>(k - 1)];
+    const Horario& esperado = lista->Horarios[k];
+    EXPECT_EQ(h["indice"], esperado.Indice);
+    for (int d = 1; d <= 2; ++d) {
+      const Json& t = h["turmas"][static_cast<std::size_t>(d - 1)];
+      const int numero = esperado.Escolha[d] + (d == 1 ? 1 : 0);  // A's T1 is gone
+      EXPECT_EQ(t["numero"], numero);
+      EXPECT_EQ(t["turma"], std::string(d == 1 ? "A-T" : "B-T") + std::to_string(numero));
+    }
+  }
+  EXPECT_NE(r.erro.find("--distinguir-turmas: cada turma passa a come\xC3\xA7" "ar pelo c\xC3\xB3" "digo"),
+            std::string::npos)
+      << r.erro;
 }
 
 TEST(Programa, LocaleLatin1) {
