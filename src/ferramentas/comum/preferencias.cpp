@@ -234,6 +234,8 @@ void MapearIdentidade(const Catalogo& cat, CatalogoEscolhido* e) {
 // horarios-filtrar found (status 2).
 std::optional<std::string> Filtrar(std::string_view bytes, const PedidoPreferencias& pedido, const Contexto& c,
                                    Selecao* mantido, CatalogoEscolhido* e) {
+  // The preferences stay out: horarios-filtrar would check them a second
+  // time and tell them set aside, which here they are not.
   PedidoFiltrar pf;
   pf.regras = pedido.regras;
   pf.errosRegras = pedido.errosRegras;
