@@ -206,8 +206,8 @@ class Leitura {
     Texto t;
     t << (c_.tipo == TipoCriterio::Seguidas ? "duração inválida " : "hora inválida ");
     t.Citar(texto);
-    t << " no critério '" << nome_ << "' (escreva HH:MM, por exemplo " << (c_.tipo == TipoCriterio::Seguidas ? "4:00" : "9:00")
-      << ")";
+    t << " no critério '" << nome_ << "' (escreva "
+      << (c_.tipo == TipoCriterio::Seguidas ? "4:00, 0400, 4h ou 1h30" : "9:00, 09:00, 0900, 9h ou 9h30") << ")";
     return Falha(t.Tirar());
   }
   bool Intervalo(std::string_view texto) {
@@ -222,7 +222,7 @@ class Leitura {
     if (!de || !ate) {
       t << "intervalo de horas inválido ";
       t.Citar(texto);
-      t << " no critério '" << nome_ << "' (escreva HH:MM-HH:MM, por exemplo 12:00-14:00)";
+      t << " no critério '" << nome_ << "' (escreva HH:MM-HH:MM, por exemplo 12:00-14:00 ou 12h-14h)";
       return Falha(t.Tirar());
     }
     if (*ate <= *de) {

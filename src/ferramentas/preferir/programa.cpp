@@ -97,7 +97,7 @@ const Descricao& DescricaoPreferir() {
         .secoes = {"Regras, aplicadas pela ordem em que são dadas:", "Preferências, pela ordem em que contam:",
                    "Opções:"},
         .opcoes = OpcoesDeRegras(0),
-        .fim = "Critérios (dias e horas como no horarios-filtrar: sex, seg-sex, 9:00, 0900):\n"
+        .fim = "Critérios (dias e horas como no horarios-filtrar: sex, seg-sex, 9:00, 9h30):\n"
                "  dias-livres [DIAS]   dias de DIAS (por omissão seg-sex) sem aulas\n"
                "  entrada HH:MM        minutos antes de HH:MM a que começam os dias com aulas\n"
                "  saida HH:MM          minutos depois de HH:MM a que acabam os dias com aulas\n"

@@ -288,7 +288,7 @@ TEST(Filtrar, PreferenciasVerificadasEPostasDeLado) {
             "horarios-filtrar: --retirar 'Biologia': não há nenhuma disciplina 'Biologia' no catálogo; as disciplinas "
             "são 'C\xC3\xA1lculo', 'F\xC3\xADsica', 'Qu\xC3\xADmica'\n"
             "horarios-filtrar: r.txt:2: preferir 'entrada 25h': hora inválida '25h' no critério 'entrada' (escreva "
-            "HH:MM, por exemplo 9:00)\n"
+            "9:00, 09:00, 0900, 9h ou 9h30)\n"
             "horarios-filtrar: r.txt:3: preferir 'turma Qu\xC3\xADmica=T9': a disciplina 'Qu\xC3\xADmica' não tem "
             "nenhuma turma 'T9'; as turmas são 'T1'\n"
             "horarios-filtrar: r.txt:4: preferir 'buracos  # poucos': o critério 'buracos' não leva valores, mas tem "

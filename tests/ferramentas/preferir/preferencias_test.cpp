@@ -79,7 +79,7 @@ TEST(PrepararEscolha, CadaFalhaDizAPalavraEmFalta) {
       {"critério desconhecido e hora inválida", kDois, pref({"xpto 3", "buracos", "entrada 25:00"}), kEstadoEntrada,
        "prog: --preferir 'xpto 3': critério desconhecido 'xpto' (os critérios são dias-livres, entrada, saida, buracos, "
        "almoco, evitar, seguidas e turma)\n"
-       "prog: --preferir 'entrada 25:00': hora inválida '25:00' no critério 'entrada' (escreva HH:MM, por exemplo 9:00)\n"},
+       "prog: --preferir 'entrada 25:00': hora inválida '25:00' no critério 'entrada' (escreva 9:00, 09:00, 0900, 9h ou 9h30)\n"},
       {"turma que não há", kDois, pref({"turma A=T9"}), kEstadoEntrada,
        "prog: --preferir 'turma A=T9': a disciplina 'A' não tem nenhuma turma 'T9'; as turmas são 'T1', 'T2', 'T3'\n"},
       {"regra má, dita com o nome do programa", kDois, regraMa, kEstadoEntrada,
