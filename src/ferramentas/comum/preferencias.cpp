@@ -434,83 +434,31 @@ std::string ValorEmTexto(const Criterio& c, int32_t valor) {
   return fmt::format("{} min", valor);
 }
 
-namespace {
-
-bool SemAspas(unsigned char b) {
-  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-         std::string_view("_@%+=:,./-").find(static_cast<char>(b)) != std::string_view::npos;
-}
-
-// Whether `bytes` are text in `cod` without control characters.
-bool TextoLimpo(std::string_view bytes, Codificacao cod) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t c = static_cast<unsigned char>(bytes[i]);
-    if (cod == Codificacao::Latin1) {
-      ++i;
-    } else if (!DecodificarUtf8(bytes, i, &c)) {
-      return false;
-    }
-    if (Controlo(c)) return false;
-  }
-  return true;
-}
-
-// One argument as a POSIX shell reads it back, as UTF-8 text (ParaTerminal
-// gives the typed bytes back): bare when it needs no quotes, else between
-// single quotes; $'...' with \xNN when it holds a byte no text can carry.
-std::string ArgumentoShell(std::string_view bytes, Codificacao cod) {
-  if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char b) { return SemAspas(static_cast<unsigned char>(b)); })) {
-    return std::string(bytes);
-  }
-  std::string r;
-  if (TextoLimpo(bytes, cod)) {
-    const std::string utf8 = cod == Codificacao::Utf8 ? std::string(bytes) : Latin1ParaUtf8(bytes);
-    r += '\'';
-    for (char b : utf8) {
-      if (b == '\'') {
-        r.append("'\\''");
-      } else {
-        r += b;
-      }
-    }
-    r += '\'';
-    return r;
-  }
-  r.append("$'");
-  for (char b : bytes) {
-    const unsigned char u = static_cast<unsigned char>(b);
-    if (u == '\\' || u == '\'') {
-      r += '\\';
-      r += b;
-    } else if (u < 0x20 || u >= 0x7F) {
-      AcrescentarHex(r, u);
-    } else {
-      r += b;
-    }
-  }
-  r += '\'';
-  return r;
-}
-
-}  // namespace
-
-std::string ComandoExplicar(const PedidoPreferencias& pedido, std::string_view catalogo, Codificacao cod) {
+Convite ConviteExplicar(const PedidoPreferencias& pedido, std::string_view catalogo, Codificacao cod) {
+  Convite r = ConviteExplicar(catalogo, cod);
+  if (pedido.opcoesRegras.empty()) return r;
+  if (pedido.regrasDaEntrada) r.antes = "Para ver porquê, com as mesmas regras na entrada padrão:";
   bool soFicheiros = true;
   for (const auto& [opcao, valor] : pedido.opcoesRegras) soFicheiros = soFicheiros && opcao == "--regras";
-  std::string r;
-  if (!soFicheiros) {
+  // A catalogue's name that starts with "-" comes after "--".
+  const std::string_view fim = catalogo.size() > 1 && catalogo[0] == '-' ? "-- " : "";
+  Texto t;
+  if (soFicheiros) {
+    t << "horarios-explicar";
+    for (const auto& [opcao, valor] : pedido.opcoesRegras) t << " --regras " << ArgumentoDeShell(valor, cod);
+    t << " " << fim << ArgumentoDeShell(catalogo, cod);
+  } else {
     // horarios-explicar takes rules files only: the others go through the filter.
-    r = "horarios-filtrar --forcar";
+    t << "horarios-filtrar --forcar";
     for (const auto& [opcao, valor] : pedido.opcoesRegras) {
-      r.append(" ").append(opcao);
-      if (opcao != "--com-vagas" && opcao != "--distinguir-turmas") r.append(" ").append(ArgumentoShell(valor, cod));
+      t << " " << opcao;
+      const std::optional<TipoRegra> tipo = TipoDeNome(opcao);
+      if (!tipo || RegraTemValor(*tipo)) t << " " << ArgumentoDeShell(valor, cod);
     }
-    r.append(" ").append(ArgumentoShell(catalogo, cod)).append(" | horarios-explicar -");
-    return r;
+    t << " " << fim << ArgumentoDeShell(catalogo, cod) << " | horarios-explicar -";
   }
-  r = "horarios-explicar";
-  for (const auto& [opcao, valor] : pedido.opcoesRegras) r.append(" --regras ").append(ArgumentoShell(valor, cod));
-  return r.append(" ").append(ArgumentoShell(catalogo, cod));
+  r.comando = t.Tirar();
+  return r;
 }
 
 }  // namespace horarios::ferramentas

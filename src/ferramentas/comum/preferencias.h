@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "ferramentas/comum/comando.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
@@ -175,10 +176,12 @@ std::vector<std::string> Chaves(const std::vector<preferir::Criterio>& criterios
 // "30 min" (the kinds that count minutes), "sim" or "não" (turma).
 std::string ValorEmTexto(const preferir::Criterio& c, int32_t valor);
 
-// The command that explains why `catalogo` (as typed) leaves no timetable
-// under the hard rules of `pedido`, as one line to type in a shell (UTF-8):
-// "horarios-explicar [--regras F]... CATALOGO", or, when rules were typed
-// on the command line, horarios-filtrar's catalogue for them piped into it.
-std::string ComandoExplicar(const PedidoPreferencias& pedido, std::string_view catalogo, Codificacao cod);
+// What to run to learn why `catalogo` (as typed; "-" is standard input)
+// leaves no timetable under the hard rules of `pedido`, as ConviteExplicar
+// of comum/comando.h says it, both UTF-8: "horarios-explicar [--regras F]...
+// CATALOGO", or, when rules were typed on the command line,
+// horarios-filtrar's catalogue for them piped into it; the sentence before
+// it says what must come on standard input again.
+Convite ConviteExplicar(const PedidoPreferencias& pedido, std::string_view catalogo, Codificacao cod);
 
 }  // namespace horarios::ferramentas

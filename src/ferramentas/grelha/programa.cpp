@@ -153,7 +153,7 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     primeiro = ultimo = static_cast<int>(*opcoes.horario);
   }
   try {
-    Convite explicar = ConviteExplicar(opcoes.catalogo, cod);
+    Convite explicar = ConviteExplicar(opcoes.preferencias, opcoes.catalogo, cod);
     if (opcoes.texto) {
       r.saida = GrelhasEmTexto(*cat, *lista, Quadro{primeiro, ultimo, opcoes.largura, std::move(explicar), escolhido.nomes}, cod);
     } else {

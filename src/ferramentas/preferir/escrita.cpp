@@ -49,11 +49,11 @@ std::string TextoDoRanking(const CatalogoEscolhido& e, const Preferencia& p) {
   return t.Tirar();
 }
 
-std::string TextoSemHorarios(bool comRegras, std::string_view comando) {
+std::string TextoSemHorarios(bool comRegras, const Convite& explicar) {
   Texto t;
   t("Nenhum horário: {}nenhuma combinação de uma turma por disciplina sem colisões tem índice positivo.\n",
     comRegras ? "com estas regras, " : "");
-  t("Para ver porquê: {}\n", comando);
+  t("{} {}\n", explicar.antes, explicar.comando);
   return t.Tirar();
 }
 

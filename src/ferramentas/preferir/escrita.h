@@ -17,7 +17,7 @@ namespace horarios::ferramentas::preferir {
 std::string TextoDoRanking(const CatalogoEscolhido& e, const Preferencia& p);
 
 // The text when nothing is left: says so, and the command that explains why.
-std::string TextoSemHorarios(bool comRegras, std::string_view comando);
+std::string TextoSemHorarios(bool comRegras, const Convite& explicar);
 
 // {"horarios": [{"posicao", "indice", "criterios": {CHAVE: VALOR...},
 // "turmas": [{"disciplina", "turma", "numero", "vagas"}...]}...],

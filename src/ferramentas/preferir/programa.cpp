@@ -75,7 +75,7 @@ Resultado Executar(std::string_view bytes, const OpcoesPrograma& o, explicar::Pr
   if (o.json) {
     r.saida = JsonDoRanking(e, p, o.cod != Codificacao::Utf8);
   } else if (p.horarios.empty()) {
-    r.saida = ParaTerminal(TextoSemHorarios(!o.pedido.SemRegras(), ComandoExplicar(o.pedido, o.catalogo, o.cod)), o.cod);
+    r.saida = ParaTerminal(TextoSemHorarios(!o.pedido.SemRegras(), ConviteExplicar(o.pedido, o.catalogo, o.cod)), o.cod);
   } else {
     r.saida = ParaTerminal(TextoDoRanking(e, p), o.cod);
   }

@@ -140,5 +140,22 @@ TEST(Companheiros, OHorarioKEOMesmoEmTodos) {
   EXPECT_GT(comparados, 60);
 }
 
+// With no timetable left, the grid points to the command that explains the
+// catalogue under the same rules, not the catalogue alone.
+TEST(Companheiros, SemHorarioAGrelhaDizAsRegras) {
+  grelha::Opcoes o;
+  o.catalogo = "cat.txt";
+  o.preferencias.regras.push_back({TipoRegra::Bloquear, "seg", ""});
+  o.preferencias.opcoesRegras.emplace_back("--bloquear", "seg");
+  const std::string bytes = "1\nA\n1\nT1\n10\n1\n2 800 100\n";
+  const std::string comando = "horarios-filtrar --forcar --bloquear seg cat.txt | horarios-explicar -";
+  for (bool texto : {true, false}) {
+    o.texto = texto;
+    const Resultado r = grelha::Executar(bytes, o, Codificacao::Utf8);
+    ASSERT_TRUE(r.saida) << r.mensagens;
+    EXPECT_NE(r.saida->find(comando), std::string::npos) << *r.saida;
+  }
+}
+
 }  // namespace
 }  // namespace horarios::ferramentas

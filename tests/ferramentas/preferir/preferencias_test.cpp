@@ -215,31 +215,42 @@ TEST(PrepararEscolha, OFiltradoVoltaAoOriginal) {
   }
 }
 
-TEST(ComandoExplicar, SoFicheirosOuPeloFiltro) {
-  const auto com = [](std::vector<std::pair<std::string, std::string>> opcoes) {
+TEST(ConviteExplicar, SoFicheirosOuPeloFiltro) {
+  const auto com = [](std::vector<std::pair<std::string, std::string>> opcoes, bool daEntrada = false) {
     PedidoPreferencias p;
     p.opcoesRegras = std::move(opcoes);
+    p.regrasDaEntrada = daEntrada;
     return p;
   };
+  const std::string porque = "Para ver porquê:";
   const struct {
     PedidoPreferencias pedido;
     std::string catalogo;
     Codificacao cod;
-    std::string comando;
+    std::string antes, comando;
   } casos[] = {
-      {com({}), "cat.txt", Codificacao::Utf8, "horarios-explicar cat.txt"},
-      {com({{"--regras", "as minhas.txt"}, {"--regras", "-"}}), "-", Codificacao::Utf8,
-       "horarios-explicar --regras 'as minhas.txt' --regras - -"},
-      {com({{"--bloquear", "sex 8:00-9:00"}, {"--com-vagas", ""}, {"--regras", "r.txt"}, {"--fixar", ""}}),
-       "o'meu.txt", Codificacao::Utf8,
-       "horarios-filtrar --forcar --bloquear 'sex 8:00-9:00' --com-vagas --regras r.txt --fixar '' 'o'\\''meu.txt' | "
-       "horarios-explicar -"},
-      {com({{"--retirar", "C\xC3\xA1lculo"}}), "c\xE1t.txt", Codificacao::Latin1,
+      {com({}), "cat.txt", Codificacao::Utf8, porque, "horarios-explicar cat.txt"},
+      {com({}), "-x.txt", Codificacao::Utf8, porque, "horarios-explicar -- -x.txt"},
+      {com({{"--regras", "as minhas.txt"}, {"--regras", "-r"}}), "-", Codificacao::Utf8,
+       "Para ver porquê, com o mesmo catálogo na entrada padrão:",
+       "horarios-explicar --regras 'as minhas.txt' --regras -r -"},
+      {com({{"--regras", "-"}}, true), "-x.txt", Codificacao::Utf8,
+       "Para ver porquê, com as mesmas regras na entrada padrão:", "horarios-explicar --regras - -- -x.txt"},
+      {com({{"--bloquear", "sex 8:00-9:00"}, {"--com-vagas", ""}, {"--regras", "r.txt"}, {"--fixar", ""},
+            {"--distinguir-turmas", ""}}),
+       "o'meu.txt", Codificacao::Utf8, porque,
+       "horarios-filtrar --forcar --bloquear 'sex 8:00-9:00' --com-vagas --regras r.txt --fixar '' "
+       "--distinguir-turmas 'o'\\''meu.txt' | horarios-explicar -"},
+      {com({{"--retirar", "C\xC3\xA1lculo"}}), "c\xE1t.txt", Codificacao::Latin1, porque,
        "horarios-filtrar --forcar --retirar 'CÃ¡lculo' 'cát.txt' | horarios-explicar -"},
-      {com({{"--retirar", "a\tb\\"}}), "x\xFF.txt", Codificacao::Utf8,
-       "horarios-filtrar --forcar --retirar $'a\\x09b\\\\' $'x\\xFF.txt' | horarios-explicar -"},
+      {com({{"--retirar", "a\tb\\"}}), "-x\xFF.txt", Codificacao::Utf8, porque,
+       "horarios-filtrar --forcar --retirar $'a\\x09b\\\\' -- $'-x\\xFF.txt' | horarios-explicar -"},
   };
-  for (const auto& c : casos) EXPECT_EQ(ComandoExplicar(c.pedido, c.catalogo, c.cod), c.comando);
+  for (const auto& c : casos) {
+    const Convite r = ConviteExplicar(c.pedido, c.catalogo, c.cod);
+    EXPECT_EQ(r.antes, c.antes) << c.comando;
+    EXPECT_EQ(r.comando, c.comando);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "ferramentas/grelha/comando.h"
+#include "ferramentas/comum/comando.h"
 
 #include <algorithm>
 
-namespace horarios::ferramentas::grelha {
+namespace horarios::ferramentas {
 
 namespace {
 
@@ -75,4 +75,4 @@ Convite ConviteExplicar(std::string_view caminho, Codificacao cod) {
   return {"Para ver porquê:", std::string("horarios-explicar ") + fim + ArgumentoDeShell(caminho, cod)};
 }
 
-}  // namespace horarios::ferramentas::grelha
+}  // namespace horarios::ferramentas

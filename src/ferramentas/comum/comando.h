@@ -7,7 +7,7 @@
 
 #include "ferramentas/comum/terminal.h"
 
-namespace horarios::ferramentas::grelha {
+namespace horarios::ferramentas {
 
 // One argument as a shell reads it back byte for byte, as UTF-8 text in the
 // terminal's encoding `cod` (ParaTerminal gives the bytes back):
@@ -29,4 +29,4 @@ struct Convite {
 };
 Convite ConviteExplicar(std::string_view caminho, Codificacao cod);
 
-}  // namespace horarios::ferramentas::grelha
+}  // namespace horarios::ferramentas

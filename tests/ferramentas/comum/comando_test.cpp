@@ -1,6 +1,6 @@
 // The pointer to horarios-explicar: each argument quoted so that a shell
 // reads back the very bytes, in both encodings.
-#include "ferramentas/grelha/comando.h"
+#include "ferramentas/comum/comando.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-namespace horarios::ferramentas::grelha {
+namespace horarios::ferramentas {
 namespace {
 
 TEST(Comando, Aspas) {
@@ -49,7 +49,7 @@ TEST(Comando, Convite) {
 // What bash prints for `printf %s ARG`, in the C locale: the bytes it read.
 // The line goes through a file, so that no other shell quotes it first.
 std::string Bash(const std::string& argumento) {
-  const std::string script = ::testing::TempDir() + "grelha-comando-" + std::to_string(getpid()) + ".sh";
+  const std::string script = ::testing::TempDir() + "comum-comando-" + std::to_string(getpid()) + ".sh";
   if (FILE* f = std::fopen(script.c_str(), "wb")) {
     const std::string linha = "printf %s " + argumento + "\n";
     std::fwrite(linha.data(), 1, linha.size(), f);
@@ -82,4 +82,4 @@ TEST(Comando, OShellLeOsMesmosBytes) {
 }
 
 }  // namespace
-}  // namespace horarios::ferramentas::grelha
+}  // namespace horarios::ferramentas
