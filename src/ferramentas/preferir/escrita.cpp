@@ -9,9 +9,10 @@ namespace horarios::ferramentas::preferir {
 
 namespace {
 
-// The one place each output decodes the catalogue's names.
-std::string NomeEmTexto(std::string_view latin1) { return latin1.empty() ? "(sem nome)" : NomeVisivel(latin1); }
-Json NomeEmJson(std::string_view latin1) { return NomeJson(latin1); }
+// The one place each output decodes the catalogue's names, as the
+// catalogue given says (CatalogoEscolhido::nomes).
+std::string NomeEmTexto(std::string_view nome, NomesEm em) { return nome.empty() ? "(sem nome)" : NomeVisivel(nome, em); }
+Json NomeEmJson(std::string_view nome, NomesEm em) { return NomeJson(nome, em); }
 
 void EscreverHorario(Texto& t, const CatalogoEscolhido& e, const std::vector<std::string>& chaves, int posicao,
                      const HorarioPreferido& h) {
@@ -28,7 +29,7 @@ void EscreverHorario(Texto& t, const CatalogoEscolhido& e, const std::vector<std
   }
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     const Turma& tu = cat.Turmas[cat.TurmaEscolhida(d, h.horario.Escolha[d])];
-    t("{}{}: {} ({})\n", recuo, NomeEmTexto(cat.Disciplinas[d].Nome.Vista()), NomeEmTexto(tu.Nome.Vista()),
+    t("{}{}: {} ({})\n", recuo, NomeEmTexto(cat.Disciplinas[d].Nome.Vista(), e.nomes), NomeEmTexto(tu.Nome.Vista(), e.nomes),
       Plural(tu.Vagas, "vaga", "vagas"));
   }
 }
@@ -73,8 +74,8 @@ std::string JsonDoRanking(const CatalogoEscolhido& e, const Preferencia& p, bool
     for (int d = 1; d <= cat.NumDisciplinas; ++d) {
       const int t = cat.TurmaEscolhida(d, h.horario.Escolha[d]);
       Json u = Json::object();
-      u["disciplina"] = NomeEmJson(cat.Disciplinas[d].Nome.Vista());
-      u["turma"] = NomeEmJson(cat.Turmas[t].Nome.Vista());
+      u["disciplina"] = NomeEmJson(cat.Disciplinas[d].Nome.Vista(), e.nomes);
+      u["turma"] = NomeEmJson(cat.Turmas[t].Nome.Vista(), e.nomes);
       u["numero"] = e.numeroOriginal[static_cast<std::size_t>(t)];
       u["vagas"] = cat.Turmas[t].Vagas;
       turmas.push_back(std::move(u));
