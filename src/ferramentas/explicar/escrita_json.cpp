@@ -126,7 +126,7 @@ Json HorarioJson(const Catalogo& cat, NomesEm em, const Decomposicao& d, const s
 
 }  // namespace
 
-std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em) {
+Json ObjetoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em) {
   Json o = Json::object();
   o["disciplinas"] = a.n;
   o["turmas"] = a.totalTurmas;
@@ -158,7 +158,11 @@ std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, 
     }
     o["retirar_uma"] = std::move(remocoes);
   }
-  return EscreverJson(o, soAscii) + "\n";
+  return o;
+}
+
+std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em) {
+  return EscreverJson(ObjetoDosAchados(cat, a, em), soAscii) + "\n";
 }
 
 }  // namespace horarios::ferramentas::explicar

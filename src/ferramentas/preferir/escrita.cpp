@@ -58,7 +58,7 @@ std::string TextoSemHorarios(bool comRegras, const Convite& explicar) {
   return t.Tirar();
 }
 
-std::string JsonDoRanking(const CatalogoEscolhido& e, const Preferencia& p, bool soAscii) {
+Json ObjetoDoRanking(const CatalogoEscolhido& e, const Preferencia& p) {
   const Catalogo& cat = e.Cat();
   const std::vector<std::string> chaves = Chaves(e.criterios);
   Json horarios = Json::array();
@@ -91,7 +91,11 @@ std::string JsonDoRanking(const CatalogoEscolhido& e, const Preferencia& p, bool
     r["considerados"] = nullptr;
     r["pelo_menos"] = p.considerados.valor;
   }
-  return EscreverJson(r, soAscii) + "\n";
+  return r;
+}
+
+std::string JsonDoRanking(const CatalogoEscolhido& e, const Preferencia& p, bool soAscii) {
+  return EscreverJson(ObjetoDoRanking(e, p), soAscii) + "\n";
 }
 
 }  // namespace horarios::ferramentas::preferir

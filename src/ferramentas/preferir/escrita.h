@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/json.h"
 #include "ferramentas/comum/preferencias.h"
 #include "ferramentas/preferir/preferir.h"
 
@@ -27,5 +28,7 @@ std::string TextoSemHorarios(bool comRegras, const Convite& explicar);
 // the catalogue given. A count cut short is "considerados": null with its
 // lower bound under "pelo_menos", as horarios-explicar writes its counts.
 std::string JsonDoRanking(const CatalogoEscolhido& e, const Preferencia& p, bool soAscii);
+// The same object, for a document that holds more (the planner's answer).
+Json ObjetoDoRanking(const CatalogoEscolhido& e, const Preferencia& p);
 
 }  // namespace horarios::ferramentas::preferir

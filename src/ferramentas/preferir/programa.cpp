@@ -55,29 +55,36 @@ void AcertarContagem(Preferencia& p, int64_t primeiros) {
 
 }  // namespace
 
-Resultado Executar(std::string_view bytes, const OpcoesPrograma& o, explicar::Prazo* prazo) {
+std::optional<Resultado> Classificar(std::string_view bytes, const OpcoesPrograma& o, explicar::Prazo* prazo,
+                                     Ranking* r) {
   const Contexto c{kPrograma, o.catalogo, o.cod};
-  CatalogoEscolhido e;
-  if (std::optional<Resultado> f = PrepararEscolha(bytes, o.pedido, c, &e)) return std::move(*f);
+  if (std::optional<Resultado> f = PrepararEscolha(bytes, o.pedido, c, &r->escolhido)) return f;
   OpcoesPreferir op;
   op.primeiros = o.primeiros;
   op.prazo = prazo;
-  Preferencia p = Preferir(e.Cat(), e.criterios, op);
-  Resultado r;
-  if (p.parada) {
-    r.estado = kEstadoEntrada;
-    r.mensagens = ExplicarParada(kPrograma, TextoDigitado(o.catalogo, o.cod), *p.parada);
-    return r;
+  r->preferencia = Preferir(r->escolhido.Cat(), r->escolhido.criterios, op);
+  if (r->preferencia.parada) {
+    return Resultado{.estado = kEstadoEntrada,
+                     .saida = std::nullopt,
+                     .mensagens = ExplicarParada(kPrograma, TextoDigitado(o.catalogo, o.cod), *r->preferencia.parada)};
   }
-  r.mensagens = std::move(e.mensagens);
-  AcertarContagem(p, o.primeiros);
+  AcertarContagem(r->preferencia, o.primeiros);
+  return std::nullopt;
+}
+
+Resultado Executar(std::string_view bytes, const OpcoesPrograma& o, explicar::Prazo* prazo) {
+  Ranking k;
+  if (std::optional<Resultado> f = Classificar(bytes, o, prazo, &k)) return std::move(*f);
+  const Preferencia& p = k.preferencia;
+  Resultado r;
+  r.mensagens = std::move(k.escolhido.mensagens);
   if (p.horarios.empty()) r.estado = kEstadoAchados;
   if (o.json) {
-    r.saida = JsonDoRanking(e, p, o.cod != Codificacao::Utf8);
+    r.saida = JsonDoRanking(k.escolhido, p, o.cod != Codificacao::Utf8);
   } else if (p.horarios.empty()) {
     r.saida = ParaTerminal(TextoSemHorarios(!o.pedido.SemRegras(), ConviteExplicar(o.pedido, o.catalogo, o.cod)), o.cod);
   } else {
-    r.saida = ParaTerminal(TextoDoRanking(e, p), o.cod);
+    r.saida = ParaTerminal(TextoDoRanking(k.escolhido, p), o.cod);
   }
   return r;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/prazo.h"
+#include "ferramentas/preferir/preferir.h"
 
 namespace horarios::ferramentas::preferir {
 
@@ -40,6 +42,17 @@ struct OpcoesPrograma {
 // The count of the timetables considered gives up when `prazo` runs out
 // (when null, half a second after it starts) and is then a lower bound.
 Resultado Executar(std::string_view bytes, const OpcoesPrograma& o, explicar::Prazo* prazo = nullptr);
+
+// What Executar writes, before it is written: the catalogue under the rules
+// and the timetables ranked, their count settled. Nothing, with *r set;
+// else what Executar ends with (status 2, the lines that say why, no
+// output).
+struct Ranking {
+  CatalogoEscolhido escolhido;
+  Preferencia preferencia;
+};
+std::optional<Resultado> Classificar(std::string_view bytes, const OpcoesPrograma& o, explicar::Prazo* prazo,
+                                     Ranking* r);
 
 // The command line's options and --help.
 const Descricao& DescricaoPreferir();
