@@ -271,7 +271,7 @@ void ResolverTurmas(const PedidoPreferencias& pedido, const Contexto& c, std::ve
   for (Lido& l : criterios) {
     Criterio& k = l.criterio;
     if (k.tipo != TipoCriterio::Turma) continue;
-    if (std::optional<std::string> erro = preferir::ResolverTurma(*e->original, k)) {
+    if (std::optional<std::string> erro = preferir::ResolverTurma(*e->original, k, e->nomes)) {
       faltas->emplace_back(l.texto, RotuloPreferencia(pedido.preferencias[l.texto], c.cod).append(": ").append(*erro));
       continue;
     }

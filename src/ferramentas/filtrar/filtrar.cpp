@@ -92,6 +92,10 @@ class Filtragem {
   Resultado r_;
   CatalogoReescrito lido_;
   Selecao selecao_;
+  // How the catalogue holds its names, as the companions decide it
+  // (DecidirNomes): typed names are looked for in UTF-8 in a catalogue saved
+  // as UTF-8, whose names they show as written.
+  NomesEm nomes_ = NomesEm::Latin1;
   std::array<std::string, MaxDisciplinas + 1> codigos_;  // distinguir-turmas: each discipline's code
   bool distinguir_ = false;
   std::array<int, MaxDisciplinas + 1> ultimaRegra_{};  // the last rule that took a turma of d (from 1)
@@ -149,7 +153,7 @@ std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* e
       return std::nullopt;
     }
     regra.bloqueio = *b;
-  } else if (RegraTemValor(texto.tipo) && !DoTerminalParaLatin1(texto.valor, texto.cod)) {
+  } else if (RegraTemValor(texto.tipo) && FormasDoNome(texto.valor, texto.cod, nomes_).empty()) {
     *erro = fmt::format("{}: o nome não é texto válido no código do terminal ({}) ou tem caracteres que o Latin-1 "
                         "dos catálogos não tem",
                         regra.rotulo, texto.cod == Codificacao::Utf8 ? "UTF-8" : "Latin-1");
@@ -176,11 +180,19 @@ Preferencia Filtragem::EntenderPreferencia(const TextoPreferencia& texto) const 
 // message.
 std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
   if (!RegraTemValor(regra.tipo) || regra.tipo == TipoRegra::Bloquear) return std::nullopt;
-  const std::string latin1 = *DoTerminalParaLatin1(texto.valor, texto.cod);
-  std::optional<Falha> erro = regra.tipo == TipoRegra::Retirar ? ResolverDisciplina(*lido_.cat, latin1, &regra.nomes)
-                                                              : ResolverPar(*lido_.cat, latin1, &regra.nomes);
-  if (erro) erro->antes = fmt::format("{}: {}", regra.rotulo, erro->antes);
-  return erro;
+  std::optional<Falha> primeira;
+  for (const std::string& nome : FormasDoNome(texto.valor, texto.cod, nomes_)) {
+    Nomeados achados;
+    std::optional<Falha> erro = regra.tipo == TipoRegra::Retirar ? ResolverDisciplina(*lido_.cat, nome, &achados)
+                                                                : ResolverPar(*lido_.cat, nome, &achados);
+    if (!erro) {
+      regra.nomes = std::move(achados);
+      return std::nullopt;
+    }
+    if (!primeira) primeira = std::move(erro);
+  }
+  primeira->antes = fmt::format("{}: {}", regra.rotulo, primeira->antes);
+  return primeira;
 }
 
 void Filtragem::Dizer(std::string_view valor, bool deFicheiro, Falha falha) {
@@ -218,7 +230,7 @@ bool Filtragem::Resolvidas(std::vector<std::optional<Regra>>& regras, const std:
   for (std::size_t i = 0; i < preferencias.size() && !ErrosDemais(); ++i) {
     Preferencia& p = preferencias[i];
     std::optional<std::string> porque;
-    if (p.criterio) porque = preferir::ResolverTurma(*lido_.cat, *p.criterio);
+    if (p.criterio) porque = preferir::ResolverTurma(*lido_.cat, *p.criterio, nomes_);
     if (!p.criterio || porque) {
       Dizer(pedido_.preferencias[i].criterio, true, Falha(p.criterio ? fmt::format("{}: {}", p.rotulo, *porque) : p.erro));
       todas = false;
@@ -356,6 +368,7 @@ Resultado Filtragem::Executar() {
                       kMaxRegras, MaxTurmas));
     return Parar(kEstadoEntrada);
   }
+  nomes_ = PareceUtf8(bytes_) ? NomesEm::Utf8 : NomesEm::Latin1;
   // Every bad rule or preference is told, in the order given: first what is
   // wrong with its own text, then (when the catalogue is read) the names not
   // found.
@@ -370,8 +383,7 @@ Resultado Filtragem::Executar() {
     r_.mensagens.append(ExplicarParada(kProgramaFiltrar, TextoDigitado(pedido_.nomeCatalogo, pedido_.cod), *parada));
     return Parar(kEstadoEntrada);
   }
-  // Before the names are looked for: it explains why a name typed right is
-  // not found.
+  // Before the names are looked for: horarios itself reads them as Latin-1.
   if (PareceUtf8(bytes_)) {
     Linha(fmt::format("aviso: {} parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com "
                       "horarios-verificar --converter",

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/terminal.h"
 
@@ -120,6 +122,15 @@ std::string ListaDoCatalogo(const Catalogo& cat, const NomeNaoAchado& falta) {
       return nomes.empty() ? "; não tem turmas" : "; as turmas são " + ListaNomes(nomes);
   }
   return "";
+}
+
+std::vector<std::string> FormasDoNome(std::string_view texto, Codificacao cod, NomesEm em) {
+  std::vector<std::string> r;
+  for (NomesEm forma : {em, NomesEm::Latin1}) {
+    std::optional<std::string> bytes = DoTerminalParaCatalogo(texto, cod, forma);
+    if (bytes && std::find(r.begin(), r.end(), *bytes) == r.end()) r.push_back(std::move(*bytes));
+  }
+  return r;
 }
 
 std::string MensagemCompleta(const Catalogo& cat, const NomeNaoAchado& falta) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/regras.h"
 #include "model/catalogo.h"
 
@@ -45,6 +46,15 @@ struct NomeNaoAchado {
   std::vector<int> de;  // Turmas: the disciplines whose turmas to list (all of one name)
   std::string depois;
 };
+
+// What to look for when the user types `texto` (in `cod`) for a name of a
+// catalogue whose names are shown as `em` says: the bytes of the name as
+// the companions show it (DoTerminalParaCatalogo) and, for a catalogue
+// shown as UTF-8, also as horarios itself shows it, each byte a Latin-1
+// character (DoTerminalParaLatin1), which is how names were typed before
+// such catalogues were decoded. A lookup tries them in this order and tells
+// the first one's fault. Empty when the text is neither.
+std::vector<std::string> FormasDoNome(std::string_view texto, Codificacao cod, NomesEm em);
 
 // The discipline named by `latin1` (Latin-1, as typed). Nothing when found,
 // with *achados set; else why not: not there ("não há nenhuma disciplina 'X'

@@ -390,9 +390,9 @@ std::string FormaCanonica(const Criterio& c) {
       break;
     case TipoCriterio::Turma:
       if (c.resolvido) {
-        std::string nomes = NomeVisivel(c.disciplina);
+        std::string nomes = NomeVisivel(c.disciplina, c.nomes);
         nomes += '=';
-        nomes.append(NomeVisivel(c.turma));
+        nomes.append(NomeVisivel(c.turma, c.nomes));
         mais(nomes);
       } else {
         mais(TextoDigitado(c.pedido, Codificacao::Utf8));
@@ -416,13 +416,21 @@ std::vector<Criterio> SemRepetidos(const std::vector<Criterio>& criterios) {
   return r;
 }
 
-std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c) {
+std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c, NomesEm nomes) {
   if (c.tipo != TipoCriterio::Turma) return std::nullopt;
-  std::optional<std::string> latin1 = DoTerminalParaLatin1(c.pedido, Codificacao::Utf8);
-  if (!latin1) return std::string("os nomes não são texto UTF-8 válido ou têm caracteres que o Latin-1 dos catálogos não tem");
+  const std::vector<std::string> formas = FormasDoNome(c.pedido, Codificacao::Utf8, nomes);
+  if (formas.empty()) return std::string("os nomes não são texto UTF-8 válido ou têm caracteres que o Latin-1 dos catálogos não tem");
   Nomeados achados;
-  if (std::optional<NomeNaoAchado> falta = ResolverPar(cat, *latin1, &achados)) return MensagemCompleta(cat, *falta);
+  std::optional<NomeNaoAchado> falta;
+  for (std::size_t i = 0; i < formas.size() && (i == 0 || falta); ++i) {
+    Nomeados estes;
+    std::optional<NomeNaoAchado> f = ResolverPar(cat, formas[i], &estes);
+    if (!f) achados = std::move(estes);
+    if (i == 0 || !f) falta = std::move(f);
+  }
+  if (falta) return MensagemCompleta(cat, *falta);
   c.resolvido = true;
+  c.nomes = nomes;
   c.disciplina = std::string(cat.Disciplinas[achados.disciplinas.front()].Nome.Vista());
   c.turma = std::string(cat.Turmas[achados.turmas.front()].Nome.Vista());
   c.turmas = std::move(achados.turmas);

@@ -224,12 +224,25 @@ TEST(Filtrar, NomesComoOsDoCatalogo) {
   }
 }
 
+// A catalogue saved as UTF-8: the names typed are found as the companions
+// show them, in UTF-8 whatever the terminal, beyond Latin-1 too, and still
+// as horarios shows them; the warning still comes first.
 TEST(Filtrar, CatalogoQuePareceUtf8) {
-  Resultado r = Correr("1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n", {{T::Retirar, "C\xC3\xA1lculo", ""}});
-  EXPECT_EQ(r.estado, kEstadoEntrada);
+  const std::string catalogo = "2\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n";
+  Resultado r = Correr(catalogo, {{T::Fixar, "c\xC3\xA1lculo=T2", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n') + 1),
             "horarios-filtrar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; "
             "converta-o com horarios-verificar --converter\n");
+  EXPECT_EQ(r.saida.value_or(""), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
+  r = Correr(catalogo, {{T::Retirar, "C\xE1lculo", ""}}, false, Codificacao::Latin1);
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""), "1\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
+  r = Correr(catalogo, {{T::Retirar, "F\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""), "1\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\n");  r = Correr(catalogo, {{T::Excluir, "C\xC3\x83\xC2\xA1lculo=T1", ""}});  // "CÃ¡lculo"
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or("").substr(0, 21), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF");
 }
 
 TEST(Filtrar, DistinguirTurmasOndeQuerQueEsteja) {

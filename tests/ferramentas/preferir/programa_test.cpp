@@ -248,6 +248,23 @@ TEST(Programa, DistinguirTurmas) {
       << r.erro;
 }
 
+// A catalogue saved as UTF-8: names shown as written, the one warning, and
+// soft pins and rules found by the names as shown.
+TEST(Programa, CatalogoEmUtf8) {
+  const std::string cat = "1\nF\xC3\xADsica\n2\nT1\n30\n1\n2 800 200\nT2\n20\n1\n3 800 200\n";
+  teste::Corrida r = Rodar(Correr, {"--preferir", "turma f\xC3\xADsica=T2", "--json", "-"}, cat);
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  const Json o = Objeto(r);
+  EXPECT_EQ(o["horarios"][0]["criterios"], Json::parse("{\"turma F\xC3\xADsica=T2\": 1}"));
+  EXPECT_EQ(o["horarios"][0]["turmas"][0]["disciplina"], "F\xC3\xADsica");
+  EXPECT_EQ(o["horarios"][0]["turmas"][0]["turma"], "T2");
+  EXPECT_EQ(r.erro.rfind("horarios-preferir: aviso: - est\xC3\xA1 em UTF-8", 0), 0u) << r.erro;
+  EXPECT_EQ(r.erro.find('\n'), r.erro.size() - 1) << r.erro;
+  r = Rodar(Correr, {"--excluir", "F\xEDsica=T1", "-"}, cat, Codificacao::Latin1);
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  EXPECT_NE(r.saida.find("F\xEDsica: T2 (20 vagas)\n"), std::string::npos) << r.saida;
+}
+
 TEST(Programa, LocaleLatin1) {
   const std::string cat = "1\nF\xEDsica\n1\nT1\n30\n1\n2 800 200\n";
   teste::Corrida r = Rodar(Correr, {"--preferir", "almo\xE7o 12:00-14:00 60", "-"}, cat, Codificacao::Latin1);
