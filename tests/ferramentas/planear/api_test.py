@@ -20,7 +20,8 @@ the timetables that report holds (all of them: the catalogues here give
 fewer than 1000) are ranked here by the criteria as they are defined,
 computed from the lessons, ties going to the next criterion and then to
 horarios's order; a bad preference is 422 naming its line. Also GET
-/api/catalogo against a plain reading of the catalogue file.
+/api/catalogo against a plain reading of the catalogue file, and POST
+/api/calendario against horarios-calendario --regras FICHEIRO's bytes.
 """
 
 import json
@@ -33,7 +34,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from apoio_planear import Planeador, escrever, verificar  # noqa: E402
+from apoio_planear import Planeador, escrever, ler, verificar  # noqa: E402
 
 REGRAS_PRIMEIRO_ANO = [
     "",
@@ -351,6 +352,31 @@ def comparar(p, ref, catalogo, original, caso, primeiros):
                   "%s: mensagem %r, esperada %r" % (o_que, obtido["erro"], e_objeto))
 
 
+# POST /api/calendario against horarios-calendario --regras on the same
+# text: the same bytes, or both refusing.
+CALENDARIOS = ["", "preferir buracos\n", "distinguir-turmas\npreferir turma Química=T2\npreferir entrada 9h\n",
+               "com-vagas\npreferir dias-livres\n", "bloquear seg-sex\n", "preferir voar\n"]
+EPOCA = "1767225600"
+
+
+def comparar_calendario(p, ref, catalogo, regras, k):
+    corpo = {"regras": regras, "horario": k, "inicio": "2026-09-14", "fim": "2026-12-18", "sem": ["2026-10-05"]}
+    estado, _, dados = p.pedido("POST", "/api/calendario", json.dumps(corpo), {"Content-Type": "application/json"})
+    escrever(os.path.join(ref.pasta, "regras.txt"), regras)
+    saida = os.path.join(ref.pasta, "horario.ics")
+    if os.path.exists(saida):
+        os.remove(saida)
+    r = correr([ref.programa("horarios-calendario"), "--regras", "regras.txt", "--horario", str(k), "--inicio",
+                "2026-09-14", "--fim", "2026-12-18", "--sem", "2026-10-05", catalogo, "-o", saida],
+               cwd=ref.pasta, env={**os.environ, "SOURCE_DATE_EPOCH": EPOCA})
+    o_que = "calendário %d, regras %r" % (k, regras)
+    if r.returncode != 0:
+        verificar(estado == 422, "%s: %d, horarios-calendario %d" % (o_que, estado, r.returncode))
+        return
+    verificar(estado == 200, "%s: %d %r" % (o_que, estado, dados[:200]))
+    verificar(dados == ler(saida), "%s: difere do horarios-calendario" % o_que)
+
+
 def verificar_catalogo(p, original):
     estado, c = p.json("GET", "/api/catalogo")
     verificar(estado == 200, "GET /api/catalogo deu %d" % estado)
@@ -395,23 +421,30 @@ def main():
         caminho = os.path.join(pasta, "pequeno.txt")
         escrever(caminho, gerar(3, 6, (2, 4)))
         catalogos.append((caminho, [""] + PREFERENCIAS_GERADO, [None, 1000]))
-        casos = 0
+        casos = calendarios = 0
         for origem, regras, primeiros in catalogos:
             catalogo = os.path.join(pasta, "cat.txt")
             shutil.copy(origem, catalogo)
             with open(catalogo, "rb") as f:
                 original = ler_catalogo(f.read())
-            with Planeador(os.path.join(programas, "horarios-planear"), "cat.txt", pasta) as p:
+            with Planeador(os.path.join(programas, "horarios-planear"), "cat.txt", pasta,
+                           ambiente={"SOURCE_DATE_EPOCH": EPOCA}) as p:
                 p.entrar()
                 verificar_catalogo(p, original)
                 for r in regras:
                     for n in primeiros:
                         comparar(p, ref, "cat.txt", original, r, n)
                         casos += 1
+                if origem.endswith("primeiro-ano.txt"):
+                    for r in CALENDARIOS:
+                        for k in (1, 2):
+                            comparar_calendario(p, ref, "cat.txt", r, k)
+                            calendarios += 1
                 estado, erro = p.terminar()
                 verificar(estado == 0, "o planeador terminou com %d: %s" % (estado, erro))
         print("ok: %d pedidos iguais ao que dão o horarios-preferir e, à parte, o horarios-filtrar, o horarios e o "
-              "horarios-explicar, com a ordenação pelas preferências feita aqui" % casos)
+              "horarios-explicar, com a ordenação pelas preferências feita aqui; %d calendários iguais aos do "
+              "horarios-calendario" % (casos, calendarios))
         return 0
     finally:
         shutil.rmtree(pasta, ignore_errors=True)
