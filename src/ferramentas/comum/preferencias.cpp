@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
@@ -299,7 +298,8 @@ std::optional<Resultado> PrepararEscolha(std::string_view bytes, const PedidoPre
       return falha;
     }
   }
-  // Read again where the rules were applied: horarios-filtrar has told any stop then.
+  // The catalogue given (read a second time under rules, where
+  // horarios-filtrar has told any stop already), its names decided once.
   const std::string nome = TextoDigitado(c.catalogo, c.cod);
   CatalogoLido lido = LerCatalogoParaMostrar(bytes, c.programa, nome);
   if (lido.parada) {

@@ -130,9 +130,11 @@ struct CatalogoEscolhido {
   const Catalogo& Cat() const { return filtrado ? *filtrado : *original; }
 };
 
-// Reads the catalogue held in `bytes`, applies the hard rules of `pedido`
-// with horarios-filtrar's library (an emptied discipline is kept, with no
-// turma: no timetable) and reads and resolves its criteria, into *e (fresh).
+// Reads the catalogue held in `bytes` (LerCatalogoParaMostrar: how its names
+// are shown, and the warning about them first in e->mensagens), applies the
+// hard rules of `pedido` with horarios-filtrar's library (an emptied
+// discipline is kept, with no turma: no timetable) and reads and resolves
+// its criteria, into *e (fresh).
 // Nothing when all is well; else what to end with: status 2 with one line
 // per fault (a bad rule or criterion, naming the word at fault, each line
 // with the program's name) or the stop where horarios ends reading; no
