@@ -5,6 +5,7 @@
 // the rewrite of the rewrite is itself. With rules drawn from the input's hash
 // and the catalogue's own names: the status, and the kept disciplines and
 // turmas, each exactly as read, are those a plain reading of the rules gives.
+// With distinguir-turmas, the turma names come out apart across disciplines.
 // The rules-file reader and the blocked-time reader run on the bytes too.
 #include <cstdint>
 #include <memory>
@@ -28,11 +29,24 @@ using ferramentas::TipoRegra;
 
 Resultado Filtrar(std::string_view bytes, std::vector<TextoRegra> regras, bool forcar = false) {
   ferramentas::PedidoFiltrar p;
+  for (TextoRegra& r : regras) r.cod = Codificacao::Latin1;  // names typed as their own bytes
   p.regras = std::move(regras);
   p.forcar = forcar;
   p.nomeCatalogo = "cat.txt";
   p.cod = Codificacao::Latin1;  // names typed as their own bytes
   return ferramentas::Filtrar(bytes, p);
+}
+
+bool ValidoUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else if (!ferramentas::DecodificarUtf8(s, i, &c)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<Catalogo> Reler(std::string_view bytes, const char* o_que) {
@@ -148,6 +162,34 @@ void Regras(const Catalogo& cat, uint64_t h, std::vector<TextoRegra>* regras, Gu
   }
 }
 
+// With distinguir-turmas: the same catalogue but the turma names, each at
+// most 8 bytes, no two alike across disciplines, and alike within one
+// discipline exactly where the names read were.
+void Distinguidas(std::string_view bytes, const Catalogo& cat) {
+  Resultado r = Filtrar(bytes, {{TipoRegra::DistinguirTurmas, "", ""}});
+  if (r.estado != 0 || !r.saida.has_value()) Falha("distinguir-turmas: status %d: %s", r.estado, r.mensagens.c_str());
+  auto f = Reler(r.saida.value(), "the catalogue with distinct turma names");
+  if (f->NumDisciplinas != cat.NumDisciplinas || f->TotalTurmas != cat.TotalTurmas || f->TotalAulas != cat.TotalAulas) {
+    Falha("distinguir-turmas: other totals");
+  }
+  auto disciplina = [&](int t) {
+    int d = 1;
+    while (!(t >= cat.Disciplinas[d].PrimeiraTurma && t < cat.Disciplinas[d].PrimeiraTurma + cat.TurmasDe(d))) ++d;
+    return d;
+  };
+  for (int t = 1; t <= cat.TotalTurmas; ++t) {
+    const Turma &a = cat.Turmas[t], &b = f->Turmas[t];
+    if (a.Vagas != b.Vagas || a.NumAulas != b.NumAulas) Falha("distinguir-turmas: turma %d changed", t);
+    for (int u = 1; u < t; ++u) {
+      const bool mesma = disciplina(t) == disciplina(u);
+      if (mesma && ((cat.Turmas[u].Nome == a.Nome) != (f->Turmas[u].Nome == b.Nome))) {
+        Falha("distinguir-turmas: turmas %d and %d of one discipline", u, t);
+      }
+      if (!mesma && f->Turmas[u].Nome == b.Nome) Falha("distinguir-turmas: turmas %d and %d share a name", u, t);
+    }
+  }
+}
+
 void ComRegras(std::string_view bytes, const Catalogo& cat) {
   std::vector<TextoRegra> regras;
   Guardado g;
@@ -200,11 +242,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
 
   // The readers of what users type never fail on anything.
   {
-    std::vector<TextoRegra> regras;
-    std::vector<std::string> erros;
-    ferramentas::LerFicheiroRegras(bytes, "r", Codificacao::Utf8, &regras, &erros);
-    for (const TextoRegra& r : regras) {
-      if (r.valor.find('\n') != std::string::npos) Falha("a rule from a file holds a line feed");
+    for (Codificacao cod : {Codificacao::Utf8, Codificacao::Latin1}) {
+      const ferramentas::FicheiroRegras f = ferramentas::LerFicheiroRegras(bytes, "r", cod);
+      for (const TextoRegra& r : f.regras) {
+        if (r.valor.find('\n') != std::string::npos) Falha("a rule from a file holds a line feed");
+        if (!ValidoUtf8(r.valor)) Falha("a rule from a file is not UTF-8");
+      }
+      for (const ferramentas::TextoPreferencia& p : f.preferencias) {
+        if (p.criterio.find('\n') != std::string::npos || !ValidoUtf8(p.criterio)) Falha("a preference is not one UTF-8 line");
+      }
     }
     std::string erro;
     ferramentas::LerBloqueio(bytes.substr(0, 64), &erro);
@@ -241,5 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     }
   }
   ComRegras(bytes, *cat);
+  Distinguidas(bytes, *cat);
   return 0;
 }

@@ -264,12 +264,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   if (op.horario) primeiro = ultimo = static_cast<int>(*op.horario);
   if (op.texto) {
     VerificaTexto(*r.saida, cod, primeiro, ultimo, op.largura);
-    const std::string comando = ferramentas::ParaTerminal(grelha::ConviteExplicar(op.catalogo, cod).comando, cod);
+    const std::string comando = ferramentas::ParaTerminal(ferramentas::ConviteExplicar(op.catalogo, cod).comando, cod);
     if ((Procura(*r.saida, Junta("  ", comando, "\n")) != std::string_view::npos) != (lista->NumHorarios == 0)) {
       Falha("the horarios-explicar command in the text: %s", lista->NumHorarios == 0 ? "missing" : "with timetables");
     }
   } else {
-    VerificaPagina(*r.saida, *cat, em, *lista, primeiro, ultimo, grelha::ConviteExplicar(op.catalogo, cod).comando);
+    VerificaPagina(*r.saida, *cat, em, *lista, primeiro, ultimo, ferramentas::ConviteExplicar(op.catalogo, cod).comando);
   }
   return 0;
 }

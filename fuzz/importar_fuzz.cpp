@@ -138,7 +138,8 @@ std::optional<std::vector<std::vector<std::string>>> LinhasCsv(std::string_view 
   return linhas;
 }
 
-// A header name folded: lower case, Latin letters without accents.
+// A header name folded: lower case, Latin letters without accents, a run of
+// blanks inside as one space.
 std::string Dobrar(std::string_view utf8) {
   // À..ÿ to their base letters; 0 keeps the character.
   static constexpr char kBase[] = "aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0\0aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
@@ -151,7 +152,9 @@ std::string Dobrar(std::string_view utf8) {
       ++i;
       continue;
     }
-    if (c >= 'A' && c <= 'Z') {
+    if (c == ' ' || c == '\t') {
+      if (!r.empty() && r.back() != ' ') r += ' ';
+    } else if (c >= 'A' && c <= 'Z') {
       r += static_cast<char>(c - 'A' + 'a');
     } else if (c >= 0xC0 && c <= 0xFF && kBase[c - 0xC0] != '\0') {
       r += kBase[c - 0xC0];
@@ -163,7 +166,10 @@ std::string Dobrar(std::string_view utf8) {
 }
 
 enum Coluna { kDisciplina, kTurma, kVagas, kDia, kInicio, kDuracao, kFim, kNumColunas };
-constexpr std::string_view kChaves[kNumColunas] = {"disciplina", "turma", "vagas", "dia", "inicio", "duracao", "fim"};
+// The names each column goes by, folded.
+const std::vector<std::string_view> kChaves[kNumColunas] = {
+    {"disciplina", "unidade curricular", "uc"}, {"turma", "turno"}, {"vagas"}, {"dia", "dia da semana"},
+    {"inicio", "hora inicio", "hora de inicio"}, {"duracao"}, {"fim", "hora fim", "hora de fim"}};
 
 // The known columns of a header row (-1 where absent; -2 where repeated).
 std::vector<int> Colunas(const std::vector<std::string>& cabecalho) {
@@ -171,7 +177,9 @@ std::vector<int> Colunas(const std::vector<std::string>& cabecalho) {
   for (std::size_t i = 0; i < cabecalho.size(); ++i) {
     std::string c = Dobrar(cabecalho[i]);
     for (int k = 0; k < kNumColunas; ++k) {
-      if (c == kChaves[k]) col[k] = col[k] == -1 ? static_cast<int>(i) : -2;
+      for (std::string_view nome : kChaves[k]) {
+        if (c == nome) col[k] = col[k] == -1 ? static_cast<int>(i) : -2;
+      }
     }
   }
   return col;

@@ -370,21 +370,24 @@ Resultado GerarCalendario(std::string_view bytes, const OpcoesCalendario& o) {
 
   // The catalogue and its timetables, as horarios has them.
   const std::string nome = TextoDigitado(o.catalogo, o.codificacao);
-  CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
+  CatalogoEscolhido escolhido;
   auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> parada = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *parada);
-  const Catalogo& cat = *lido.cat;
+  if (std::optional<Resultado> f = EscolherHorarios(bytes, o.preferencias, {kPrograma, o.catalogo, o.codificacao},
+                                                    o.horario, &escolhido, lista.get())) {
+    return std::move(*f);
+  }
+  const Catalogo& cat = escolhido.Cat();
   if (o.horario < 1 || o.horario > lista->NumHorarios) {
-    Resultado r = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
-    r.mensagens.insert(0, lido.aviso);
-    return r;
+    Resultado f = Falha(fmt::format("{}: {}", nome, HorarioInexistente(o.horario, lista->NumHorarios)));
+    f.mensagens.insert(0, escolhido.mensagens);  // what the rules took out says why
+    return f;
   }
   const Horario& h = lista->Horarios[static_cast<std::size_t>(o.horario)];
-  const std::unique_ptr<Catalogo> copia = CatalogoDaCopiaLatin1(bytes, lido);
-  const Nomes nomes{cat, lido.nomes, copia ? *copia : cat};
+  const std::unique_ptr<Catalogo> copia = CopiaLatin1(bytes, escolhido);
+  const Nomes nomes{cat, escolhido.nomes, copia ? *copia : cat};
 
   Resultado r;
-  r.mensagens = std::move(lido.aviso);
+  r.mensagens = escolhido.mensagens;
   const Resumo identidade = Identidade(nomes.identidade, h, p.inicio);
   const Comum comum{p, fmt::format("Horário {} (Índice: {})", o.horario, h.Indice),
                     icaltime_from_timet_with_zone(static_cast<time_t>(p.carimbo), 0, icaltimezone_get_utc_timezone())};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/preferencias.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 
@@ -26,6 +27,7 @@ struct OpcoesCalendario {
   std::optional<std::string> sourceDateEpoch;  // SOURCE_DATE_EPOCH, when set and not empty
   int64_t agora = 0;                     // seconds since 1970 for DTSTAMP without it
   Codificacao codificacao = Codificacao::Utf8;  // what the user types in, for showing it back
+  PedidoPreferencias preferencias;       // "Horário K" under these rules and preferences
 };
 
 // The calendar of timetable opcoes.horario of the catalogue held in `catalogo`

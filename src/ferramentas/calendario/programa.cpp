@@ -18,6 +18,7 @@ class Calendario final : public Programa {
   explicit Calendario(Codificacao cod) { o_.codificacao = cod; }
 
   int Opcao(int id, const std::string& valor, Sessao& s) override {
+    if (EOpcaoDePreferencias(id)) return LerOpcaoDePreferencias(id, valor, s, &o_.preferencias);
     switch (id) {
       case kInicio:
         o_.inicio = valor;
@@ -51,6 +52,7 @@ class Calendario final : public Programa {
     o_.catalogo = operandos[0];
     if (!temInicio_) return s.ErroDeUso("falta --inicio AAAA-MM-DD (o primeiro dia do período)");
     if (!temFim_) return s.ErroDeUso("falta --fim AAAA-MM-DD (o último dia do período)");
+    if (std::optional<std::string> erro = EntradaRepetida(o_.preferencias, o_.catalogo)) return s.ErroDeUso(*erro);
     if (MesmoFicheiro(o_.catalogo, destino_)) {
       return s.Falhar(kEstadoUso, fmt::format("o calendário {} é o próprio catálogo; escolha outro ficheiro para -o",
                                               s.Citado(destino_)));
@@ -90,6 +92,8 @@ const Descricao& DescricaoCalendario() {
               {kFuso, '\0', "fuso", "ZONA", "o fuso horário das aulas, um nome da base de dados tz\n(por omissão, Europe/Lisbon)"},
               {kSaida, 'o', "saida", "FICHEIRO",
                "escreve o calendário em FICHEIRO (substituído só depois\nde escrito por inteiro); '-' é a saída padrão"},
+              OpcaoRegras(),
+              OpcaoPreferir(),
           },
       .fim = "Com SOURCE_DATE_EPOCH definida, o DTSTAMP dos eventos é esse instante e o\n"
              "ficheiro sai igual, byte a byte, em cada execução.\n"

@@ -164,16 +164,16 @@ CatalogoLido LerCatalogoParaMostrar(std::string_view bytes, std::string_view pro
   return r;
 }
 
-std::optional<Parada> ProcurarLido(const CatalogoLido& lido, ListaHorarios& lista) {
-  if (lido.parada) return lido.parada;
-  return ProcurarSilencioso(*lido.cat, lista);
+std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const CatalogoLido& lido) {
+  if (lido.parada) return nullptr;
+  return CatalogoDaCopiaLatin1(bytes, *lido.cat, lido.nomes);
 }
 
-std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const CatalogoLido& lido) {
-  if (lido.nomes != NomesEm::Utf8 || lido.parada) return nullptr;
+std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const Catalogo& cat, NomesEm nomes) {
+  if (nomes != NomesEm::Utf8) return nullptr;
   auto copia = std::make_unique<Catalogo>();
   if (LerCatalogoSilencioso(ParaTerminal(bytes, Codificacao::Latin1), *copia)) return nullptr;
-  if (!MesmosNumeros(*lido.cat, *copia)) return nullptr;
+  if (!MesmosNumeros(cat, *copia)) return nullptr;
   return copia;
 }
 

@@ -16,7 +16,7 @@
 // with no sign of it).
 //
 //   CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-//   if (lido.parada) ... ExplicarParada ...  (or, with the search, ProcurarLido)
+//   if (lido.parada) ... ExplicarParada ...
 //   r.mensagens = lido.aviso;
 //   ... NomeVisivel(lido.cat->Disciplinas[i].Nome.Vista(), lido.nomes) ...
 #pragma once
@@ -62,11 +62,6 @@ struct CatalogoLido {
 // (DecidirNomes). Never throws: a stop is returned in `parada`.
 CatalogoLido LerCatalogoParaMostrar(std::string_view bytes, std::string_view programa, std::string_view catalogo);
 
-// horarios's run on a catalogue read by LerCatalogoParaMostrar: where it
-// stops, while reading (lido.parada) or during the search (ProcurarSilencioso,
-// into `lista`); nothing when `lista` then holds the timetables of its report.
-std::optional<Parada> ProcurarLido(const CatalogoLido& lido, ListaHorarios& lista);
-
 // The catalogue horarios reads from the Latin-1 copy of this one that
 // `horarios-verificar --converter` writes (each UTF-8 character as its
 // Latin-1 byte, else its stand-in, else "?"; ParaTerminal to Latin-1), for
@@ -77,5 +72,8 @@ std::optional<Parada> ProcurarLido(const CatalogoLido& lido, ListaHorarios& list
 // it stops, or a number differs (a zero-width character between two digits
 // vanishes in the copy, joining them). `lido` must have been read to the end.
 std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const CatalogoLido& lido);
+// The same, for the catalogue `cat` read to the end from `bytes`, whose
+// names are shown as `nomes` says.
+std::unique_ptr<Catalogo> CatalogoDaCopiaLatin1(std::string_view bytes, const Catalogo& cat, NomesEm nomes);
 
 }  // namespace horarios::ferramentas

@@ -1,8 +1,8 @@
 #include "ferramentas/comum/dias.h"
 
+#include <fmt/format.h>
+
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <string>
 
 #include "ferramentas/comum/brancos.h"
@@ -58,8 +58,9 @@ std::optional<int> LerDia(std::string_view texto) {
       return s[0] - '0';
     }
   }
-  // The report's day names folded as the text is ("terca"); three letters of
-  // one are its short form ("ter").
+  // The report's day names folded as the text is ("terca"); their first
+  // three letters or more are a short form ("ter", "sext"), with or without
+  // the dot of an abbreviation ("qua.", "sab."): no two names share three.
   static const std::array<std::string, NumDias> kNomes = [] {
     std::array<std::string, NumDias> r;
     for (int d = 1; d <= NumDias; ++d) r[static_cast<std::size_t>(d - 1)] = Dobrar(NomeDia(d));
@@ -72,34 +73,59 @@ std::optional<int> LerDia(std::string_view texto) {
       break;
     }
   }
+  const bool ponto = v.size() > 1 && v.back() == '.';
+  if (ponto) v.remove_suffix(1);
   for (std::size_t d = 0; d < kNomes.size(); ++d) {
-    if (v == kNomes[d] || (v.size() == 3 && kNomes[d].substr(0, 3) == v)) return static_cast<int>(d) + 1;
+    const bool inteiro = v == kNomes[d] && !ponto;
+    if (inteiro || (v.size() >= 3 && v.size() < kNomes[d].size() && kNomes[d].substr(0, v.size()) == v)) {
+      return static_cast<int>(d) + 1;
+    }
   }
   return std::nullopt;
 }
 
-std::optional<uint8_t> LerDias(std::string_view texto) {
+namespace {
+
+// The days of one item of a list: a day, or a range of two with a hyphen
+// ("segunda-feira" holds a hyphen too: the range is the split whose two sides
+// are both days). Nothing when it is neither; then *errado is the word that
+// is not a day: the side after the last split whose first side is one, or
+// else the first side.
+std::optional<uint8_t> LerItemDias(std::string_view item, std::string_view* errado) {
+  if (std::optional<int> d = LerDia(item)) return static_cast<uint8_t>(1u << *d);
+  std::string_view mau = SemBrancos(item);
+  const std::size_t primeiro = item.find('-');
+  for (std::size_t h = primeiro; h != std::string_view::npos; h = item.find('-', h + 1)) {
+    std::optional<int> de = LerDia(item.substr(0, h)), ate = LerDia(item.substr(h + 1));
+    if (de && ate) {
+      uint8_t dias = 0;
+      for (int x = *de;; x = x % 7 + 1) {
+        dias |= static_cast<uint8_t>(1u << x);
+        if (x == *ate) break;
+      }
+      return dias;
+    }
+    if (de) {
+      mau = SemBrancos(item.substr(h + 1));
+    } else if (h == primeiro) {
+      mau = SemBrancos(item.substr(0, h));
+    }
+  }
+  *errado = mau;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint8_t> LerDias(std::string_view texto, std::string_view* errado) {
+  std::string_view mau;
+  if (errado == nullptr) errado = &mau;
   uint8_t dias = 0;
   for (;;) {
     std::size_t virgula = texto.find(',');
-    std::string_view item = texto.substr(0, virgula);
-    if (std::optional<int> d = LerDia(item)) {
-      dias |= static_cast<uint8_t>(1u << *d);
-    } else {
-      // "segunda-feira" holds a hyphen too: the range is the split whose two
-      // sides are both days.
-      bool achado = false;
-      for (std::size_t h = item.find('-'); h != std::string_view::npos && !achado; h = item.find('-', h + 1)) {
-        std::optional<int> de = LerDia(item.substr(0, h)), ate = LerDia(item.substr(h + 1));
-        if (!de || !ate) continue;
-        for (int x = *de;; x = x % 7 + 1) {
-          dias |= static_cast<uint8_t>(1u << x);
-          if (x == *ate) break;
-        }
-        achado = true;
-      }
-      if (!achado) return std::nullopt;
-    }
+    std::optional<uint8_t> item = LerItemDias(texto.substr(0, virgula), errado);
+    if (!item) return std::nullopt;
+    dias |= *item;
     if (virgula == std::string_view::npos) return dias;
     texto.remove_prefix(virgula + 1);
   }
@@ -108,10 +134,12 @@ std::optional<uint8_t> LerDias(std::string_view texto) {
 std::optional<int32_t> LerHora(std::string_view texto) {
   std::string_view s = SemBrancos(texto);
   std::string_view horas, minutos;
-  std::size_t dois = s.find(':');
-  if (dois != std::string_view::npos) {
-    horas = s.substr(0, dois);
-    minutos = s.substr(dois + 1);
+  std::size_t separador = s.find_first_of(":hH");
+  if (separador != std::string_view::npos) {
+    // 14:00, 9:30; 14h00, 14H00, 9h30, and 14h with no minutes.
+    horas = s.substr(0, separador);
+    minutos = s.substr(separador + 1);
+    if (s[separador] != ':' && minutos.empty()) minutos = "00";
     if (horas.size() > 2 || minutos.size() != 2) return std::nullopt;
   } else {
     if (s.size() < 3 || s.size() > 4) return std::nullopt;
@@ -125,8 +153,7 @@ std::optional<int32_t> LerHora(std::string_view texto) {
 
 std::string NomeDia(int dia) {
   if (dia >= 1 && dia <= NumDias) return Latin1ParaUtf8(DiasSemana(dia));
-  std::string r = "dia ";
-  return r.append(std::to_string(dia));
+  return fmt::format("dia {}", dia);
 }
 
 std::string NomeDiaMinusculo(int dia) {
@@ -138,22 +165,12 @@ std::string NomeDiaMinusculo(int dia) {
 std::string Relogio(int64_t minutos, int casasHora) {
   // In unsigned arithmetic: the magnitude of the least int64 does not fit int64.
   const uint64_t a = minutos < 0 ? 0 - static_cast<uint64_t>(minutos) : static_cast<uint64_t>(minutos);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ":%02u", minutos < 0 ? "-" : "", casasHora, a / 60,
-                static_cast<unsigned>(a % 60));
-  return buf;
+  return fmt::format("{}{:0{}}:{:02}", minutos < 0 ? "-" : "", a / 60, casasHora, a % 60);
 }
 
 std::string Duracao(int32_t minutos) {
   const int32_t h = minutos / 60, r = minutos - 60 * h;
-  std::string s = std::to_string(h);
-  s += 'h';
-  if (r != 0) {
-    s += ' ';
-    s += std::to_string(r);
-    s += "min";
-  }
-  return s;
+  return r == 0 ? fmt::format("{}h", h) : fmt::format("{}h {}min", h, r);
 }
 
 }  // namespace horarios::ferramentas

@@ -15,9 +15,13 @@ Criterio PrimeiraDiferenca(const Decomposicao& a, const Decomposicao& b) {
 }
 
 Decomposicao Decompor(const Catalogo& cat, const ListaHorarios& lista, int posicao) {
+  return Decompor(cat, lista.Horarios[posicao], posicao);
+}
+
+Decomposicao Decompor(const Catalogo& cat, const Horario& h, int posicao) {
   Decomposicao d;
   d.posicao = posicao;
-  d.horario = lista.Horarios[posicao];
+  d.horario = h;
   d.n = cat.NumDisciplinas;
   // The search evaluated this timetable already, so this cannot stop.
   Avaliar(cat, d.horario, d.aval);

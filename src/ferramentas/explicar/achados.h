@@ -3,7 +3,9 @@
 // index is made up. Written out as text or JSON by escrita.h.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ferramentas/explicar/colisoes.h"
@@ -28,6 +30,13 @@ struct Impossivel {
   std::vector<Colisao> colisoes;
 };
 
+// One criterion of the student's preferences, with one timetable's value.
+struct ValorPreferencia {
+  std::string chave;  // the criterion's canonical form ("entrada 9:00")
+  int32_t valor = 0;
+  std::string texto;  // the value as the text shows it ("30 min")
+};
+
 // The index of one timetable taken apart.
 struct Decomposicao {
   int posicao = 0;  // in the report, from 1
@@ -39,6 +48,7 @@ struct Decomposicao {
   std::vector<int> repetem;
   // The four weighted terms in index points and their sum before rounding.
   long double parcelaPeriodos = 0, parcelaVagas = 0, parcelaComuns = 0, parcelaCarga = 0, soma = 0;
+  std::vector<ValorPreferencia> preferencias;  // with preferences: each criterion, in the order they count
 };
 
 // The terms by weight, heaviest first, as the ranking weighs them.
@@ -61,6 +71,10 @@ struct Achados {
   Contagem positivas;   // of those, the ones of positive index
   int noRelatorio = 0;  // blocks of horarios's report
   std::optional<Decomposicao> horario, seguinte;  // timetable K and K + 1, when in the report
+  // With preferences, K and K + 1 are the preference ranking's, and `decide`
+  // the first criterion where they differ (-1: none, horarios's order decides).
+  bool comPreferencias = false;
+  int decide = -1;
   // Only when no timetable exists: each discipline whose removal alone leaves
   // combinations of positive index (or whose count ran out of time at 0).
   std::vector<Remocao> remocoes;
@@ -68,6 +82,8 @@ struct Achados {
 
 // The index of entry `posicao` of `lista`, taken apart.
 Decomposicao Decompor(const Catalogo& cat, const ListaHorarios& lista, int posicao);
+// The same of timetable `h` (one horarios ranks), at place `posicao`.
+Decomposicao Decompor(const Catalogo& cat, const Horario& h, int posicao);
 
 // Every clashing pair of turmas of `usaveis` between two disciplines of `ds`.
 std::vector<Colisao> ColisoesEntre(const Catalogo& cat, const GrafoColisoes& g, Disciplinas ds, Mascara usaveis);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ferramentas/comum/json.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/achados.h"
 #include "model/catalogo.h"
@@ -20,6 +21,8 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em = 
 // the text is the same in any encoding. The terms of an index are reals with
 // six decimals.
 std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em = NomesEm::Latin1);
+// The same object, for a document that holds it (the planner's answer).
+Json ObjetoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em = NomesEm::Latin1);
 
 // How numbers are spelled in the text (escrita.cpp); the text is
 // escrita_texto.cpp, the JSON escrita_json.cpp. Times and durations are

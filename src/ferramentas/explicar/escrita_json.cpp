@@ -74,6 +74,11 @@ Json Resumo(const Decomposicao& d) {
   o["turmas_comuns"] = d.aval.TurmasComuns;
   o["nomes_repetidos"] = static_cast<int64_t>(d.repetem.size());
   o["carga_semanal"] = d.aval.CargaSemanal;
+  if (!d.preferencias.empty()) {
+    Json criterios = Json::object();
+    for (const ValorPreferencia& v : d.preferencias) criterios[v.chave] = v.valor;
+    o["criterios"] = std::move(criterios);
+  }
   return o;
 }
 
@@ -121,7 +126,7 @@ Json HorarioJson(const Catalogo& cat, NomesEm em, const Decomposicao& d, const s
 
 }  // namespace
 
-std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em) {
+Json ObjetoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em) {
   Json o = Json::object();
   o["disciplinas"] = a.n;
   o["turmas"] = a.totalTurmas;
@@ -135,6 +140,12 @@ std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, 
   JuntarContagem(o, "combinacoes_indice_positivo", "indice_positivo_pelo_menos", a.positivas);
   o["horarios_no_relatorio"] = a.noRelatorio;
   o["horario"] = a.horario ? HorarioJson(cat, em, *a.horario, a.seguinte) : Json(nullptr);
+  if (a.comPreferencias && a.horario) {
+    // The criterion that puts K before K + 1, in canonical form; null when
+    // they tie on all of them (or K is the last).
+    o["horario"]["criterio_que_decide"] =
+        a.seguinte && a.decide >= 0 ? Json(a.horario->preferencias[static_cast<std::size_t>(a.decide)].chave) : Json(nullptr);
+  }
   if (a.noRelatorio > 0) {
     o["retirar_uma"] = nullptr;
   } else {
@@ -147,7 +158,11 @@ std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, 
     }
     o["retirar_uma"] = std::move(remocoes);
   }
-  return EscreverJson(o, soAscii) + "\n";
+  return o;
+}
+
+std::string JsonDosAchados(const Catalogo& cat, const Achados& a, bool soAscii, NomesEm em) {
+  return EscreverJson(ObjetoDosAchados(cat, a, em), soAscii) + "\n";
 }
 
 }  // namespace horarios::ferramentas::explicar

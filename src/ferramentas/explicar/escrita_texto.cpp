@@ -212,6 +212,26 @@ void EscreverComparacao(Texto& t, const Decomposicao& d, const Decomposicao& s) 
   }
 }
 
+// Under preferences: K's criteria, and why K comes before K + 1.
+void EscreverPreferencias(Texto& t, const Achados& a) {
+  const Decomposicao& d = *a.horario;
+  t << "\nPelas preferências, por ordem:\n";
+  for (const ValorPreferencia& v : d.preferencias) t("  {}: {}\n", v.chave, v.texto);
+  if (!a.seguinte) {
+    t << "\nÉ o último horário por estas preferências.\n";
+    return;
+  }
+  const Decomposicao& s = *a.seguinte;
+  if (a.decide >= 0) {
+    const std::size_t c = static_cast<std::size_t>(a.decide);
+    t("\nFica à frente do horário {} (Índice: {}) pela preferência {}: {} contra {}.\n", s.posicao, s.horario.Indice,
+      d.preferencias[c].chave, d.preferencias[c].texto, s.preferencias[c].texto);
+    return;
+  }
+  t("\nO horário {} tem os mesmos valores em todas as preferências; fica atrás pela ordem do horarios.\n", s.posicao);
+  EscreverComparacao(t, d, s);
+}
+
 }  // namespace
 
 std::string TextoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em) {
@@ -239,7 +259,9 @@ std::string TextoDosAchados(const Catalogo& cat, const Achados& a, NomesEm em) {
   if (a.horario) {
     t << "\n";
     EscreverDecomposicao(t, cat, em, *a.horario);
-    if (a.seguinte) {
+    if (a.comPreferencias) {
+      EscreverPreferencias(t, a);
+    } else if (a.seguinte) {
       EscreverComparacao(t, *a.horario, *a.seguinte);
     } else {
       t << "\nÉ o último horário do relatório.\n";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/preferencias.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/prazo.h"
@@ -22,6 +23,7 @@ struct OpcoesExplicar {
   bool json = false;
   long long horario = 1;       // the timetable to take apart, from 1
   Codificacao codificacao = Codificacao::Utf8;
+  PedidoPreferencias preferencias;  // timetable K under these rules and preferences
 };
 
 // Explains the catalogue held in `bytes`: the output in the locale's encoding

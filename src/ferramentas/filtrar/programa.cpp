@@ -6,37 +6,46 @@ namespace horarios::ferramentas {
 
 namespace {
 
-enum Id { kBloquear, kFixar, kExcluir, kRetirar, kComVagas, kRegras, kSaida, kForcar };
+enum Id { kBloquear, kFixar, kExcluir, kRetirar, kComVagas, kDistinguir, kRegras, kSaida, kForcar };
+
+// Appends `de` to *para, keeping no more than one past `maximo` in all: the
+// caller tells no more than that.
+template <typename T>
+void Juntar(std::vector<T>&& de, std::size_t maximo, std::vector<T>* para) {
+  for (T& x : de) {
+    if (para->size() > maximo) return;
+    para->push_back(std::move(x));
+  }
+}
 
 class Filtro final : public Programa {
  public:
   explicit Filtro(Codificacao cod) { pedido_.cod = cod; }
 
   int Opcao(int id, const std::string& valor, Sessao& s) override {
+    // Typed in the terminal, in its encoding.
+    auto regra = [&](TipoRegra tipo) { pedido_.regras.push_back({tipo, valor, "", s.Cod()}); };
     switch (id) {
       case kBloquear:
-        pedido_.regras.push_back({TipoRegra::Bloquear, valor, ""});
+        regra(TipoRegra::Bloquear);
         break;
       case kFixar:
-        pedido_.regras.push_back({TipoRegra::Fixar, valor, ""});
+        regra(TipoRegra::Fixar);
         break;
       case kExcluir:
-        pedido_.regras.push_back({TipoRegra::Excluir, valor, ""});
+        regra(TipoRegra::Excluir);
         break;
       case kRetirar:
-        pedido_.regras.push_back({TipoRegra::Retirar, valor, ""});
+        regra(TipoRegra::Retirar);
         break;
       case kComVagas:
-        pedido_.regras.push_back({TipoRegra::ComVagas, "", ""});
+        regra(TipoRegra::ComVagas);
         break;
-      case kRegras: {
-        // Read where it stands, so its rules keep their place among the others.
-        regrasDaEntrada_ = regrasDaEntrada_ || valor == "-";
-        std::string conteudo;
-        if (int e = s.Ler(valor, &conteudo); e != kEstadoOk) return e;
-        LerFicheiroRegras(conteudo, valor, s.Cod(), &pedido_.regras, &pedido_.errosRegras);
+      case kDistinguir:
+        regra(TipoRegra::DistinguirTurmas);
         break;
-      }
+      case kRegras:
+        return LerRegras(valor, s);
       case kSaida:
         saida_ = valor;
         break;
@@ -44,6 +53,19 @@ class Filtro final : public Programa {
         pedido_.forcar = true;
         break;
     }
+    return kSeguir;
+  }
+
+  // A rules file, read where it stands, so its rules keep their place among
+  // the others.
+  int LerRegras(const std::string& nome, Sessao& s) {
+    regrasDaEntrada_ = regrasDaEntrada_ || nome == "-";
+    std::string conteudo;
+    if (int e = s.Ler(nome, &conteudo); e != kEstadoOk) return e;
+    FicheiroRegras f = LerFicheiroRegras(conteudo, nome, s.Cod());
+    Juntar(std::move(f.regras), kMaxRegras, &pedido_.regras);
+    Juntar(std::move(f.preferencias), kMaxRegras, &pedido_.preferencias);
+    Juntar(std::move(f.erros), kMaxErrosRegras, &pedido_.errosRegras);
     return kSeguir;
   }
 
@@ -78,17 +100,29 @@ const Descricao& DescricaoFiltrar() {
           {
               {kBloquear, '\0', "bloquear", "'DIAS[ HH:MM-HH:MM]'",
                "retira as turmas com alguma aula nesse tempo; sem horas,\n"
-               "com alguma aula nesses dias; DIAS como 6, 2-6, seg-sex,\n"
-               "sexta ou seg,qua (1 = domingo, 7 = sábado)"},
+               "com alguma aula nesses dias (1 = domingo, 7 = sábado)"},
               {kFixar, '\0', "fixar", "'DISCIPLINA=TURMA'", "deixa só essa turma da disciplina"},
               {kExcluir, '\0', "excluir", "'DISCIPLINA=TURMA'", "retira essa turma"},
               {kRetirar, '\0', "retirar", "'DISCIPLINA'", "retira a disciplina inteira"},
               {kComVagas, '\0', "com-vagas", "", "retira as turmas com 0 vagas ou menos"},
+              {kDistinguir, '\0', "distinguir-turmas", "",
+               "põe à frente do nome de cada turma o código da sua\n"
+               "disciplina e um hífen (CDI-T1), para que não haja duas\n"
+               "disciplinas com turmas do mesmo nome: o código são as\n"
+               "iniciais das palavras (Cálculo Diferencial e Integral:\n"
+               "CDI) ou as três primeiras letras de uma só (Química:\n"
+               "QUI), com o número no fim (Física II: FI2) ou, se dois\n"
+               "forem iguais, um que os distinga (QUI, QU2); se o nome\n"
+               "passar dos 8 bytes, fica o número da turma (CDI#3).\n"
+               "Assim o horarios não avisa de incoerências e o índice\n"
+               "perde o termo das turmas com o mesmo nome: a ordem dos\n"
+               "horários muda. As regras usam os nomes do catálogo lido"},
               {kRegras, '\0', "regras", "FICHEIRO",
                "as regras de FICHEIRO, uma por linha, sem os traços\n"
                "(bloquear sexta, fixar Cálculo=T1, com-vagas); as linhas\n"
-               "em branco e as que começam por # não contam; '-' é a\n"
-               "entrada padrão"},
+               "preferir CRITERIO são preferências, que não retiram\n"
+               "turmas (só se verificam); as linhas em branco e as que\n"
+               "começam por # não contam; '-' é a entrada padrão"},
               {kSaida, 'o', "saida", "SAIDA",
                "escreve o catálogo em SAIDA, substituído só no fim e de\numa vez (- é a saída padrão)", 1},
               {kForcar, '\0', "forcar", "",
@@ -96,12 +130,15 @@ const Descricao& DescricaoFiltrar() {
                "turmas (e o horarios não encontra então nenhum horário)",
                1},
           },
-      .fim = "Os nomes escrevem-se como no catálogo; quando nenhum é igual, serve o único\n"
+      .fim = "Dias como 6, sexta, sex, sex., 2-6, seg-sex ou seg,qua; horas como 14:00,\n"
+             "1400, 14h00 ou 14h (sex 14h-18h).\n"
+             "\n"
+             "Os nomes escrevem-se como no catálogo; quando nenhum é igual, serve o único\n"
              "que só difere em maiúsculas e minúsculas ou nos espaços à volta.\n"
              "\n"
              "Estado de saída: 0 escrito; 1 uma regra deixou uma disciplina sem turmas e\n"
-             "nada foi escrito; 2 uma regra inválida ou um catálogo em que o horarios\n"
-             "para; 3 erro de utilização, de leitura ou de escrita.\n",
+             "nada foi escrito; 2 uma regra ou preferência inválida ou um catálogo em\n"
+             "que o horarios para; 3 erro de utilização, de leitura ou de escrita.\n",
       .operandos = {.falta = "falta o catálogo", .aMais = "só se lê um catálogo"},
       .disposicao = {.coluna = 20, .recuarLongas = false},
   };

@@ -1,5 +1,6 @@
 #include "ferramentas/filtrar/reescrita.h"
 
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "input/fonte_memoria.h"
 #include "input/leitor.h"
@@ -13,7 +14,7 @@ namespace {
 // ended.
 class Observador final : public ObservadorLeitura {
  public:
-  explicit Observador(CatalogoLido* lido) : lido_(lido) {}
+  explicit Observador(CatalogoReescrito* lido) : lido_(lido) {}
 
   void Devido(const Lugar& lugar, PosicaoTexto) override {
     aula_ = lugar.campo == Campo::Aula ? lugar.aula : 0;
@@ -35,7 +36,7 @@ class Observador final : public ObservadorLeitura {
   PosicaoTexto PosicaoFim() const { return fim_; }
 
  private:
-  CatalogoLido* lido_;
+  CatalogoReescrito* lido_;
   int aula_ = 0;
   int numero_ = 0;
   bool terminou_ = false;
@@ -61,15 +62,9 @@ std::string FimDeLinha(std::string_view bytes, PosicaoTexto fim) {
   return algum ? "\r\n" : "\n";
 }
 
-void Numero(std::string& r, int64_t v, std::string_view fimLinha) {
-  char buf[24];
-  r.append(Decimal(v, buf));
-  r.append(fimLinha);
-}
-
 }  // namespace
 
-std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido) {
+std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoReescrito* lido) {
   FonteMemoria fonte(bytes);
   SaidaNula nula;
   Observador observador(lido);
@@ -83,47 +78,38 @@ std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* li
 }
 
 std::string LinhaNome(std::string_view nome, std::string_view fimLinha) {
-  std::string r(nome);
   // A CR at the end of the field would be taken for half of a CR LF and
   // dropped; a blank after it keeps it, and the reader strips the blank.
-  if (!nome.empty() && nome.back() == '\r') r += ' ';
-  r.append(fimLinha);
-  return r;
+  return fmt::format("{}{}{}", nome, !nome.empty() && nome.back() == '\r' ? " " : "", fimLinha);
 }
 
-std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao) {
+std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selecao) {
   const Catalogo& cat = *lido.cat;
   const std::string_view fl = lido.fimLinha;
-  std::string r;
+  Texto r;
   int disciplinas = 0;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) disciplinas += selecao.disciplina[d] ? 1 : 0;
-  Numero(r, disciplinas == cat.NumDisciplinas || cat.NumDisciplinas <= 0 ? cat.NumDisciplinas : disciplinas, fl);
+  r("{}{}", disciplinas == cat.NumDisciplinas || cat.NumDisciplinas <= 0 ? cat.NumDisciplinas : disciplinas, fl);
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     if (!selecao.disciplina[d]) continue;
     const Disciplina& disc = cat.Disciplinas[d];
-    r.append(LinhaNome(disc.Nome.Vista(), fl));
+    r << LinhaNome(disc.Nome.Vista(), fl);
     const int primeira = disc.PrimeiraTurma, n = cat.TurmasDe(d);
     int turmas = 0;
     for (int t = primeira; t < primeira + n; ++t) turmas += selecao.Fica(t) ? 1 : 0;
-    Numero(r, turmas == n ? disc.NumTurmas : turmas, fl);
+    r("{}{}", turmas == n ? disc.NumTurmas : turmas, fl);
     for (int t = primeira; t < primeira + n; ++t) {
       if (!selecao.Fica(t)) continue;
       const Turma& turma = cat.Turmas[t];
-      r.append(LinhaNome(turma.Nome.Vista(), fl));
-      Numero(r, turma.Vagas, fl);
-      Numero(r, turma.NumAulas, fl);
+      r << LinhaNome(selecao.nomes ? std::string_view((*selecao.nomes)[static_cast<std::size_t>(t)]) : turma.Nome.Vista(),
+                     fl);
+      r("{}{}{}{}", turma.Vagas, fl, turma.NumAulas, fl);
       for (int a = turma.PrimeiraAula; a < turma.PrimeiraAula + cat.AulasDe(t); ++a) {
-        char buf[24];
-        r.append(Decimal(cat.Aulas[a].Dia, buf));
-        r += ' ';
-        r.append(Decimal(lido.inicio[a], buf));
-        r += ' ';
-        r.append(Decimal(lido.duracao[a], buf));
-        r.append(fl);
+        r("{} {} {}{}", cat.Aulas[a].Dia, lido.inicio[a], lido.duracao[a], fl);
       }
     }
   }
-  return r;
+  return r.Tirar();
 }
 
 }  // namespace horarios::ferramentas

@@ -16,7 +16,7 @@
 
 namespace horarios::ferramentas {
 
-struct CatalogoLido {
+struct CatalogoReescrito {
   std::unique_ptr<Catalogo> cat = std::make_unique<Catalogo>();
   // By lesson table index (from 1): the start and duration tokens' values.
   std::array<int32_t, MaxAulas + 1> inicio{};
@@ -28,13 +28,16 @@ struct CatalogoLido {
 // Reads `bytes` with horarios's own reader (no echo) into *lido, which must be
 // fresh. Nothing when it was read to the end; otherwise the stop where
 // horarios would end while reading.
-std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoLido* lido);
+std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoReescrito* lido);
 
 // What of a catalogue is kept: by discipline index, and every turma but the
-// ones taken out (by turma table index).
+// ones taken out (by turma table index); and, when given, the name each
+// turma is written with instead of its own (by turma table index, at most
+// the 8 bytes horarios keeps, not ending in a blank).
 struct Selecao {
   std::array<bool, MaxDisciplinas + 1> disciplina;
   Mascara retiradas;
+  std::optional<std::array<std::string, MaxTurmas + 1>> nomes;
   bool Fica(int turma) const { return !retiradas.Tem(turma); }
   Selecao() { disciplina.fill(true); }
 };
@@ -42,10 +45,10 @@ struct Selecao {
 // The catalogue text that horarios reads back as the kept part of `lido`:
 // counts as read (negative ones included) wherever nothing was taken out,
 // the number kept where something was, names as stored, lesson numbers as
-// written, all in canonical decimal. With nothing taken out, horarios reads
-// it to the same tables, lesson numbers and warnings, so its whole output is
-// the same. Never fails.
-std::string EscreverCatalogo(const CatalogoLido& lido, const Selecao& selecao = Selecao());
+// written, all in canonical decimal. With nothing taken out and no names
+// given, horarios reads it to the same tables, lesson numbers and warnings,
+// so its whole output is the same. Never fails.
+std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selecao = Selecao());
 
 // The name line that reads back as the stored name `nome` (at most its
 // field's maximum of bytes, already stripped as the reader strips).

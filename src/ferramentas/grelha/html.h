@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ferramentas/comum/terminal.h"
-#include "ferramentas/grelha/comando.h"
+#include "ferramentas/comum/comando.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::grelha {

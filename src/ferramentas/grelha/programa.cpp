@@ -21,6 +21,7 @@ enum Id { kPrimeiros, kHorario, kSaida, kTexto, kLargura };
 class Grelha final : public Programa {
  public:
   int Opcao(int id, const std::string& valor, Sessao& s) override {
+    if (EOpcaoDePreferencias(id)) return LerOpcaoDePreferencias(id, valor, s, &o_.preferencias);
     switch (id) {
       case kPrimeiros: {
         std::optional<int64_t> n = LerNumeroOpcao(valor, 1, MaxHorarios);
@@ -63,6 +64,7 @@ class Grelha final : public Programa {
 
   int Executar(const std::vector<std::string>& operandos, Sessao& s) override {
     o_.catalogo = operandos[0];
+    if (std::optional<std::string> erro = EntradaRepetida(o_.preferencias, o_.catalogo)) return s.ErroDeUso(*erro);
     if (MesmoFicheiro(o_.catalogo, o_.saida)) {
       return s.Falhar(kEstadoUso, fmt::format("a saída {} é o próprio catálogo; escolha outro ficheiro para -o",
                                               s.Citado(o_.saida)));
@@ -105,6 +107,8 @@ const Descricao& DescricaoGrelha() {
                "com --texto, N colunas (40 a 1000) em vez dessas; nomes\n"
                "longos abreviam-se, e uma semana cuja grelha não cabe\n"
                "lista as aulas dia a dia"},
+              OpcaoRegras(),
+              OpcaoPreferir(),
           },
       .fim = "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
              "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n",
@@ -121,12 +125,16 @@ int Correr(std::span<const std::string> argumentos, Ambiente& ambiente) {
 
 Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod) {
   const std::string nome = TextoDigitado(opcoes.catalogo, cod);
-  CatalogoLido lido = LerCatalogoParaMostrar(bytes, kPrograma, nome);
-  auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> p = ProcurarLido(lido, *lista)) return ResultadoDaParada(kPrograma, nome, *p);
-  const std::unique_ptr<Catalogo>& cat = lido.cat;
   Resultado r;
-  r.mensagens = lido.aviso;
+  CatalogoEscolhido escolhido;
+  auto lista = std::make_unique<ListaHorarios>();
+  const int64_t ate = opcoes.horario ? *opcoes.horario : opcoes.primeiros;
+  if (std::optional<Resultado> f = EscolherHorarios(bytes, opcoes.preferencias, {kPrograma, opcoes.catalogo, cod}, ate,
+                                                    &escolhido, lista.get())) {
+    return std::move(*f);
+  }
+  const Catalogo* cat = &escolhido.Cat();
+  r.mensagens = escolhido.mensagens;
 
   int primeiro = 1;
   int ultimo = static_cast<int>(std::min<int64_t>(opcoes.primeiros, lista->NumHorarios));
@@ -139,13 +147,13 @@ Resultado Executar(std::string_view bytes, const Opcoes& opcoes, Codificacao cod
     primeiro = ultimo = static_cast<int>(*opcoes.horario);
   }
   try {
-    Convite explicar = ConviteExplicar(opcoes.catalogo, cod);
+    Convite explicar = ConviteExplicar(opcoes.preferencias, opcoes.catalogo, cod);
     if (opcoes.texto) {
-      r.saida = GrelhasEmTexto(*cat, *lista, Quadro{primeiro, ultimo, opcoes.largura, std::move(explicar), lido.nomes}, cod);
+      r.saida = GrelhasEmTexto(*cat, *lista, Quadro{primeiro, ultimo, opcoes.largura, std::move(explicar), escolhido.nomes}, cod);
     } else {
       const std::string titulo =
           opcoes.catalogo == "-" ? "(entrada padrão)" : TextoDigitadoEmDocumento(opcoes.catalogo, cod);
-      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, std::move(explicar), lido.nomes});
+      r.saida = PaginaHtml(*cat, *lista, Pagina{primeiro, ultimo, titulo, std::move(explicar), escolhido.nomes});
     }
   } catch (const Parada& p) {
     return ResultadoDaParada(kPrograma, nome, p);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/preferencias.h"
 #include "ferramentas/comum/programa.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/grelha/texto.h"
@@ -25,6 +26,7 @@ struct Opcoes {
   std::string saida = "-";         // "-" is standard output
   bool texto = false;              // the terminal's grids, not the page
   int largura = kLarguraPorOmissao;  // the grids' width in columns (LarguraDoTexto)
+  PedidoPreferencias preferencias;  // "Horário K" under these rules and preferences
 };
 
 // The command line's options and --help.

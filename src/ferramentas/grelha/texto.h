@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ferramentas/comum/terminal.h"
-#include "ferramentas/grelha/comando.h"
+#include "ferramentas/comum/comando.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::grelha {

@@ -4,13 +4,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/estado.h"
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/numeros.h"
 #include "ferramentas/comum/terminal.h"
@@ -31,16 +32,27 @@ constexpr std::size_t kMaxNomeDisciplina = 32;
 constexpr std::size_t kMaxNomeTurma = 8;
 constexpr int kMaxVagas = 32767;
 // Why a start or an end is not a time.
-constexpr std::string_view kHoraInvalida =
-    "inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de 0:00 a 24:00";
 
 enum Coluna { kDisciplina, kTurma, kVagas, kDia, kInicio, kDuracao, kFim, kNumColunas };
 
-// The header names, folded (lower case, no accents), and as messages show them.
-constexpr std::array<std::string_view, kNumColunas> kChaves{"disciplina", "turma", "vagas", "dia",
-                                                            "inicio",     "duracao", "fim"};
+// The header names each column is known by, folded (lower case, no accents,
+// one blank between words): the plain name first, then those the usual
+// sheets of timetables use.
+constexpr std::string_view kChavesDisciplina[] = {"disciplina", "unidade curricular", "uc"};
+constexpr std::string_view kChavesTurma[] = {"turma", "turno"};
+constexpr std::string_view kChavesVagas[] = {"vagas"};
+constexpr std::string_view kChavesDia[] = {"dia", "dia da semana"};
+constexpr std::string_view kChavesInicio[] = {"inicio", "hora inicio", "hora de inicio"};
+constexpr std::string_view kChavesDuracao[] = {"duracao"};
+constexpr std::string_view kChavesFim[] = {"fim", "hora fim", "hora de fim"};
+constexpr std::array<std::span<const std::string_view>, kNumColunas> kChaves{
+    kChavesDisciplina, kChavesTurma, kChavesVagas, kChavesDia, kChavesInicio, kChavesDuracao, kChavesFim};
+// Each column as messages name it.
 constexpr std::array<std::string_view, kNumColunas> kMostrar{"disciplina", "turma", "vagas", "dia",
                                                              "início",     "duração", "fim"};
+// How messages ask for a time of day.
+constexpr std::string_view kHoraInvalida =
+    "inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a 24:00";
 
 // A row of the sheet with nothing in it but blanks.
 bool RegistoEmBranco(const Registo& r) {
@@ -75,15 +87,11 @@ std::string Visivel(std::string_view utf8) {
   return r;
 }
 
-std::string Citado(std::string_view utf8) {
-  std::string r = "'";
-  r += Visivel(utf8);
-  r += "'";
-  return r;
-}
+std::string Citado(std::string_view utf8) { return fmt::format("'{}'", Visivel(utf8)); }
 
-// A header name folded for matching: blanks around it dropped, lower case,
-// Latin letters without their accents.
+// A header name folded for matching: blanks around it dropped and each run
+// of them inside made one space, lower case, Latin letters without their
+// accents.
 std::string Dobrar(std::string_view utf8) {
   std::string r;
   std::string_view s = SemBrancos(utf8);
@@ -91,6 +99,10 @@ std::string Dobrar(std::string_view utf8) {
     char32_t c;
     if (!DecodificarUtf8(s, i, &c)) {
       ++i;
+      continue;
+    }
+    if (c < 0x80 && Branco(static_cast<char>(c))) {
+      if (!r.empty() && r.back() != ' ') r += ' ';
       continue;
     }
     if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
@@ -106,6 +118,17 @@ std::string Dobrar(std::string_view utf8) {
     AcrescentarUtf8(r, c);
   }
   return r;
+}
+
+// The column a header cell names, or nothing when it names none.
+std::optional<int> ColunaDe(std::string_view cabecalho) {
+  const std::string chave = Dobrar(cabecalho);
+  for (int c = 0; c < kNumColunas; ++c) {
+    for (std::string_view k : kChaves[c]) {
+      if (chave == k) return c;
+    }
+  }
+  return std::nullopt;
 }
 
 // "A", "B", ..., "Z", "AA": a column as the spreadsheet names it (from 1).
@@ -178,18 +201,9 @@ std::optional<std::string> NomeRepetido(const std::vector<Outro>& outros, const 
                                         std::string_view ao) {
   for (const Outro& outra : outros) {
     if (outra.nome.latin1.empty() || outra.nome.latin1 != n.latin1) continue;
-    std::string m = "o nome ";
-    m += oque;
-    m += " fica igual ";
-    m += ao;
-    m += Citado(outra.chave);
-    m += " (linha ";
-    m += std::to_string(outra.linha);
-    m += ") ";
-    m += n.cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1";
-    m += ": ";
-    m += Citado(Latin1ParaUtf8(n.latin1));
-    return m;
+    return fmt::format("o nome {} fica igual {}{} (linha {}) {}: {}", oque, ao, Citado(outra.chave), outra.linha,
+                       n.cortado || outra.nome.cortado ? "depois de cortado" : "em Latin-1",
+                       Citado(Latin1ParaUtf8(n.latin1)));
   }
   return std::nullopt;
 }
@@ -211,12 +225,14 @@ class Importador {
   void Erro(int64_t linha, std::string_view mensagem);
   bool Parou() const { return parou_; }
   bool TemErros() const { return numErros_ > 0; }
-  std::string& Erros() { return erros_; }
+  std::string Erros() { return erros_.Tirar(); }
   // The catalogue file, once the table is read without errors.
   std::string TextoDoCatalogo() const;
 
  private:
   std::string NomeDaColuna(std::size_t i) const;
+  // Reports the columns the header lacks; true when it has them all.
+  bool TemAsColunas(const Registo& r);
   // The table's name converted as the catalogue holds it; nothing after
   // reporting why it cannot be (`oque`: "da disciplina 'X'" and the like).
   std::optional<Nome> ConverterNome(int64_t linha, std::string_view utf8, std::size_t maximo, std::string_view oque);
@@ -255,7 +271,7 @@ class Importador {
   std::string tabela_;
   OpcoesImportar opcoes_;
   char separador_;
-  std::string erros_;
+  Texto erros_;
   int numErros_ = 0;
   bool parou_ = false;
 
@@ -273,30 +289,20 @@ class Importador {
 
 void Importador::Erro(int64_t linha, std::string_view mensagem) {
   if (parou_) return;
-  erros_ += tabela_;
-  erros_ += ':';
-  erros_ += std::to_string(linha);
-  erros_ += ": erro: ";
+  erros_("{}:{}: erro: ", tabela_, linha);
   if (numErros_ == kMaxErros) {
-    erros_ += "demasiados erros (mais de ";
-    erros_ += std::to_string(kMaxErros);
-    erros_ += "); a tabela não foi verificada até ao fim\n";
+    erros_("demasiados erros (mais de {}); a tabela não foi verificada até ao fim\n", kMaxErros);
     parou_ = true;
     return;
   }
-  erros_ += mensagem;
-  erros_ += '\n';
+  erros_("{}\n", mensagem);
   ++numErros_;
 }
 
 std::string Importador::NomeDaColuna(std::size_t i) const {
   std::string_view nome = i < cabecalho_.size() ? SemBrancos(cabecalho_[i]) : std::string_view{};
   if (nome.empty()) return LetraDaColuna(i + 1);
-  std::string r = Citado(nome);
-  r += " (";
-  r += LetraDaColuna(i + 1);
-  r += ")";
-  return r;
+  return fmt::format("{} ({})", Citado(nome), LetraDaColuna(i + 1));
 }
 
 bool Importador::Cabecalho(const Registo& r) {
@@ -305,67 +311,48 @@ bool Importador::Cabecalho(const Registo& r) {
   std::array<std::vector<std::size_t>, kNumColunas> onde;
   for (std::size_t i = 0; i < r.campos.size(); ++i) {
     if (!SemBrancos(r.campos[i]).empty()) largura_ = i + 1;
-    std::string chave = Dobrar(r.campos[i]);
-    for (int c = 0; c < kNumColunas; ++c) {
-      if (chave == kChaves[c]) onde[c].push_back(i);
-    }
+    if (std::optional<int> c = ColunaDe(r.campos[i])) onde[*c].push_back(i);
   }
   bool bom = true;
   for (int c = 0; c < kNumColunas; ++c) {
     if (onde[c].size() > 1) {
       std::vector<std::string> letras;
       for (std::size_t i : onde[c]) letras.push_back(LetraDaColuna(i + 1));
-      std::string m = "a coluna '";
-      m += kMostrar[c];
-      m += "' aparece ";
-      m += std::to_string(onde[c].size());
-      m += " vezes no cabeçalho (colunas ";
-      m += Enumeracao(letras);
-      m += "); deixe só uma";
-      Erro(r.linha, m);
+      Erro(r.linha, fmt::format("a coluna '{}' aparece {} vezes no cabeçalho (colunas {}); deixe só uma", kMostrar[c],
+                                onde[c].size(), Enumeracao(letras)));
       bom = false;
     }
     if (!onde[c].empty()) coluna_[c] = onde[c].front();
   }
   if (coluna_[kDuracao] && coluna_[kFim] && onde[kDuracao].size() == 1 && onde[kFim].size() == 1) {
-    std::string m = "o cabeçalho tem a coluna 'duração' (";
-    m += LetraDaColuna(*coluna_[kDuracao] + 1);
-    m += ") e a coluna 'fim' (";
-    m += LetraDaColuna(*coluna_[kFim] + 1);
-    m += "): deixe só uma delas";
-    Erro(r.linha, m);
+    Erro(r.linha, fmt::format("o cabeçalho tem a coluna 'duração' ({}) e a coluna 'fim' ({}): deixe só uma delas",
+                              LetraDaColuna(*coluna_[kDuracao] + 1), LetraDaColuna(*coluna_[kFim] + 1)));
     bom = false;
   }
+  return TemAsColunas(r) && bom;
+}
+
+bool Importador::TemAsColunas(const Registo& r) {
   std::vector<std::string> faltam;
   for (int c : {kDisciplina, kTurma, kVagas, kDia, kInicio}) {
-    if (!coluna_[c]) {
-      std::string n = "'";
-      n += kMostrar[c];
-      n += "'";
-      faltam.push_back(n);
-    }
+    if (!coluna_[c]) faltam.push_back(fmt::format("'{}'", kMostrar[c]));
   }
   if (!coluna_[kDuracao] && !coluna_[kFim]) faltam.push_back("'duração' (ou 'fim')");
-  if (!faltam.empty()) {
-    std::string m = faltam.size() == 1 ? "falta a coluna " : "faltam as colunas ";
-    m += Enumeracao(faltam);
-    m += " no cabeçalho";
-    std::vector<std::string> tem;
-    for (const std::string& c : r.campos) {
-      if (!SemBrancos(c).empty()) tem.push_back(Citado(SemBrancos(c)));
-    }
-    if (tem.empty()) {
-      m += ", que está vazio";
-    } else {
-      m += tem.size() == 1 ? " (tem só a coluna " : " (tem as colunas ";
-      m += Enumeracao(tem);
-      m += ")";
-      if (tem.size() == 1) m += "; as colunas separam-se com ';' ou ','";
-    }
-    Erro(r.linha, m);
-    bom = false;
+  if (faltam.empty()) return true;
+  Texto m;
+  m("{} {} no cabeçalho", faltam.size() == 1 ? "falta a coluna" : "faltam as colunas", Enumeracao(faltam));
+  std::vector<std::string> tem;
+  for (const std::string& c : r.campos) {
+    if (!SemBrancos(c).empty()) tem.push_back(Citado(SemBrancos(c)));
   }
-  return bom;
+  if (tem.empty()) {
+    m << ", que está vazio";
+  } else {
+    m("{}{})", tem.size() == 1 ? " (tem só a coluna " : " (tem as colunas ", Enumeracao(tem));
+    if (tem.size() == 1) m << "; as colunas separam-se com ';' ou ','";
+  }
+  Erro(r.linha, m.Ver());
+  return false;
 }
 
 std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view utf8, std::size_t maximo,
@@ -378,12 +365,7 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
       ++i;
     }
     if (Controlo(c)) {
-      std::string m = "o nome ";
-      m += oque;
-      m += " tem um carácter de controlo (";
-      AcrescentarHex(m, static_cast<unsigned char>(c));
-      m += ")";
-      Erro(linha, m);
+      Erro(linha, fmt::format("o nome {} tem um carácter de controlo (\\x{:02X})", oque, static_cast<unsigned>(c)));
       return std::nullopt;
     }
     if (c <= 0xFF) {
@@ -391,40 +373,25 @@ std::optional<Nome> Importador::ConverterNome(int64_t linha, std::string_view ut
     } else if (std::optional<std::string_view> t = Transliterar(c)) {
       latin1 += *t;
     } else {
-      std::string m = "o nome ";
-      m += oque;
-      m += " tem o carácter '";
-      AcrescentarUtf8(m, c);
-      char u[16];
-      std::snprintf(u, sizeof u, "' (U+%04X)", static_cast<unsigned>(c));
-      m += u;
-      m += ", que não existe em Latin-1; troque-o por outro";
-      Erro(linha, m);
+      std::string letra;
+      AcrescentarUtf8(letra, c);
+      Erro(linha, fmt::format("o nome {} tem o carácter '{}' (U+{:04X}), que não existe em Latin-1; troque-o por outro",
+                              oque, letra, static_cast<unsigned>(c)));
       return std::nullopt;
     }
   }
   Nome n;
   n.latin1 = std::string(SemBrancos(latin1));
   if (n.latin1.empty()) {
-    std::string m = "o nome ";
-    m += oque;
-    m += " fica vazio em Latin-1";
-    Erro(linha, m);
+    Erro(linha, fmt::format("o nome {} fica vazio em Latin-1", oque));
     return std::nullopt;
   }
   if (n.latin1.size() > maximo) {
     std::string cortado(SemBrancos(std::string_view(n.latin1).substr(0, maximo)));
     if (!opcoes_.cortar) {
-      std::string m = "o nome ";
-      m += oque;
-      m += " tem ";
-      m += std::to_string(n.latin1.size());
-      m += " bytes em Latin-1, mais do que os ";
-      m += std::to_string(maximo);
-      m += " que o horarios lê (ficaria ";
-      m += Citado(Latin1ParaUtf8(cortado));
-      m += "); encurte-o ou use --cortar";
-      Erro(linha, m);
+      Erro(linha, fmt::format("o nome {} tem {} bytes em Latin-1, mais do que os {} que o horarios lê (ficaria {}); "
+                              "encurte-o ou use --cortar",
+                              oque, n.latin1.size(), maximo, Citado(Latin1ParaUtf8(cortado))));
       return std::nullopt;
     }
     n.latin1 = cortado;
@@ -439,20 +406,12 @@ DisciplinaI* Importador::AchaDisciplina(int64_t linha, std::string_view chave) {
   }
   if (excedeuDisciplinas_) return nullptr;
   if (disciplinas_.size() == static_cast<std::size_t>(MaxDisciplinas)) {
-    std::string m = "mais de ";
-    m += std::to_string(MaxDisciplinas);
-    m += " disciplinas: ";
-    m += Citado(chave);
-    m += " seria a ";
-    m += std::to_string(MaxDisciplinas + 1);
-    m += ".ª, e o horarios lê no máximo ";
-    m += std::to_string(MaxDisciplinas);
-    Erro(linha, m);
+    Erro(linha, fmt::format("mais de {0} disciplinas: {1} seria a {2}.ª, e o horarios lê no máximo {0}", MaxDisciplinas,
+                            Citado(chave), MaxDisciplinas + 1));
     excedeuDisciplinas_ = true;
     return nullptr;
   }
-  std::string oque = "da disciplina ";
-  oque += Citado(chave);
+  const std::string oque = fmt::format("da disciplina {}", Citado(chave));
   DisciplinaI d{std::string(chave), {}, linha, {}};
   if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeDisciplina, oque)) {
     if (std::optional<std::string> m = NomeRepetido(disciplinas_, *n, oque, "ao de ")) Erro(linha, *m);
@@ -468,25 +427,13 @@ TurmaI* Importador::AchaTurma(int64_t linha, DisciplinaI& d, std::string_view ch
   }
   if (excedeuTurmas_) return nullptr;
   if (totalTurmas_ == MaxTurmas) {
-    std::string m = "mais de ";
-    m += std::to_string(MaxTurmas);
-    m += " turmas: a turma ";
-    m += Citado(chave);
-    m += " de ";
-    m += Citado(d.chave);
-    m += " seria a ";
-    m += std::to_string(MaxTurmas + 1);
-    m += ".ª, e o horarios lê no máximo ";
-    m += std::to_string(MaxTurmas);
-    Erro(linha, m);
+    Erro(linha, fmt::format("mais de {0} turmas: a turma {1} de {2} seria a {3}.ª, e o horarios lê no máximo {0}",
+                            MaxTurmas, Citado(chave), Citado(d.chave), MaxTurmas + 1));
     excedeuTurmas_ = true;
     return nullptr;
   }
   ++totalTurmas_;
-  std::string oque = "da turma ";
-  oque += Citado(chave);
-  oque += " de ";
-  oque += Citado(d.chave);
+  const std::string oque = fmt::format("da turma {} de {}", Citado(chave), Citado(d.chave));
   TurmaI t{std::string(chave), {}, linha, std::nullopt, 0, {}};
   if (std::optional<Nome> n = ConverterNome(linha, chave, kMaxNomeTurma, oque)) {
     if (std::optional<std::string> m = NomeRepetido(d.turmas, *n, oque, "ao da turma ")) Erro(linha, *m);
@@ -517,14 +464,9 @@ bool Importador::CamposAMais(const Registo& r) {
   // splits in two and shifts the rest, so nothing else on the row is sure.
   for (std::size_t i = largura_; i < r.campos.size(); ++i) {
     if (!SemBrancos(r.campos[i]).empty()) {
-      std::string m = "a linha tem ";
-      m += std::to_string(r.campos.size());
-      m += " campos, mais do que as ";
-      m += std::to_string(largura_);
-      m += " colunas do cabeçalho; um valor que contenha '";
-      m += separador_;
-      m += "' tem de estar entre aspas";
-      Erro(r.linha, m);
+      Erro(r.linha, fmt::format("a linha tem {} campos, mais do que as {} colunas do cabeçalho; um valor que contenha "
+                                "'{}' tem de estar entre aspas",
+                                r.campos.size(), largura_, separador_));
       return true;
     }
   }
@@ -536,18 +478,12 @@ bool Importador::CamposPartidos(const Registo& r) {
   for (std::size_t i = 0; i < r.campos.size(); ++i) {
     const std::string& c = r.campos[i];
     if (c.find_first_of("\r\n") != std::string::npos) {
-      std::string m = "o valor da coluna ";
-      m += NomeDaColuna(i);
-      m += " tem uma mudança de linha dentro de aspas, e a linha só acaba na linha ";
-      m += std::to_string(r.linhaFim);
-      m += "; feche as aspas ou tire a mudança de linha";
-      Erro(r.linha, m);
+      Erro(r.linha, fmt::format("o valor da coluna {} tem uma mudança de linha dentro de aspas, e a linha só acaba na "
+                                "linha {}; feche as aspas ou tire a mudança de linha",
+                                NomeDaColuna(i), r.linhaFim));
       partida = true;
     } else if (c.find('\0') != std::string::npos) {
-      std::string m = "o valor da coluna ";
-      m += NomeDaColuna(i);
-      m += " tem um byte nulo (NUL)";
-      Erro(r.linha, m);
+      Erro(r.linha, fmt::format("o valor da coluna {} tem um byte nulo (NUL)", NomeDaColuna(i)));
       partida = true;
     }
   }
@@ -557,29 +493,20 @@ bool Importador::CamposPartidos(const Registo& r) {
 bool Importador::RepeteCabecalho(const Registo& r) {
   // Two exports pasted into one file: the second header, said once.
   for (int c : ColunasDaAula()) {
-    if (Dobrar(Valor(r, c)) != kChaves[c]) return false;
+    if (ColunaDe(Valor(r, c)) != c) return false;
   }
-  std::string m = "esta linha repete o cabeçalho da linha ";
-  m += std::to_string(linhaCabecalho_);
-  m += "; tire-a";
-  Erro(r.linha, m);
+  Erro(r.linha, fmt::format("esta linha repete o cabeçalho da linha {}; tire-a", linhaCabecalho_));
   return true;
 }
 
 void Importador::FaltamValores(const Registo& r) {
   std::vector<std::string> faltam;
   for (int c : ColunasDaAula()) {
-    if (Valor(r, c).empty()) {
-      std::string n = "'";
-      n += kMostrar[c];
-      n += "'";
-      faltam.push_back(n);
-    }
+    if (Valor(r, c).empty()) faltam.push_back(fmt::format("'{}'", kMostrar[c]));
   }
   if (faltam.empty()) return;
-  std::string m = faltam.size() == 1 ? "falta o valor de " : "faltam os valores de ";
-  m += Enumeracao(faltam);
-  Erro(r.linha, m);
+  Erro(r.linha, fmt::format("{} {}", faltam.size() == 1 ? "falta o valor de" : "faltam os valores de",
+                            Enumeracao(faltam)));
 }
 
 void Importador::Invalido(int64_t linha, std::string_view campo, std::string_view valor, std::string_view porque) {
@@ -601,7 +528,7 @@ Importador::Valores Importador::LerValores(const Registo& r) {
     if (!v.dia) {
       Invalido(linha, "dia", Valor(r, kDia),
                "inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
-               "(segunda, seg, 2ª…)");
+               "(segunda, seg, seg., 2ª…)");
     }
   }
   if (!Valor(r, kInicio).empty()) {
@@ -619,18 +546,12 @@ Importador::Valores Importador::LerValores(const Registo& r) {
 int32_t Importador::LerDuracao(int64_t linha, std::string_view texto, std::optional<int32_t> inicio) {
   std::optional<int32_t> lida = LerHoraDaFolha(texto);
   if (!lida) {
-    Invalido(linha, "duração", texto, "inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)");
+    Invalido(linha, "duração", texto, "inválida: escreva-a como 1:30, 01:30, 0130, 1h30 ou 2h");
   } else if (*lida == 0) {
     Erro(linha, "a duração é 0:00: uma aula tem de durar pelo menos um minuto");
   } else if (inicio && *inicio + *lida > kMinutosDia) {
-    std::string m = "a aula começa às ";
-    m += Relogio(*inicio);
-    m += " e dura ";
-    m += Relogio(*lida);
-    m += ": acabaria às ";
-    m += Relogio(*inicio + *lida);
-    m += ", depois da meia-noite";
-    Erro(linha, m);
+    Erro(linha, fmt::format("a aula começa às {} e dura {}: acabaria às {}, depois da meia-noite", Relogio(*inicio),
+                            Relogio(*lida), Relogio(*inicio + *lida)));
   } else {
     return *lida;
   }
@@ -642,12 +563,7 @@ int32_t Importador::LerFim(int64_t linha, std::string_view texto, std::optional<
   if (!fim) {
     Invalido(linha, "fim", texto, kHoraInvalida);
   } else if (inicio && *fim <= *inicio) {
-    std::string m = "o fim (";
-    m += Relogio(*fim);
-    m += ") não é depois do início (";
-    m += Relogio(*inicio);
-    m += ")";
-    Erro(linha, m);
+    Erro(linha, fmt::format("o fim ({}) não é depois do início ({})", Relogio(*fim), Relogio(*inicio)));
   } else if (inicio) {
     return *fim - *inicio;
   }
@@ -665,18 +581,9 @@ TurmaI* Importador::Agrupar(const Registo& r, const Valores& v) {
     turma->vagas = v.vagas;
     turma->linhaVagas = r.linha;
   } else if (*turma->vagas != *v.vagas) {
-    std::string m = "as vagas da turma ";
-    m += Citado(turma->chave);
-    m += " de ";
-    m += Citado(d->chave);
-    m += " são ";
-    m += std::to_string(*v.vagas);
-    m += " nesta linha e ";
-    m += std::to_string(*turma->vagas);
-    m += " na linha ";
-    m += std::to_string(turma->linhaVagas);
-    m += "; têm de ser iguais em todas as linhas da turma";
-    Erro(r.linha, m);
+    Erro(r.linha, fmt::format("as vagas da turma {} de {} são {} nesta linha e {} na linha {}; têm de ser iguais em "
+                              "todas as linhas da turma",
+                              Citado(turma->chave), Citado(d->chave), *v.vagas, *turma->vagas, turma->linhaVagas));
   }
   return turma;
 }
@@ -684,13 +591,8 @@ TurmaI* Importador::Agrupar(const Registo& r, const Valores& v) {
 void Importador::JuntarAula(int64_t linha, TurmaI& turma, const Valores& v) {
   if (excedeuAulas_) return;
   if (totalAulas_ == MaxAulas) {
-    std::string m = "mais de ";
-    m += std::to_string(MaxAulas);
-    m += " aulas: esta seria a ";
-    m += std::to_string(MaxAulas + 1);
-    m += ".ª, e o horarios lê no máximo ";
-    m += std::to_string(MaxAulas);
-    Erro(linha, m);
+    Erro(linha, fmt::format("mais de {0} aulas: esta seria a {1}.ª, e o horarios lê no máximo {0}", MaxAulas,
+                            MaxAulas + 1));
     excedeuAulas_ = true;
     return;
   }
@@ -703,32 +605,16 @@ void Importador::Fim() {
 }
 
 std::string Importador::TextoDoCatalogo() const {
-  std::string r;
-  auto numero = [&r](long v) {
-    r += std::to_string(v);
-    r += '\n';
-  };
-  numero(static_cast<long>(disciplinas_.size()));
+  Texto r;
+  r("{}\n", disciplinas_.size());
   for (const DisciplinaI& d : disciplinas_) {
-    r += d.nome.latin1;
-    r += '\n';
-    numero(static_cast<long>(d.turmas.size()));
+    r("{}\n{}\n", d.nome.latin1, d.turmas.size());
     for (const TurmaI& t : d.turmas) {
-      r += t.nome.latin1;
-      r += '\n';
-      numero(t.vagas.value_or(0));
-      numero(static_cast<long>(t.aulas.size()));
-      for (const AulaI& a : t.aulas) {
-        r += std::to_string(a.dia);
-        r += ' ';
-        r += std::to_string(ParaHhmm(a.inicio));
-        r += ' ';
-        r += std::to_string(ParaHhmm(a.duracao));
-        r += '\n';
-      }
+      r("{}\n{}\n{}\n", t.nome.latin1, t.vagas.value_or(0), t.aulas.size());
+      for (const AulaI& a : t.aulas) r("{} {} {}\n", a.dia, ParaHhmm(a.inicio), ParaHhmm(a.duracao));
     }
   }
-  return r;
+  return r.Tirar();
 }
 
 // The separator the header row is written with: the one under which it names
@@ -745,12 +631,7 @@ char EscolherSeparador(std::string_view texto) {
     LerCsv(texto, sep, [&](Registo& r) {
       if (RegistoEmBranco(r)) return true;
       l.conhecidas = 0;
-      for (const std::string& c : r.campos) {
-        std::string chave = Dobrar(c);
-        for (std::string_view k : kChaves) {
-          if (chave == k) ++l.conhecidas;
-        }
-      }
+      for (const std::string& c : r.campos) l.conhecidas += ColunaDe(c) ? 1 : 0;
       l.campos = r.campos.size();
       return false;
     });
@@ -774,13 +655,13 @@ std::string MensagemCsv(const FalhaCsv& f) {
     case FalhaCsv::Tipo::AspasAbertas:
       return "as aspas abertas nesta linha não se fecham até ao fim do ficheiro";
     case FalhaCsv::Tipo::RegistoLongo:
-      return "a linha tem mais de " + std::to_string(kMaxBytesRegisto) +
-             " bytes, e nenhuma tabela de aulas tem linhas tão longas; confirme que o ficheiro é a folha "
-             "exportada em CSV";
+      return fmt::format("a linha tem mais de {} bytes, e nenhuma tabela de aulas tem linhas tão longas; confirme "
+                         "que o ficheiro é a folha exportada em CSV",
+                         kMaxBytesRegisto);
     case FalhaCsv::Tipo::CamposDemais:
-      return "a linha tem mais de " + std::to_string(kMaxCamposRegisto) +
-             " campos, mais do que as colunas de uma folha de cálculo; confirme que o ficheiro é a folha "
-             "exportada em CSV";
+      return fmt::format("a linha tem mais de {} campos, mais do que as colunas de uma folha de cálculo; confirme "
+                         "que o ficheiro é a folha exportada em CSV",
+                         kMaxCamposRegisto);
     case FalhaCsv::Tipo::Memoria:
       break;
   }
@@ -795,7 +676,7 @@ Resultado Importar(std::string_view bytes, std::string_view tabela, const Opcoes
     Importador i(tabela, opcoes, ',');
     i.Erro(linha, mensagem);
     resultado.estado = kEstadoEntrada;
-    resultado.mensagens = std::move(i.Erros());
+    resultado.mensagens = i.Erros();
     return resultado;
   };
 
@@ -823,7 +704,7 @@ Resultado Importar(std::string_view bytes, std::string_view tabela, const Opcoes
   }
   if (importador.TemErros() || importador.Parou()) {
     resultado.estado = kEstadoEntrada;
-    resultado.mensagens = std::move(importador.Erros());
+    resultado.mensagens = importador.Erros();
     return resultado;
   }
   resultado.estado = kEstadoOk;

@@ -48,12 +48,14 @@ const Descricao& DescricaoImportar() {
       .texto = "Lê uma folha de cálculo exportada em CSV, com uma linha por aula, e escreve o\n"
                "catálogo que o horarios lê (Latin-1), na saída padrão ou no ficheiro de -o.\n"
                "\n"
-               "A primeira linha é o cabeçalho, com as colunas disciplina, turma, vagas, dia,\n"
-               "início e duração (ou fim), por qualquer ordem, em maiúsculas ou minúsculas,\n"
-               "com ou sem acentos; outras colunas são ignoradas. Separador ';' ou ','.\n"
-               "Dias de 1 (domingo) a 7 (sábado) ou pelo nome (segunda, seg, 2ª...); horas e\n"
-               "durações como H:MM, HH:MM ou HHMM. Uma turma são as linhas com a mesma\n"
-               "disciplina e a mesma turma. A tabela pode estar em UTF-8 ou em Latin-1.\n",
+               "A primeira linha é o cabeçalho, com as colunas disciplina (ou unidade\n"
+               "curricular, UC), turma (ou turno), vagas, dia (ou dia da semana), início (ou\n"
+               "hora início) e duração, ou fim (ou hora fim), por qualquer ordem, em\n"
+               "maiúsculas ou minúsculas, com ou sem acentos; outras colunas são ignoradas.\n"
+               "Separador ';' ou ','. Dias de 1 (domingo) a 7 (sábado) ou pelo nome\n"
+               "(segunda, seg, seg., Sáb., 2ª...); horas e durações como H:MM, HH:MM, HHMM,\n"
+               "14h ou 9h30. Uma turma são as linhas com a mesma disciplina e a mesma turma.\n"
+               "A tabela pode estar em UTF-8 ou em Latin-1.\n",
       .opcoes =
           {
               {kSaida, 'o', "saida", "CATALOGO",

@@ -1,5 +1,7 @@
 #include "ferramentas/importar/texto_tabela.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 #include "ferramentas/comum/terminal.h"
@@ -59,10 +61,10 @@ std::optional<FalhaTexto> DecodificarTabela(std::string_view bytes, TextoTabela*
                       "guarde a folha de novo como CSV em UTF-8"};
   }
   if (primeiroBom != std::string_view::npos) {
-    std::string m = "esta linha tem um byte que não é UTF-8, mas a linha ";
-    m += std::to_string(LinhaDoByte(corpo, primeiroBom));
-    m += " tem texto em UTF-8: o ficheiro mistura codificações; guarde a folha toda em UTF-8 ou toda em Latin-1";
-    return FalhaTexto{linhaMa, m};
+    return FalhaTexto{linhaMa, fmt::format("esta linha tem um byte que não é UTF-8, mas a linha {} tem texto em UTF-8: o "
+                                           "ficheiro mistura codificações; guarde a folha toda em UTF-8 ou toda em "
+                                           "Latin-1",
+                                           LinhaDoByte(corpo, primeiroBom))};
   }
   texto->origem = OrigemTexto::Latin1;
   // Sized exactly first: a byte may become three, and a string that grows by

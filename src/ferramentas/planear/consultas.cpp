@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "ferramentas/calendario/calendario.h"
-#include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/frases.h"
-#include "ferramentas/comum/silencioso.h"
-#include "ferramentas/comum/terminal.h"
+#include "ferramentas/comum/preferencias.h"
 #include "ferramentas/explicar/achados.h"
 #include "ferramentas/explicar/escrita.h"
 #include "ferramentas/filtrar/filtrar.h"
-#include "ferramentas/filtrar/reescrita.h"
-#include "ferramentas/planear/classificacao.h"
-#include "ferramentas/planear/correspondencia.h"
 #include "ferramentas/planear/json.h"
+#include "ferramentas/preferir/escrita.h"
+#include "ferramentas/preferir/programa.h"
 
 namespace horarios::ferramentas::planear {
 
@@ -96,120 +93,20 @@ std::string MensagensDoPrograma(std::string_view mensagens, std::string_view pro
   return t.Tirar();
 }
 
-std::string MensagensDasRegras(const Resultado& r) { return MensagensDoPrograma(r.mensagens, kProgramaFiltrar); }
-
-// The catalogue as the hard rules of `regras` leave it.
-struct Filtrado {
-  Resultado filtrar;
-  std::vector<LinhaPreferir> preferencias;
-};
-
-Filtrado AplicarRegras(const Base& base, std::string_view regras, bool forcar) {
-  Filtrado f;
-  RegrasSeparadas separadas = SepararPreferencias(regras);
-  f.preferencias = std::move(separadas.preferencias);
-  PedidoFiltrar pedido;
-  pedido.forcar = forcar;
-  pedido.nomeCatalogo = base.nomeCatalogo;
-  pedido.cod = Codificacao::Utf8;  // the rules file is UTF-8
-  LerFicheiroRegras(separadas.duras, base.nomeRegras, pedido.cod, &pedido.regras, &pedido.errosRegras);
-  f.filtrar = Filtrar(base.bytes, pedido);
-  return f;
+// The rules text as the rules file the planner keeps: horarios-filtrar's
+// reader, with the file's name in "FICHEIRO:LINHA".
+PedidoPreferencias PedidoDasRegras(const Base& base, std::string_view regras) {
+  PedidoPreferencias p;
+  LerRegrasEPreferencias(regras, base.regras, base.cod, &p);
+  return p;
 }
 
-Json TurmasJson(const Catalogo& cat, const Correspondencia& corr, const Horario& h) {
-  Json turmas = Json::array();
-  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    const int t = cat.TurmaEscolhida(i, h.Escolha[i]);
-    Json turma;
-    turma["disciplina"] = NomeJson(cat.Disciplinas[i].Nome.Vista());
-    turma["turma"] = NomeJson(cat.Turmas[t].Nome.Vista());
-    turma["numero"] = corr.numero[t];
-    turma["vagas"] = cat.Turmas[t].Vagas;
-    turmas.push_back(std::move(turma));
-  }
-  return turmas;
-}
-
-// No timetable: horarios-explicar's object for the filtered catalogue, as it
-// writes it, inside the answer.
-std::string SemHorarios(const Catalogo& cat, explicar::Prazo& prazo) {
+// No timetable: horarios-explicar --json's object for the catalogue the
+// rules leave, with counts of their own half second, as it has them.
+Json Explicacao(const CatalogoEscolhido& e) {
+  explicar::PrazoRelogio prazo(kPrazoContagens);
   auto vazia = std::make_unique<ListaHorarios>();
-  const explicar::Achados achados = explicar::Apurar(cat, *vazia, 0, prazo);
-  std::string explicacao = explicar::JsonDosAchados(cat, achados, false);
-  while (!explicacao.empty() && explicacao.back() == '\n') explicacao.pop_back();
-  return fmt::format("{{\"horarios\": [], \"considerados\": 0, \"explicacao\": {}}}", explicacao);
-}
-
-std::string ComHorarios(const Catalogo& cat, const Correspondencia& corr, const Classificacao& c) {
-  Json j;
-  j["horarios"] = Json::array();
-  int64_t posicao = 0;
-  for (const HorarioClassificado& h : c.horarios) {
-    Json item;
-    item["posicao"] = ++posicao;
-    item["indice"] = h.horario.Indice;
-    item["criterios"] = Json::object();
-    for (const auto& [chave, valor] : h.criterios) item["criterios"][chave] = valor;
-    item["turmas"] = TurmasJson(cat, corr, h.horario);
-    j["horarios"].push_back(std::move(item));
-  }
-  if (c.considerados.exata) {
-    j["considerados"] = c.considerados.valor;
-  } else {
-    j["considerados"] = nullptr;
-    j["considerados_pelo_menos"] = c.considerados.valor;
-  }
-  return CorpoJson(j);
-}
-
-// The filtered catalogue read back, or the answer that says why not.
-std::unique_ptr<Catalogo> LerFiltrado(const Filtrado& f, Resposta* falha) {
-  auto cat = std::make_unique<Catalogo>();
-  if (f.filtrar.estado == kEstadoEntrada || !f.filtrar.saida) {
-    *falha = Erro(422, MensagensDasRegras(f.filtrar));
-    return nullptr;
-  }
-  if (std::optional<Parada> p = LerCatalogoSilencioso(*f.filtrar.saida, *cat)) {
-    // Only a catalogue horarios reads to the end is filtered.
-    *falha = Erro(500, "o catálogo filtrado não se lê de novo");
-    return nullptr;
-  }
-  return cat;
-}
-
-// The catalogue `bytes` with only the turmas of timetable `h`: its one
-// timetable is `h` (ranked, so of positive index), whose calendar
-// horarios-calendario makes as it makes any timetable's.
-std::string SoUmHorario(const std::string& bytes, const Horario& h) {
-  CatalogoLido lido;
-  if (LerParaReescrever(bytes, &lido)) return bytes;  // never: it was read before
-  const Catalogo& cat = *lido.cat;
-  Selecao s;
-  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
-    for (int c = 1; c <= cat.TurmasDe(i); ++c) {
-      if (c != h.Escolha[i]) s.retiradas.Por(cat.TurmaEscolhida(i, c));
-    }
-  }
-  return EscreverCatalogo(lido, s);
-}
-
-// The events' DESCRIPTION, "Horário 1 (Índice: N)" in the calendar of a
-// catalogue of one timetable, given that timetable's place K in the ranking,
-// as horarios-calendario names timetable K. The line stays short of the
-// 75 bytes at which iCalendar folds it.
-void NumerarDescricoes(std::string* ics, int64_t k) {
-  static constexpr std::string_view kUm = "\r\nDESCRIPTION:Horário 1 (Índice: ";
-  const std::string outro = fmt::format("\r\nDESCRIPTION:Horário {} (Índice: ", k);
-  for (std::size_t i = ics->find(kUm); i != std::string::npos; i = ics->find(kUm, i + outro.size())) {
-    ics->replace(i, kUm.size(), outro);
-  }
-}
-
-Resposta Parou(const Base& base, const Parada& parada) {
-  std::string m = ExplicarParada(kPrograma, base.nomeCatalogo, parada);
-  while (!m.empty() && m.back() == '\n') m.pop_back();
-  return Erro(422, m);
+  return explicar::ObjetoDosAchados(e.Cat(), explicar::Apurar(e.Cat(), *vazia, 0, prazo), e.nomes);
 }
 
 // What POST /api/calendario asks for.
@@ -246,35 +143,16 @@ std::optional<PedidoCalendario> LerPedidoCalendario(std::string_view corpo, Resp
   return p;
 }
 
-// The catalogue whose timetable o->horario is timetable k by the rules of
-// `f` (`cat`, its catalogue, read). Without preferences, that is horarios's
-// K-th on the filtered catalogue, which horarios-calendario finds itself;
-// with them, the ranking's K-th, the only timetable of a catalogue of its
-// turmas. Nothing, with the answer, when there is no such timetable.
-std::optional<std::string> CatalogoDoHorario(const Base& base, const Filtrado& f, const Catalogo& cat, int64_t k,
-                                             calendario::OpcoesCalendario* o, Resposta* falha) {
-  o->horario = k;
-  if (f.preferencias.empty()) return *f.filtrar.saida;
-  explicar::PrazoRelogio prazo(kPrazoContagens);
-  const Classificacao c = Classificar(cat, *base.cat, base.nomeRegras, f.preferencias, k, prazo);
-  if (!c.erro.empty()) {
-    *falha = Erro(422, c.erro);
-  } else if (c.parada) {
-    *falha = Parou(base, *c.parada);
-  } else if (static_cast<int64_t>(c.horarios.size()) < k) {
-    *falha = Erro(422, fmt::format("{}: {}", base.nomeCatalogo, HorarioInexistente(k, static_cast<int>(c.horarios.size()))));
-  } else {
-    o->horario = 1;
-    return SoUmHorario(*f.filtrar.saida, c.horarios[static_cast<std::size_t>(k - 1)].horario);
-  }
-  return std::nullopt;
-}
-
 // horarios-calendario's run as the answer: the file, named for timetable K,
 // with its warnings (ASCII JSON, for a header); or 422 with its messages.
-Resposta RespostaDoCalendario(Resultado c, int64_t k) {
+// What the rules did and the encoding warning the page has already are no
+// warnings about the calendar.
+Resposta RespostaDoCalendario(const Base& base, Resultado c, int64_t k) {
   if (c.estado != kEstadoOk || !c.saida) return Erro(422, MensagensDoPrograma(c.mensagens, calendario::kPrograma));
-  const std::vector<std::string> linhas = LinhasDoPrograma(c.mensagens, calendario::kPrograma);
+  std::vector<std::string> linhas;
+  for (std::string& l : LinhasDoPrograma(c.mensagens, calendario::kPrograma)) {
+    if (l.rfind("aviso: ", 0) == 0 && l != base.aviso) linhas.push_back(std::move(l));
+  }
   Resposta r;
   r.corpo = std::move(*c.saida);
   r.tipo = "text/calendar; charset=utf-8";
@@ -294,17 +172,21 @@ Resposta ResponderHorarios(const Base& base, std::string_view corpo) {
   std::optional<int64_t> primeiros = MembroNumero(*pedido, "primeiros", 1, kMaxPrimeiros, 10, &falha);
   if (!primeiros) return falha;
 
-  const Filtrado f = AplicarRegras(base, *regras, true);
-  std::unique_ptr<Catalogo> cat = LerFiltrado(f, &falha);
-  if (!cat) return falha;
-  std::optional<Correspondencia> corr = Corresponder(*base.cat, *cat);
-  if (!corr) return Erro(500, "o catálogo filtrado não corresponde ao original");
+  preferir::OpcoesPrograma o;
+  o.pedido = PedidoDasRegras(base, *regras);
+  o.primeiros = *primeiros;
+  o.json = true;
+  o.catalogo = base.catalogo;
+  o.cod = base.cod;
   explicar::PrazoRelogio prazo(kPrazoContagens);
-  const Classificacao c = Classificar(*cat, *base.cat, base.nomeRegras, f.preferencias, *primeiros, prazo);
-  if (!c.erro.empty()) return Erro(422, c.erro);
-  if (c.parada) return Parou(base, *c.parada);
+  preferir::Ranking k;
+  if (std::optional<Resultado> f = preferir::Classificar(base.bytes, o, &prazo, &k)) {
+    return Erro(422, MensagensDoPrograma(f->mensagens, preferir::kPrograma));
+  }
+  Json j = preferir::ObjetoDoRanking(k.escolhido, k.preferencia);
+  if (k.preferencia.horarios.empty()) j["explicacao"] = Explicacao(k.escolhido);
   Resposta r;
-  r.corpo = c.horarios.empty() ? SemHorarios(*cat, prazo) : ComHorarios(*cat, *corr, c);
+  r.corpo = CorpoJson(j);
   return r;
 }
 
@@ -312,26 +194,22 @@ Resposta ResponderCalendario(const Base& base, std::string_view corpo, int64_t a
   Resposta falha;
   std::optional<PedidoCalendario> pedido = LerPedidoCalendario(corpo, &falha);
   if (!pedido) return falha;
-  const Filtrado f = AplicarRegras(base, pedido->regras, true);
-  std::unique_ptr<Catalogo> cat = LerFiltrado(f, &falha);
-  if (!cat) return falha;
   calendario::OpcoesCalendario& o = pedido->opcoes;
-  const std::optional<std::string> catalogo = CatalogoDoHorario(base, f, *cat, pedido->horario, &o, &falha);
-  if (!catalogo) return falha;
-  o.catalogo = base.nomeCatalogo;
+  o.preferencias = PedidoDasRegras(base, pedido->regras);
+  o.horario = pedido->horario;
+  o.catalogo = base.catalogo;
+  o.codificacao = base.cod;
   o.sourceDateEpoch = base.sourceDateEpoch;
   o.agora = agora;
-  o.codificacao = Codificacao::Utf8;
   Resultado c;
   {
     // libical keeps the zones it loads in tables of its own, shared by
     // every thread.
     static std::mutex libical;
     std::lock_guard<std::mutex> so(libical);
-    c = calendario::GerarCalendario(*catalogo, o);
+    c = calendario::GerarCalendario(base.bytes, o);
   }
-  if (o.horario != pedido->horario && c.saida) NumerarDescricoes(&*c.saida, pedido->horario);
-  return RespostaDoCalendario(std::move(c), pedido->horario);
+  return RespostaDoCalendario(base, std::move(c), pedido->horario);
 }
 
 Resposta ResponderCatalogoFiltrado(const Base& base, std::string_view corpo) {
@@ -340,12 +218,19 @@ Resposta ResponderCatalogoFiltrado(const Base& base, std::string_view corpo) {
   if (!pedido) return falha;
   std::optional<std::string> regras = MembroTexto(*pedido, "regras", &falha);
   if (!regras) return falha;
-  // What the hard rules leave; preferences choose among timetables and
-  // take nothing out.
-  Filtrado f = AplicarRegras(base, *regras, false);
-  if (!f.filtrar.saida) return Erro(422, MensagensDasRegras(f.filtrar));
+  // As horarios-filtrar --regras reads the file: its preferences checked,
+  // taking nothing out.
+  FicheiroRegras lidas = LerFicheiroRegras(*regras, base.regras, base.cod);
+  PedidoFiltrar p;
+  p.regras = std::move(lidas.regras);
+  p.preferencias = std::move(lidas.preferencias);
+  p.errosRegras = std::move(lidas.erros);
+  p.nomeCatalogo = base.catalogo;
+  p.cod = base.cod;
+  Resultado f = Filtrar(base.bytes, p);
+  if (!f.saida) return Erro(422, MensagensDoPrograma(f.mensagens, kProgramaFiltrar));
   Resposta r;
-  r.corpo = std::move(*f.filtrar.saida);
+  r.corpo = std::move(*f.saida);
   r.tipo = "text/plain; charset=iso-8859-1";
   r.ficheiro = "catalogo-filtrado.txt";
   return r;

@@ -1,7 +1,5 @@
 #include "ferramentas/planear/descricao.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -32,10 +30,10 @@ struct Quadro {
   int32_t inicio = kMinutosDia, fim = 0;
 };
 
-Json TurmaJson(const Catalogo& cat, int t, int numero, const grelha::Semana& s, Quadro& q) {
+Json TurmaJson(const Catalogo& cat, NomesEm nomes, int t, int numero, const grelha::Semana& s, Quadro& q) {
   const Turma& turma = cat.Turmas[t];
   Json j;
-  j["nome"] = NomeJson(turma.Nome.Vista());
+  j["nome"] = NomeJson(turma.Nome.Vista(), nomes);
   j["numero"] = numero;
   j["vagas"] = turma.Vagas;
   j["aulas"] = Json::array();
@@ -63,7 +61,7 @@ Json TurmaJson(const Catalogo& cat, int t, int numero, const grelha::Semana& s, 
 
 }  // namespace
 
-std::string DescreverCatalogo(const Catalogo& cat, std::string_view bytes, std::string_view nomeCatalogo,
+std::string DescreverCatalogo(const Catalogo& cat, NomesEm nomes, std::string_view aviso, std::string_view nomeCatalogo,
                               std::string_view nomeRegras) {
   Json j;
   j["catalogo"] = std::string(nomeCatalogo);
@@ -73,12 +71,12 @@ std::string DescreverCatalogo(const Catalogo& cat, std::string_view bytes, std::
   Quadro q;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     Json disciplina;
-    disciplina["nome"] = NomeJson(cat.Disciplinas[d].Nome.Vista());
+    disciplina["nome"] = NomeJson(cat.Disciplinas[d].Nome.Vista(), nomes);
     disciplina["numero"] = d;
     disciplina["turmas"] = Json::array();
     for (int c = 1; c <= cat.TurmasDe(d); ++c) {
       const int t = cat.TurmaEscolhida(d, c);
-      disciplina["turmas"].push_back(TurmaJson(cat, t, c, SemanaDaTurma(cat, *so, d, t), q));
+      disciplina["turmas"].push_back(TurmaJson(cat, nomes, t, c, SemanaDaTurma(cat, *so, d, t), q));
     }
     j["disciplinas"].push_back(std::move(disciplina));
   }
@@ -89,11 +87,8 @@ std::string DescreverCatalogo(const Catalogo& cat, std::string_view bytes, std::
   const bool vazia = q.fim == 0;
   j["grelha"] = {{"dias", dias}, {"inicio", vazia ? 0 : q.inicio}, {"fim", vazia ? 0 : q.fim}, {"passo", grelha::kPasso}};
   j["avisos"] = Json::array();
-  if (PareceUtf8(bytes)) {
-    j["avisos"].push_back(fmt::format("{} parece estar em UTF-8, mas o horarios lê os nomes como Latin-1 e os acentos "
-                                      "saem trocados; converta-o com horarios-verificar --converter",
-                                      nomeCatalogo));
-  }
+  constexpr std::string_view kAviso = "aviso: ";
+  if (!aviso.empty()) j["avisos"].push_back(std::string(aviso.substr(aviso.rfind(kAviso, 0) == 0 ? kAviso.size() : 0)));
   return CorpoJson(j);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::planear {
@@ -21,9 +22,11 @@ namespace horarios::ferramentas::planear {
 //    "avisos": [TEXTO...]}
 // Times in minutes since midnight; "grelha" spans every block of every
 // turma (days with a block, rounded out to the grid's half hours), so that
-// the page's frame stays put from one timetable to the next. `bytes` is the
-// file `cat` was read from (for the encoding warning); names are UTF-8.
-std::string DescreverCatalogo(const Catalogo& cat, std::string_view bytes, std::string_view nomeCatalogo,
+// the page's frame stays put from one timetable to the next. Names are
+// decoded as `nomes` says (UTF-8); "avisos" holds `aviso`, the warning about
+// their encoding ("aviso: ..." without the program's name), when there is
+// one.
+std::string DescreverCatalogo(const Catalogo& cat, NomesEm nomes, std::string_view aviso, std::string_view nomeCatalogo,
                               std::string_view nomeRegras);
 
 }  // namespace horarios::ferramentas::planear

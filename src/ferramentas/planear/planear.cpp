@@ -18,6 +18,7 @@
 
 #include "ferramentas/comum/escolha.h"
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/planear/consultas.h"
 #include "ferramentas/planear/guardadas.h"
@@ -204,11 +205,22 @@ int Planeador::Preparar(Sessao& s) {
         fmt::format("o ficheiro de regras {} é o próprio catálogo; escolha outro com --regras", s.Citado(*caminho)));
   }
   if (int estado = s.Ler(o_.catalogo, &base_.bytes); estado != kEstadoOk) return estado;
+  base_.catalogo = o_.catalogo;
+  base_.regras = *caminho;
+  base_.cod = s.Cod();
   base_.nomeCatalogo = TextoDigitado(o_.catalogo, s.Cod());
   base_.nomeRegras = TextoDigitado(*caminho, s.Cod());
-  if (std::optional<Parada> p = LerCatalogoSilencioso(base_.bytes, *base_.cat)) {
-    s.Dizer(ExplicarParada(kPrograma, base_.nomeCatalogo, *p));
+  CatalogoLido lido = LerCatalogoParaMostrar(base_.bytes, kPrograma, base_.nomeCatalogo);
+  if (lido.parada) {
+    s.Dizer(ExplicarParada(kPrograma, base_.nomeCatalogo, *lido.parada));
     return kEstadoEntrada;
+  }
+  base_.cat = std::move(lido.cat);
+  base_.nomes = lido.nomes;
+  if (!lido.aviso.empty()) {
+    s.Dizer(lido.aviso);
+    // For the page, and to know it again among the calendar's warnings.
+    base_.aviso = lido.aviso.substr(kPrograma.size() + 2, lido.aviso.size() - kPrograma.size() - 3);
   }
   if (std::optional<std::string> sde = s.ambiente().Variavel("SOURCE_DATE_EPOCH"); sde && !sde->empty()) {
     base_.sourceDateEpoch = sde;

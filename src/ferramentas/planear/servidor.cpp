@@ -103,7 +103,7 @@ std::string EstadoJson(const EstadoRegras& e) {
 
 Servidor::Servidor(const Base& base, RegrasGuardadas& regras, const Ambiente& ambiente, Limites limites)
     : base_(base), regras_(regras), ambiente_(ambiente), limites_(limites), http_(std::make_unique<httplib::Server>()) {
-  descricao_ = DescreverCatalogo(*base.cat, base.bytes, base.nomeCatalogo, base.nomeRegras);
+  descricao_ = DescreverCatalogo(*base.cat, base.nomes, base.aviso, base.nomeCatalogo, base.nomeRegras);
   estilo_ = fmt::format("{}\n{}", grelha::EstiloGrelha(), ProcurarRecurso("planear.css").value_or(""));
 }
 

@@ -6,6 +6,7 @@
 #include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/terminal.h"
+#include "ferramentas/filtrar/nomes.h"
 #include "ferramentas/filtrar/regras.h"
 #include "model/catalogo.h"
 
@@ -205,8 +206,8 @@ class Leitura {
     Texto t;
     t << (c_.tipo == TipoCriterio::Seguidas ? "duração inválida " : "hora inválida ");
     t.Citar(texto);
-    t << " no critério '" << nome_ << "' (escreva HH:MM, por exemplo " << (c_.tipo == TipoCriterio::Seguidas ? "4:00" : "9:00")
-      << ")";
+    t << " no critério '" << nome_ << "' (escreva "
+      << (c_.tipo == TipoCriterio::Seguidas ? "4:00, 0400, 4h ou 1h30" : "9:00, 09:00, 0900, 9h ou 9h30") << ")";
     return Falha(t.Tirar());
   }
   bool Intervalo(std::string_view texto) {
@@ -221,7 +222,7 @@ class Leitura {
     if (!de || !ate) {
       t << "intervalo de horas inválido ";
       t.Citar(texto);
-      t << " no critério '" << nome_ << "' (escreva HH:MM-HH:MM, por exemplo 12:00-14:00)";
+      t << " no critério '" << nome_ << "' (escreva HH:MM-HH:MM, por exemplo 12:00-14:00 ou 12h-14h)";
       return Falha(t.Tirar());
     }
     if (*ate <= *de) {
@@ -389,9 +390,9 @@ std::string FormaCanonica(const Criterio& c) {
       break;
     case TipoCriterio::Turma:
       if (c.resolvido) {
-        std::string nomes = NomeVisivel(c.disciplina);
+        std::string nomes = NomeVisivel(c.disciplina, c.nomes);
         nomes += '=';
-        nomes.append(NomeVisivel(c.turma));
+        nomes.append(NomeVisivel(c.turma, c.nomes));
         mais(nomes);
       } else {
         mais(TextoDigitado(c.pedido, Codificacao::Utf8));
@@ -415,83 +416,25 @@ std::vector<Criterio> SemRepetidos(const std::vector<Criterio>& criterios) {
   return r;
 }
 
-namespace {
-
-// 'A', 'B': each different name once, shown as the companions show names.
-std::string ListaNomes(const std::vector<std::string_view>& nomes) {
-  std::string r;
-  for (std::size_t i = 0; i < nomes.size(); ++i) {
-    if (i > 0) r.append(", ");
-    r += '\'';
-    r.append(NomeVisivel(nomes[i]));
-    r += '\'';
-  }
-  return r;
-}
-
-std::string Citado(std::string_view latin1) {
-  std::string r = "'";
-  r.append(NomeVisivel(latin1));
-  r += '\'';
-  return r;
-}
-
-}  // namespace
-
-std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c) {
+std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c, NomesEm nomes) {
   if (c.tipo != TipoCriterio::Turma) return std::nullopt;
-  std::optional<std::string> latin1 = DoTerminalParaLatin1(c.pedido, Codificacao::Utf8);
-  if (!latin1) return std::string("os nomes não são texto UTF-8 válido ou têm caracteres que o Latin-1 dos catálogos não tem");
-  std::vector<Candidato> disciplinas;
-  for (int d = 1; d <= cat.NumDisciplinas; ++d) disciplinas.push_back({d, cat.Disciplinas[d].Nome.Vista()});
-  std::optional<std::string> erroDisciplina, erroTurma;
-  const std::string_view texto = *latin1;
-  for (std::size_t igual = texto.find('='); igual != std::string_view::npos; igual = texto.find('=', igual + 1)) {
-    const std::string_view nomeD = texto.substr(0, igual), nomeT = texto.substr(igual + 1);
-    const Procura pd = ProcurarNome(disciplinas, nomeD);
-    if (pd.resultado != Procura::Resultado::Achado) {
-      if (!erroDisciplina) {
-        Texto t;
-        if (pd.resultado == Procura::Resultado::Ambiguo) {
-          t << Citado(nomeD) << " pode ser qualquer uma das disciplinas " << ListaNomes(pd.nomes)
-            << "; escreva o nome exato";
-        } else {
-          t << "não há nenhuma disciplina " << Citado(nomeD) << " no catálogo";
-        }
-        erroDisciplina = t.Tirar();
-      }
-      continue;
-    }
-    std::vector<Candidato> turmas;
-    for (int d : pd.indices) {
-      for (int k = 1; k <= cat.TurmasDe(d); ++k) {
-        const int t = cat.TurmaEscolhida(d, k);
-        turmas.push_back({t, cat.Turmas[t].Nome.Vista()});
-      }
-    }
-    const Procura pt = ProcurarNome(turmas, nomeT);
-    if (pt.resultado == Procura::Resultado::Achado) {
-      c.resolvido = true;
-      c.disciplina = std::string(cat.Disciplinas[pd.indices.front()].Nome.Vista());
-      c.turma = std::string(cat.Turmas[pt.indices.front()].Nome.Vista());
-      c.turmas = pt.indices;
-      return std::nullopt;
-    }
-    if (!erroTurma) {
-      Texto t;
-      const std::string_view disciplina = cat.Disciplinas[pd.indices.front()].Nome.Vista();
-      if (pt.resultado == Procura::Resultado::Ambiguo) {
-        t << Citado(nomeT) << " pode ser qualquer uma das turmas " << ListaNomes(pt.nomes) << " da disciplina "
-          << Citado(disciplina) << "; escreva o nome exato";
-      } else {
-        t << "a disciplina " << Citado(disciplina) << " não tem nenhuma turma " << Citado(nomeT);
-      }
-      erroTurma = t.Tirar();
-    }
+  const std::vector<std::string> formas = FormasDoNome(c.pedido, Codificacao::Utf8, nomes);
+  if (formas.empty()) return std::string("os nomes não são texto UTF-8 válido ou têm caracteres que o Latin-1 dos catálogos não tem");
+  Nomeados achados;
+  std::optional<NomeNaoAchado> falta;
+  for (std::size_t i = 0; i < formas.size() && (i == 0 || falta); ++i) {
+    Nomeados estes;
+    std::optional<NomeNaoAchado> f = ResolverPar(cat, formas[i], &estes);
+    if (!f) achados = std::move(estes);
+    if (i == 0 || !f) falta = std::move(f);
   }
-  if (erroTurma) return erroTurma;
-  if (erroDisciplina) return erroDisciplina;
-  return std::string("escreva a disciplina e a turma separadas por '=' (por exemplo 'turma Cálculo=T1')");
+  if (falta) return MensagemCompleta(cat, *falta);
+  c.resolvido = true;
+  c.nomes = nomes;
+  c.disciplina = std::string(cat.Disciplinas[achados.disciplinas.front()].Nome.Vista());
+  c.turma = std::string(cat.Turmas[achados.turmas.front()].Nome.Vista());
+  c.turmas = std::move(achados.turmas);
+  return std::nullopt;
 }
 
 }  // namespace horarios::ferramentas::preferir

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas::preferir {
@@ -36,11 +37,12 @@ struct Criterio {
   int32_t fim = 0;
   int32_t minimo = 0;       // Almoco: the free stretch wanted, minutes (1..fim-inicio)
   // Turma: the names as typed ("Cálculo=T1", UTF-8) and, once ResolverTurma
-  // found them, the catalogue's names (Latin-1) and the turmas that hold
-  // them (turma table indices).
+  // found them, the catalogue's names (its bytes, decoded as `nomes` says)
+  // and the turmas that hold them (turma table indices).
   std::string pedido;
   bool resolvido = false;
   std::string disciplina, turma;
+  NomesEm nomes = NomesEm::Latin1;
   std::vector<int> turmas;
 };
 
@@ -74,8 +76,11 @@ std::vector<Criterio> SemRepetidos(const std::vector<Criterio>& criterios);
 // byte for byte or else, when unique, ignoring letter case and blanks around
 // it; every turma holding the name found counts. Nothing when found (the
 // criterion is then resolved); else a Portuguese message (UTF-8) naming the
-// name not found. Criteria of other kinds are left as they are.
-std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c);
+// name not found. The names typed are looked for as the catalogue's names
+// are shown, as `nomes` says (FormasDoNome: UTF-8 in a catalogue saved as
+// UTF-8, else as horarios shows them). Criteria of other kinds are left as
+// they are.
+std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c, NomesEm nomes = NomesEm::Latin1);
 
 // A clock time or duration in minutes as the canonical form writes it:
 // "9:00", "14:30", "24:00", "0:45".

@@ -131,5 +131,40 @@ TEST(Conversao, CatalogosSorteadosDaoOsMesmosUids) {
   EXPECT_GT(comparados, 50);
 }
 
+// Under rules too: the same rules on the file and on its copy leave the same
+// turmas, and their lessons keep their UIDs, also when distinguir-turmas
+// gives them names made from the names' bytes, which the conversion changes.
+TEST(Conversao, SobAsMesmasRegrasOsMesmosUids) {
+  teste::Aleatorio a(20270101);
+  const std::vector<std::vector<TextoRegra>> regras = {
+      {{TipoRegra::DistinguirTurmas, "", ""}},
+      {{TipoRegra::Bloquear, "1", ""}, {TipoRegra::DistinguirTurmas, "", ""}},
+      {{TipoRegra::ComVagas, "", ""}, {TipoRegra::Bloquear, "seg 8:00-10:00", ""}},
+  };
+  int comparados = 0;
+  for (int caso = 0; caso < 90; ++caso) {
+    const std::string utf8 = Sorteado(a);
+    if (!PareceUtf8(utf8)) continue;  // all ASCII: nothing to convert
+    OpcoesCalendario o = Opcoes();
+    o.preferencias.regras = regras[static_cast<std::size_t>(caso) % regras.size()];
+    Resultado antes = GerarCalendario(utf8, o);
+    if (antes.estado != kEstadoOk) continue;  // no timetable
+    Resultado depois = GerarCalendario(Convertido(utf8), o);
+    ASSERT_EQ(depois.estado, kEstadoOk) << depois.mensagens << utf8;
+    EXPECT_EQ(Valores(*antes.saida, "UID"), Valores(*depois.saida, "UID")) << utf8;
+    ++comparados;
+  }
+  EXPECT_GT(comparados, 30);
+  // A rule that names a discipline finds it in both files.
+  const std::string nomes = "2\nAn\xC3\xA1lise\n2\nTe\xC3\xB3rica\n30\n1\n2 800 200\nPr\xC3\xA1tica\n20\n1\n3 800 200\n"
+                            "Programa\xC3\xA7\xC3\xA3o\n1\nT1\n25\n1\n4 1400 130\n";
+  OpcoesCalendario o = Opcoes();
+  o.preferencias.regras = {{TipoRegra::Excluir, "An\xC3\xA1lise=Te\xC3\xB3rica", ""}};
+  Resultado antes = GerarCalendario(nomes, o), depois = GerarCalendario(Convertido(nomes), o);
+  ASSERT_TRUE(antes.saida && depois.saida) << antes.mensagens << depois.mensagens;
+  EXPECT_EQ(Valores(*antes.saida, "UID"), Valores(*depois.saida, "UID"));
+  EXPECT_EQ(Valores(*antes.saida, "SUMMARY"), (std::vector<std::string>{"Análise (Prática)", "Programação (T1)"}));
+}
+
 }  // namespace
 }  // namespace horarios::ferramentas::calendario

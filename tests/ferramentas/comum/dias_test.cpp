@@ -32,6 +32,19 @@ TEST(Dias, FormasDoDia) {
       {"2\xC2\xAA", 2},  // 2ª
       {"6a", 6},
       {"3.\xC2\xAA", 3},
+      {"qua.", 4},
+      {"S\xC3\xA1" "b.", 7},  // Sáb.
+      {"Sab", 7},
+      {"seg.", 2},
+      {"SEX.", 6},
+      {"sext", 6},
+      {"Quint.", 5},
+      {"ter\xC3\xA7", 3},  // terç
+      {"s\xC3\xA1" "bado.", std::nullopt},  // a dot after the whole name: no abbreviation
+      {"se.", std::nullopt},
+      {".", std::nullopt},
+      {"6.", std::nullopt},
+      {"seg..", std::nullopt},
       {"7a", std::nullopt},  // Saturday has no ordinal name
       {"segundas", std::nullopt},
       {"se", std::nullopt},
@@ -62,6 +75,8 @@ TEST(Dias, ListasEIntervalosDeDias) {
       {"3-3", bits({3})},
       {"seg - qua", bits({2, 3, 4})},
       {"1-7,3", bits({1, 2, 3, 4, 5, 6, 7})},
+      {"qua.-s\xC3\xA1" "b.", bits({4, 5, 6, 7})},  // qua.-sáb.
+      {"seg.,qua.", bits({2, 4})},
       {"", std::nullopt},
       {"seg,", std::nullopt},
       {",seg", std::nullopt},
@@ -71,6 +86,28 @@ TEST(Dias, ListasEIntervalosDeDias) {
       {"2-4-6", std::nullopt},
   };
   for (const Caso& c : casos) EXPECT_EQ(LerDias(c.texto), c.dias) << c.texto;
+}
+
+TEST(Dias, APalavraQueNaoEDia) {
+  struct Caso {
+    std::string texto, errado;
+  } casos[] = {
+      {"xx", "xx"},
+      {"seg, qux ,6", "qux"},
+      {"seg-sxx", "sxx"},
+      {"sxx-seg", "sxx"},
+      {"segunda-feira-sxx", "sxx"},
+      {"2-8", "8"},
+      {"seg,", ""},
+      {"2-", ""},
+      {"seg qua", "seg qua"},
+      {"", ""},
+  };
+  for (const Caso& c : casos) {
+    std::string_view errado = "(nada)";
+    EXPECT_FALSE(LerDias(c.texto, &errado).has_value()) << c.texto;
+    EXPECT_EQ(errado, c.errado) << c.texto;
+  }
 }
 
 TEST(Dias, FormasDaHora) {
@@ -88,7 +125,24 @@ TEST(Dias, FormasDaHora) {
       {"8:5", std::nullopt},
       {"8", std::nullopt},
       {"12345", std::nullopt},
-      {"8h00", std::nullopt},
+      {"14h00", 840},
+      {"14h", 840},
+      {"14H00", 840},
+      {"9h30", 570},
+      {" 9H ", 540},
+      {"08h05", 485},
+      {"24h", 1440},
+      {"0h", 0},
+      {"24h01", std::nullopt},
+      {"25h", std::nullopt},
+      {"14h5", std::nullopt},
+      {"14h60", std::nullopt},
+      {"h30", std::nullopt},
+      {"14:", std::nullopt},
+      {"14hh", std::nullopt},
+      {"14h:00", std::nullopt},
+      {"14 h", std::nullopt},
+      {"123h", std::nullopt},
       {"-8:00", std::nullopt},
       {"", std::nullopt},
   };

@@ -30,6 +30,8 @@ std::string Junta(const P&... partes) {
 Resultado Correr(std::string_view catalogo, std::vector<TextoRegra> regras, bool forcar = false,
                  Codificacao cod = Codificacao::Utf8) {
   PedidoFiltrar p;
+  // Typed in the terminal, as the names of files are.
+  for (TextoRegra& r : regras) r.cod = cod;
   p.regras = std::move(regras);
   p.forcar = forcar;
   p.nomeCatalogo = "cat.txt";
@@ -138,7 +140,7 @@ TEST(Filtrar, RegrasInvalidasSaoTodasDitas) {
             "horarios-filtrar: r.txt:2: regra desconhecida 'x' (as regras são bloquear, fixar, excluir, retirar e "
             "com-vagas)\n"
             "horarios-filtrar: --bloquear 'domingo 9:00': intervalo de horas inválido '9:00' (escreva HH:MM-HH:MM, "
-            "por exemplo 8:00-10:00)\n"
+            "por exemplo 8:00-10:00 ou 14h-18h)\n"
             "horarios-filtrar: --fixar 'C\xC3\xA1lculo': escreva a disciplina e a turma separadas por '=' (por "
             "exemplo 'Cálculo=T1')\n"
             "horarios-filtrar: --fixar 'C\xC3\xA1lculo=T9': a disciplina 'C\xC3\xA1lculo' não tem nenhuma turma "
@@ -244,12 +246,89 @@ TEST(Filtrar, NomesAmbiguosNumPar) {
   }
 }
 
+
+// A catalogue saved as UTF-8: the names typed are found as the companions
+// show them, in UTF-8 whatever the terminal, beyond Latin-1 too, and still
+// as horarios shows them; the warning still comes first.
 TEST(Filtrar, CatalogoQuePareceUtf8) {
-  Resultado r = Correr("1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n", {{T::Retirar, "C\xC3\xA1lculo", ""}});
-  EXPECT_EQ(r.estado, kEstadoEntrada);
+  const std::string catalogo = "2\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n";
+  Resultado r = Correr(catalogo, {{T::Fixar, "c\xC3\xA1lculo=T2", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n') + 1),
             "horarios-filtrar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; "
             "converta-o com horarios-verificar --converter\n");
+  EXPECT_EQ(r.saida.value_or(""), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
+  r = Correr(catalogo, {{T::Retirar, "C\xE1lculo", ""}}, false, Codificacao::Latin1);
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""), "1\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
+  r = Correr(catalogo, {{T::Retirar, "F\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""), "1\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\n");  r = Correr(catalogo, {{T::Excluir, "C\xC3\x83\xC2\xA1lculo=T1", ""}});  // "CÃ¡lculo"
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or("").substr(0, 21), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF");
+}
+
+TEST(Filtrar, DistinguirTurmasOndeQuerQueEsteja) {
+  // Wherever it stands, the names come from the catalogue read; the summary
+  // lists the disciplines still there at that point.
+  Resultado r = Correr(kCatalogo, {{T::Excluir, "Qu\xC3\xADmica=T1", ""},
+                                   {T::DistinguirTurmas, "", "r.txt:2"},
+                                   {T::Retirar, "Qu\xC3\xADmica", ""},
+                                   {T::Fixar, "C\xC3\xA1lculo=T3", ""}},
+                       true);
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value(),
+            "2\n"
+            "C\xE1lculo\n1\nCAL-T3\n25\n1\n4 1400 200\n"
+            "F\xEDsica\n2\nFIS-TP1\n15\n1\n6 800 100\nFIS-TP2\n20\n1\n3 900 100\n");
+  EXPECT_EQ(r.mensagens,
+            "horarios-filtrar: --excluir 'Qu\xC3\xADmica=T1': retirou 1 turma: Qu\xC3\xADmica (T1)\n"
+            "horarios-filtrar: r.txt:2: distinguir-turmas: cada turma passa a começar pelo código da sua disciplina e "
+            "um hífen: CAL (C\xC3\xA1lculo), FIS (F\xC3\xADsica), QUI (Qu\xC3\xADmica)\n"
+            "horarios-filtrar: --retirar 'Qu\xC3\xADmica': retirou a disciplina 'Qu\xC3\xADmica' (0 turmas)\n"
+            "horarios-filtrar: --fixar 'C\xC3\xA1lculo=T3': retirou 2 turmas: C\xC3\xA1lculo (T1, T2)\n"
+            "horarios-filtrar: ficam 2 disciplinas e 3 turmas, de 3 e 6\n");
+  // Names that would not fit take their number, told in the summary.
+  r = Correr("2\nRedes\n2\nTurma A\n5\n0\nTurma B\n6\n0\nRedes II\n1\nTP1\n7\n0\n", {{T::DistinguirTurmas, "", ""}});
+  EXPECT_EQ(r.saida.value(), "2\nRedes\n2\nRED#1\n5\n0\nRED#2\n6\n0\nRedes II\n1\nRE2-TP1\n7\n0\n");
+  EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n')),
+            "horarios-filtrar: --distinguir-turmas: cada turma passa a começar pelo código da sua disciplina e um "
+            "hífen: RED (Redes), RE2 (Redes II); com o nome que não cabe nos 8 bytes, o número da turma: RED#1 "
+            "(Turma A), RED#2 (Turma B)");
+}
+
+TEST(Filtrar, PreferenciasVerificadasEPostasDeLado) {
+  PedidoFiltrar p;
+  p.nomeCatalogo = "cat.txt";
+  p.regras = {{T::ComVagas, "", "r.txt:1"}};
+  p.preferencias = {{"dias-livres sex", "r.txt:2", 2}, {"turma qu\xC3\xADmica=t1", "r.txt:3", 3}};
+  Resultado r = Filtrar(kCatalogo, p);
+  EXPECT_EQ(r.estado, kEstadoOk);
+  EXPECT_EQ(r.saida.value(), Correr(kCatalogo, {{T::ComVagas, "", ""}}).saida.value());
+  EXPECT_EQ(r.mensagens,
+            "horarios-filtrar: r.txt:1: com-vagas: retirou 1 turma: C\xC3\xA1lculo (T2)\n"
+            "horarios-filtrar: 2 preferências (linhas preferir) não retiram turmas: só ordenam os horários "
+            "(horarios-preferir)\n"
+            "horarios-filtrar: ficam 3 disciplinas e 5 turmas, de 3 e 6\n");
+  // A bad one is an error, by its words or by the catalogue's names; the
+  // rules are told first, in their order.
+  p.regras.push_back({T::Retirar, "Biologia", ""});
+  p.preferencias = {{"entrada 25h", "r.txt:2", 2},
+                    {"turma Qu\xC3\xADmica=T9", "r.txt:3", 3},
+                    {"buracos  # poucos", "r.txt:4", 4},
+                    {"buracos", "r.txt:5", 5}};
+  r = Filtrar(kCatalogo, p);
+  EXPECT_EQ(r.estado, kEstadoEntrada);
+  EXPECT_FALSE(r.saida.has_value());
+  EXPECT_EQ(r.mensagens,
+            "horarios-filtrar: --retirar 'Biologia': não há nenhuma disciplina 'Biologia' no catálogo; as disciplinas "
+            "são 'C\xC3\xA1lculo', 'F\xC3\xADsica', 'Qu\xC3\xADmica'\n"
+            "horarios-filtrar: r.txt:2: preferir 'entrada 25h': hora inválida '25h' no critério 'entrada' (escreva "
+            "9:00, 09:00, 0900, 9h ou 9h30)\n"
+            "horarios-filtrar: r.txt:3: preferir 'turma Qu\xC3\xADmica=T9': a disciplina 'Qu\xC3\xADmica' não tem "
+            "nenhuma turma 'T9'; as turmas são 'T1'\n"
+            "horarios-filtrar: r.txt:4: preferir 'buracos  # poucos': o critério 'buracos' não leva valores, mas tem "
+            "'#'; num ficheiro de regras, só não contam as linhas inteiras que começam por #\n");
 }
 
 // --- The timetables left are the original's that obey the rules -----------

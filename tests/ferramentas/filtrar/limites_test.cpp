@@ -43,32 +43,41 @@ std::vector<std::string> Linhas(std::string_view s) {
 
 TEST(LimitesRegras, FicheiroComLinhasLongasEDemasiadasRegras) {
   // A line at the bound is read; one byte more is no rule, and is not quoted.
-  std::vector<TextoRegra> regras;
-  std::vector<std::string> erros;
   const std::string valor(kMaxBytesRegra - 8, 'x');  // "retirar " and the value
   std::string ficheiro = "retirar ";
   ficheiro.append(valor).append("\nretirar x").append(valor).append("\ncom-vagas\n");
-  LerFicheiroRegras(ficheiro, "r.txt", Codificacao::Utf8, &regras, &erros);
-  ASSERT_EQ(regras.size(), 2u);
-  EXPECT_EQ(regras[0].valor, valor);
-  EXPECT_EQ(regras[1].tipo, T::ComVagas);
-  EXPECT_EQ(regras[1].origem, "r.txt:3");
-  EXPECT_EQ(erros, std::vector<std::string>{"r.txt:2: a linha tem mais de 4096 bytes, e nenhuma regra é tão longa"});
+  FicheiroRegras f = LerFicheiroRegras(ficheiro, "r.txt", Codificacao::Utf8);
+  ASSERT_EQ(f.regras.size(), 2u);
+  EXPECT_EQ(f.regras[0].valor, valor);
+  EXPECT_EQ(f.regras[1].tipo, T::ComVagas);
+  EXPECT_EQ(f.regras[1].origem, "r.txt:3");
+  EXPECT_EQ(f.erros, std::vector<std::string>{"r.txt:2: a linha tem mais de 4096 bytes, e nenhuma regra é tão longa"});
 
-  // The reading stops one past each bound, counting what earlier files gave.
-  regras.clear();
-  erros.clear();
-  LerFicheiroRegras(Repetido("com-vagas\n", kMaxRegras + 5), "r.txt", Codificacao::Utf8, &regras, &erros);
-  EXPECT_EQ(regras.size(), kMaxRegras + 1);
-  LerFicheiroRegras("com-vagas\n", "s.txt", Codificacao::Utf8, &regras, &erros);
-  EXPECT_EQ(regras.size(), kMaxRegras + 1);
-  regras.clear();
-  LerFicheiroRegras(Repetido("x\n", kMaxErrosRegras + 5), "r.txt", Codificacao::Utf8, &regras, &erros);
-  EXPECT_EQ(erros.size(), kMaxErrosRegras + 1);
-  EXPECT_EQ(erros.back().substr(0, 8), "r.txt:51");
-  LerFicheiroRegras("com-vagas\nx\n", "s.txt", Codificacao::Utf8, &regras, &erros);
-  EXPECT_TRUE(regras.empty());
-  EXPECT_EQ(erros.size(), kMaxErrosRegras + 1);
+  // The reading stops one past each bound; rules and preferences count together.
+  f = LerFicheiroRegras(Repetido("com-vagas\n", kMaxRegras + 5), "r.txt", Codificacao::Utf8);
+  EXPECT_EQ(f.regras.size(), kMaxRegras + 1);
+  f = LerFicheiroRegras(Repetido("com-vagas\npreferir buracos\n", kMaxRegras), "r.txt", Codificacao::Utf8);
+  EXPECT_EQ(f.regras.size() + f.preferencias.size(), kMaxRegras + 1);
+  f = LerFicheiroRegras(Repetido("x\n", kMaxErrosRegras + 5), "r.txt", Codificacao::Utf8);
+  EXPECT_EQ(f.erros.size(), kMaxErrosRegras + 1);
+  EXPECT_EQ(f.erros.back().substr(0, 8), "r.txt:51");
+}
+
+TEST(LimitesRegras, FicheirosSeguidosContamJuntos) {
+  // Each file below its bound, both together above it: told in one line.
+  const std::string pasta = ::testing::TempDir() + "filtrar-juntos-" + std::to_string(getpid());
+  fs::create_directories(pasta);
+  std::ofstream(pasta + "/a.txt") << Repetido("com-vagas\n", kMaxRegras - 1);
+  std::ofstream(pasta + "/b.txt") << Repetido("preferir buracos\n", 3);
+  AmbienteEmMemoria a;
+  a.entrada = kCatalogo;
+  const std::vector<std::string> args = {"--regras", pasta + "/a.txt", "--regras", pasta + "/b.txt", "-"};
+  EXPECT_EQ(CorrerFiltrar(args, a), kEstadoEntrada);
+  EXPECT_EQ(a.saida, "");
+  EXPECT_EQ(a.erro,
+            "horarios-filtrar: mais de 10000 regras, e nenhum catálogo precisa de tantas (tem no máximo 100 turmas); "
+            "nada foi escrito\n");
+  fs::remove_all(pasta);
 }
 
 TEST(LimitesRegras, DemasiadasRegrasDizemSeNumaLinha) {

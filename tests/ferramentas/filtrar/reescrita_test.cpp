@@ -22,7 +22,7 @@ using teste::CorrerHorarios;
 using teste::kModos;
 
 std::string Reescrito(std::string_view bytes) {
-  CatalogoLido lido;
+  CatalogoReescrito lido;
   std::optional<Parada> parada = LerParaReescrever(bytes, &lido);
   EXPECT_FALSE(parada.has_value());
   return EscreverCatalogo(lido);
@@ -188,7 +188,7 @@ TEST(Reescrita, FimDeLinhaComoONoOriginal) {
 TEST(Reescrita, SoOQueFicaEscolhido) {
   // Counts as read where nothing was taken, the number kept where something was.
   std::string original = "3\nA\n2\nA1\n5\n0\nA2\n6\n1\n2 800 100\nB\n-4\nC\n1\nC1\n7\n0\n";
-  CatalogoLido lido;
+  CatalogoReescrito lido;
   ASSERT_FALSE(LerParaReescrever(original, &lido).has_value());
   Selecao s;
   s.retiradas.Por(1);

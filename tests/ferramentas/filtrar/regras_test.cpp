@@ -29,6 +29,12 @@ TEST(Regras, Bloqueios) {
       {"seg\xE2\x80\x93sex", Dias({2, 3, 4, 5, 6}), false, 0, 0},
       {"s\xC3\xA1" "bado 0:00-24:00", Dias({7}), true, 0, 1440},
       {"2 800-900", Dias({2}), true, 480, 540},
+      // The Portuguese notations: 14h00, 14h, 14H00, 9h30, days shortened
+      // with a dot and an accent.
+      {"sex 14h-24h", Dias({6}), true, 840, 1440},
+      {"qua.,S\xC3\xA1" "b. 9h30-14H00", Dias({4, 7}), true, 570, 840},
+      {"seg.-sex. 8h-9h", Dias({2, 3, 4, 5, 6}), true, 480, 540},
+      {"Sab", Dias({7}), false, 0, 0},
   };
   for (const Caso& c : casos) {
     std::string erro;
@@ -43,19 +49,34 @@ TEST(Regras, Bloqueios) {
   }
 }
 
-TEST(Regras, BloqueiosInvalidos) {
+TEST(Regras, BloqueiosInvalidosDizemQueMetadeEstaMal) {
+  const std::string dias = " (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)";
+  const std::string hora = " não é uma hora (escreva 8:00, 08:00, 0800, 8h ou 8h30, até 24:00)";
   struct Caso {
     std::string texto, erro;
   } casos[] = {
-      {"", "dias inválidos '' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)"},
-      {"xx", "dias inválidos 'xx' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)"},
-      {"seg qua", "dias inválidos 'seg qua' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)"},
-      {"sexta 14:00", "intervalo de horas inválido '14:00' (escreva HH:MM-HH:MM, por exemplo 8:00-10:00)"},
-      {"2 8:00-25:00", "intervalo de horas inválido '8:00-25:00' (escreva HH:MM-HH:MM, por exemplo 8:00-10:00)"},
+      // The days.
+      {"", "dias inválidos ''" + dias},
+      {"xx", "dias inválidos 'xx'" + dias},
+      {"sxx 14h-18h", "dias inválidos 'sxx'" + dias},
+      {"seg,sxx 14h-18h", "dias inválidos 'seg,sxx': 'sxx' não é um dia" + dias},
+      {"seg-sxx", "dias inválidos 'seg-sxx': 'sxx' não é um dia" + dias},
+      {"seg, 8:00-9:00", "dias inválidos 'seg,': falta um dia" + dias},
+      {"seg qua", "dias inválidos 'seg qua': separe os dias com vírgulas (seg,qua)"},
+      {"seg qua 8:00-9:00", "dias inválidos 'seg qua': separe os dias com vírgulas (seg,qua)"},
+      {"\x1B[2J 8:00-9:00", "dias inválidos '\\x1B[2J'" + dias},
+      // The hours.
+      {"sexta 14:00", "intervalo de horas inválido '14:00' (escreva HH:MM-HH:MM, por exemplo 8:00-10:00 ou 14h-18h)"},
+      {"sex 14h-25h", "intervalo de horas inválido '14h-25h': '25h'" + hora},
+      {"2 8:00-25:00", "intervalo de horas inválido '8:00-25:00': '25:00'" + hora},
+      {"2 8h5-9:00", "intervalo de horas inválido '8h5-9:00': '8h5'" + hora},
+      {"2 8:00-", "intervalo de horas inválido '8:00-': falta a hora do fim"},
+      {"2 -9:00", "intervalo de horas inválido '-9:00': falta a hora do início"},
       {"8:00-10:00", "falta o dia antes de '8:00-10:00' (por exemplo 'seg-sex 8:00-10:00')"},
       {"2 10:00-8:00", "o intervalo de horas '10:00-8:00' tem de acabar depois de começar (e não passa da meia-noite)"},
       {"2 8:00-8:00", "o intervalo de horas '8:00-8:00' tem de acabar depois de começar (e não passa da meia-noite)"},
-      {"\x1B[2J 8:00-9:00", "dias inválidos '\\x1B[2J' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)"},
+      // Both halves.
+      {"sxx 14h-25h", "dias inválidos 'sxx'" + dias + "; intervalo de horas inválido '14h-25h': '25h'" + hora},
   };
   for (const Caso& c : casos) {
     std::string erro;
@@ -149,26 +170,66 @@ TEST(Regras, FicheiroDeRegras) {
       "com-vagas sim\n"
       "excluir\n"
       "forcar\n"
+      "preferir  dias-livres sex \n"
+      "Distinguir-Turmas\n"
+      "PREFERIR\n"
+      "--Preferir sa\xC3\xAD" "da 18h\n"
       "retirar F\xC3\xADsica Geral";
-  std::vector<TextoRegra> regras;
-  std::vector<std::string> erros;
-  LerFicheiroRegras(conteudo, "r.txt", Codificacao::Utf8, &regras, &erros);
-  ASSERT_EQ(regras.size(), 4u);
-  EXPECT_EQ(regras[0].tipo, TipoRegra::Bloquear);
-  EXPECT_EQ(regras[0].valor, "sexta");
-  EXPECT_EQ(regras[0].origem, "r.txt:2");
-  EXPECT_EQ(regras[1].tipo, TipoRegra::Fixar);
-  EXPECT_EQ(regras[1].valor, "C\xC3\xA1lculo=T1");
-  EXPECT_EQ(regras[1].origem, "r.txt:5");
-  EXPECT_EQ(regras[2].tipo, TipoRegra::ComVagas);
-  EXPECT_EQ(regras[3].tipo, TipoRegra::Retirar);
-  EXPECT_EQ(regras[3].valor, "F\xC3\xADsica Geral");
-  EXPECT_EQ(regras[3].origem, "r.txt:10");
-  EXPECT_EQ(erros, (std::vector<std::string>{
-                       "r.txt:7: a regra com-vagas não leva valor",
-                       "r.txt:8: a regra excluir precisa de um valor",
-                       "r.txt:9: regra desconhecida 'forcar' (as regras são bloquear, fixar, excluir, retirar e com-vagas)",
-                   }));
+  FicheiroRegras f = LerFicheiroRegras(conteudo, "r.txt", Codificacao::Utf8);
+  ASSERT_EQ(f.regras.size(), 5u);
+  EXPECT_EQ(f.regras[0].tipo, TipoRegra::Bloquear);
+  EXPECT_EQ(f.regras[0].valor, "sexta");
+  EXPECT_EQ(f.regras[0].origem, "r.txt:2");
+  EXPECT_EQ(f.regras[0].linha, 2);
+  EXPECT_EQ(f.regras[1].tipo, TipoRegra::Fixar);
+  EXPECT_EQ(f.regras[1].valor, "C\xC3\xA1lculo=T1");
+  EXPECT_EQ(f.regras[1].origem, "r.txt:5");
+  EXPECT_EQ(f.regras[2].tipo, TipoRegra::ComVagas);
+  EXPECT_EQ(f.regras[3].tipo, TipoRegra::DistinguirTurmas);
+  EXPECT_EQ(f.regras[3].linha, 11);
+  EXPECT_EQ(f.regras[4].tipo, TipoRegra::Retirar);
+  EXPECT_EQ(f.regras[4].valor, "F\xC3\xADsica Geral");
+  EXPECT_EQ(f.regras[4].origem, "r.txt:14");
+  for (const TextoRegra& r : f.regras) EXPECT_EQ(r.cod, Codificacao::Utf8);
+  ASSERT_EQ(f.preferencias.size(), 2u);
+  EXPECT_EQ(f.preferencias[0].criterio, "dias-livres sex");
+  EXPECT_EQ(f.preferencias[0].origem, "r.txt:10");
+  EXPECT_EQ(f.preferencias[0].linha, 10);
+  EXPECT_EQ(f.preferencias[1].criterio, "sa\xC3\xAD" "da 18h");  // not checked here
+  EXPECT_EQ(f.erros, (std::vector<std::string>{
+                         "r.txt:7: a regra com-vagas não leva valor",
+                         "r.txt:8: a regra excluir precisa de um valor",
+                         "r.txt:9: regra desconhecida 'forcar' (as regras são bloquear, fixar, excluir, retirar, "
+                         "com-vagas e distinguir-turmas, e as preferências escrevem-se preferir CRITERIO)",
+                         "r.txt:12: a linha preferir precisa de um critério (por exemplo 'preferir dias-livres sex')",
+                     }));
+}
+
+TEST(Regras, FicheiroDeRegrasComoUmCatalogo) {
+  // Valid UTF-8 is UTF-8 whatever the terminal; anything else is in the
+  // terminal's encoding, which in a UTF-8 terminal it cannot be.
+  const std::string utf8 = "retirar F\xC3\xADsica\npreferir evitar s\xC3\xA1" "b\n";
+  const std::string latin1 = "retirar F\xEDsica\npreferir evitar s\xE1" "b\n";
+  for (Codificacao cod : {Codificacao::Utf8, Codificacao::Latin1}) {
+    FicheiroRegras f = LerFicheiroRegras(utf8, "r.txt", cod);
+    ASSERT_EQ(f.regras.size(), 1u);
+    EXPECT_EQ(f.regras[0].valor, "F\xC3\xADsica");
+    EXPECT_EQ(f.preferencias.at(0).criterio, "evitar s\xC3\xA1" "b");
+  }
+  FicheiroRegras f = LerFicheiroRegras(latin1, "r.txt", Codificacao::Latin1);
+  ASSERT_EQ(f.regras.size(), 1u);
+  EXPECT_EQ(f.regras[0].valor, "F\xC3\xADsica");
+  EXPECT_EQ(f.preferencias.at(0).criterio, "evitar s\xC3\xA1" "b");
+  EXPECT_TRUE(f.erros.empty());
+  f = LerFicheiroRegras(latin1 + "com-vagas\n", "r\xE1.txt", Codificacao::Utf8);
+  EXPECT_EQ(f.regras.size(), 1u);  // com-vagas: its line is plain ASCII
+  EXPECT_TRUE(f.preferencias.empty());
+  EXPECT_EQ(f.erros, (std::vector<std::string>{
+                         "r\\xE1.txt:1: a linha tem bytes que não são UTF-8, a codificação do terminal; guarde o "
+                         "ficheiro de regras em UTF-8",
+                         "r\\xE1.txt:2: a linha tem bytes que não são UTF-8, a codificação do terminal; guarde o "
+                         "ficheiro de regras em UTF-8",
+                     }));
 }
 
 TEST(Regras, ComoSeMostraOQueFoiEscrito) {
@@ -176,7 +237,12 @@ TEST(Regras, ComoSeMostraOQueFoiEscrito) {
   EXPECT_EQ(RotuloRegra({TipoRegra::ComVagas, "", "r.txt:3"}, Codificacao::Utf8), "r.txt:3: com-vagas");
   // Typed in a Latin-1 terminal, shown as UTF-8 inside; control bytes and
   // bytes that are not UTF-8 never reach the terminal raw.
-  EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "F\xEDsica", ""}, Codificacao::Latin1), "--retirar 'F\xC3\xADsica'");
+  EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "F\xEDsica", "", Codificacao::Latin1}, Codificacao::Latin1),
+            "--retirar 'F\xC3\xADsica'");
+  // A value from a file is UTF-8; the file's name is as typed in the terminal.
+  EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "F\xC3\xADsica", "r\xE1.txt:2"}, Codificacao::Latin1),
+            "r\xC3\xA1.txt:2: retirar 'F\xC3\xADsica'");
+  EXPECT_EQ(RotuloRegra({TipoRegra::DistinguirTurmas, "", ""}, Codificacao::Utf8), "--distinguir-turmas");
   EXPECT_EQ(RotuloRegra({TipoRegra::Retirar, "a\x1B[31m\xC3\xA1\xFF", "r\x07.txt:2"}, Codificacao::Utf8),
             "r\\x07.txt:2: retirar 'a\\x1B[31m\xC3\xA1\\xFF'");
 }

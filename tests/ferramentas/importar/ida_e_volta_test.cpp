@@ -126,7 +126,7 @@ std::string Dois(int v) {
 std::string HoraEscrita(int32_t minutos, Aleatorio& r) {
   int h = minutos / 60, m = minutos % 60;
   std::string s;
-  switch (r.Entre(0, 4)) {
+  switch (r.Entre(0, 6)) {
     case 0:  // H:MM
       s = std::to_string(h);
       s += ':';
@@ -145,6 +145,16 @@ std::string HoraEscrita(int32_t minutos, Aleatorio& r) {
       s = std::to_string(h);
       s += Dois(m);
       break;
+    case 4:  // 14h05, 14H05
+      s = std::to_string(h);
+      s += r.Vez(2) ? 'h' : 'H';
+      s += Dois(m);
+      break;
+    case 5:  // 14h on the hour, else 14h05
+      s = std::to_string(h);
+      s += 'h';
+      if (m != 0) s += Dois(m);
+      break;
     default:  // H:MM:SS, as some spreadsheets export every time
       s = std::to_string(h);
       s += ':';
@@ -157,13 +167,13 @@ std::string HoraEscrita(int32_t minutos, Aleatorio& r) {
 
 std::string DiaEscrito(int dia, Aleatorio& r) {
   static const std::vector<std::vector<std::string>> kFormas = {
-      {"domingo", "Domingo", "dom", "DOM"},
-      {"segunda", "Segunda-feira", "seg", "2\xC2\xAA", "2a", "2.\xC2\xAA feira"},
-      {"ter\xC3\xA7" "a", "Ter\xC3\xA7" "a-feira", "terca", "ter", "3\xC2\xAA"},
-      {"quarta", "Quarta-Feira", "qua", "4\xC2\xAA"},
-      {"quinta", "QUINTA", "qui", "5a"},
-      {"sexta", "sexta feira", "sex", "6\xC2\xAA"},
-      {"s\xC3\xA1" "bado", "S\xC3\x81" "BADO", "sab", "s\xC3\xA1" "b"},
+      {"domingo", "Domingo", "dom", "DOM", "Dom."},
+      {"segunda", "Segunda-feira", "seg", "2\xC2\xAA", "2a", "2.\xC2\xAA feira", "seg."},
+      {"ter\xC3\xA7" "a", "Ter\xC3\xA7" "a-feira", "terca", "ter", "3\xC2\xAA", "Ter."},
+      {"quarta", "Quarta-Feira", "qua", "4\xC2\xAA", "qua."},
+      {"quinta", "QUINTA", "qui", "5a", "Quint."},
+      {"sexta", "sexta feira", "sex", "6\xC2\xAA", "sex."},
+      {"s\xC3\xA1" "bado", "S\xC3\x81" "BADO", "sab", "s\xC3\xA1" "b", "S\xC3\xA1" "b.", "Sab"},
   };
   if (r.Vez(2)) return std::to_string(dia);
   const std::vector<std::string>& f = kFormas[static_cast<std::size_t>(dia - 1)];
@@ -187,8 +197,22 @@ void Campo(std::string& linha, std::string_view valor, const Estilo& e, Aleatori
 // The catalogue as a sheet, in UTF-8 (converted at the end for Latin-1).
 std::string ParaCsv(const Catalogo& cat, const Estilo& e) {
   Aleatorio r(e.semente);
-  std::vector<std::string> nomes = {"Disciplina", "turma", "VAGAS", "Dia", "In\xC3\xAD" "cio",
-                                    e.fim ? "Fim" : "Dura\xC3\xA7\xC3\xA3o"};
+  // Each column under one of the names sheets give it.
+  const std::vector<std::vector<std::string>> kCabecalhos = {
+      {"Disciplina", "Unidade Curricular", "UC", "unidade  curricular"},
+      {"turma", "Turno", "TURMA"},
+      {"VAGAS", "Vagas"},
+      {"Dia", "Dia da semana", "DIA DA SEMANA"},
+      {"In\xC3\xAD" "cio", "Hora in\xC3\xAD" "cio", "Hora Inicio", "hora de in\xC3\xAD" "cio"},
+      {"Fim", "Hora fim", "Hora de Fim"},
+      {"Dura\xC3\xA7\xC3\xA3o", "DURACAO"},
+  };
+  std::vector<std::string> nomes;
+  for (std::size_t c = 0; c < kCabecalhos.size(); ++c) {
+    if (c == (e.fim ? 6u : 5u)) continue;
+    const std::vector<std::string>& v = kCabecalhos[c];
+    nomes.push_back(v[static_cast<std::size_t>(r.Entre(0, static_cast<int>(v.size()) - 1))]);
+  }
   if (e.extra) nomes.push_back("Sala");
   std::vector<std::size_t> ordem(nomes.size());
   for (std::size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;

@@ -65,6 +65,20 @@ TEST(Importar, FormasDaMesmaFolha) {
       "Calculo;T1;030;4;9:30;1:30\r\n"
       "Calculo;\"T2\";0;3;9:00;3:00\r\n"
       "Fisica;PL1;25;2;9:00;1:00",
+      // The headers and notations of Portuguese sheets: "Unidade Curricular",
+      // "Turno", "Dia da semana", "Hora início", "Hora fim", in any case and
+      // with or without accents; times as 14h00, 14H00, 14h, 9h30; days
+      // shortened, with the dot of an abbreviation.
+      "UNIDADE  CURRICULAR;Turno;Vagas;Dia da Semana;Hora in\xC3\xAD" "cio;hora fim\n"
+      "Calculo;T1;30;seg.;8h00;10H00\n"
+      "Calculo;T1;30;Qua.;9h30;11h\n"
+      "Calculo;T2;0;Ter\xC3\xA7.;9H;12h00\n"
+      "Fisica;PL1;25;Seg;9h;10:00\n",
+      "UC;turma;VAGAS;dia;Hora Inicio;Dura\xC3\xA7\xC3\xA3o\n"
+      "Calculo;T1;30;2\xC2\xAA;08h00;2h\n"
+      "Calculo;T1;30;quarta-feira;9h30;1h30\n"
+      "Calculo;T2;0;ter;9h00;3H00\n"
+      "Fisica;PL1;25;segunda;9h;1h\n",
   };
   for (const std::string& csv : casos) EXPECT_EQ(Catalogo(csv), kExemplo) << csv;
 }
@@ -170,12 +184,18 @@ TEST(Importar, CadaProblemaNaSuaLinha) {
       {"disciplina;turma;Dia;vagas;dia;inicio;duracao;fim\n",
        "t.csv:1: erro: a coluna 'dia' aparece 2 vezes no cabeçalho (colunas C e E); deixe só uma\n"
        "t.csv:1: erro: o cabeçalho tem a coluna 'duração' (G) e a coluna 'fim' (H): deixe só uma delas\n"},
+      // Two names of one column are the column twice.
+      {"UC;Disciplina;Turno;vagas;dia;Hora in\xC3\xAD" "cio;In\xC3\xAD" "cio;duracao\n",
+       "t.csv:1: erro: a coluna 'disciplina' aparece 2 vezes no cabeçalho (colunas A e B); deixe só uma\n"
+       "t.csv:1: erro: a coluna 'início' aparece 2 vezes no cabeçalho (colunas F e G); deixe só uma\n"},
       // A row's shape.
       {"disciplina,turma,vagas,dia,inicio,duracao\nAlgebra, Geometria,T1,5,2,8:00,1:00\n",
        "t.csv:2: erro: a linha tem 7 campos, mais do que as 6 colunas do cabeçalho; um valor que contenha ',' tem "
        "de estar entre aspas\n"},
       {h + "A;T;5;2;8:00;1:00;;;\n", ""},  // empty fields past the header are nothing
       {h + "A;T;5;2;8:00;1:00\nDisciplina;Turma;Vagas;Dia;In\xC3\xAD" "cio;Dura\xC3\xA7\xC3\xA3o\nB;T;5;2;8:00;1:00\n",
+       "t.csv:3: erro: esta linha repete o cabeçalho da linha 1; tire-a\n"},
+      {"UC;Turno;Vagas;Dia;Hora in\xC3\xAD" "cio;Hora fim\nA;T;5;2;8:00;9:00\nUC;Turno;Vagas;Dia;Hora in\xC3\xAD" "cio;Hora fim\n",
        "t.csv:3: erro: esta linha repete o cabeçalho da linha 1; tire-a\n"},
       {h + "A;\"T\n1\";5;2;8:00;1:00\nB;T;5;2;8:00;1:00\n",
        "t.csv:2: erro: o valor da coluna 'turma' (B) tem uma mudança de linha dentro de aspas, e a linha só acaba "
@@ -200,25 +220,23 @@ TEST(Importar, CadaProblemaNaSuaLinha) {
        "t.csv:4: erro: vagas '32768' inválidas: escreva um número inteiro de 0 a 32767\n"},
       {h + "A;T;5;0;8:00;1:00\nA;T;5;Segnda;8:00;1:00\n",
        "t.csv:2: erro: dia '0' inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do "
-       "dia (segunda, seg, 2ª…)\n"
+       "dia (segunda, seg, seg., 2ª…)\n"
        "t.csv:3: erro: dia 'Segnda' inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome "
-       "do dia (segunda, seg, 2ª…)\n"},
-      {h + "A;T;5;2;8h00;1:00\nA;T;5;2;8:60;1:00\nA;T;5;2;8:00:30;1:00\n",
-       "t.csv:2: erro: início '8h00' inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de "
-       "0:00 a 24:00\n"
-       "t.csv:3: erro: início '8:60' inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de "
-       "0:00 a 24:00\n"
-       "t.csv:4: erro: início '8:00:30' inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), "
-       "de 0:00 a 24:00\n"},
+       "do dia (segunda, seg, seg., 2ª…)\n"},
+      {h + "A;T;5;2;8.00;1:00\nA;T;5;2;8:60;1:00\nA;T;5;2;8:00:30;1:00\nA;T;5;2;8h5;1:00\n",
+       "t.csv:2: erro: início '8.00' inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a 24:00\n"
+       "t.csv:3: erro: início '8:60' inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a 24:00\n"
+       "t.csv:4: erro: início '8:00:30' inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a "
+       "24:00\n"
+       "t.csv:5: erro: início '8h5' inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a 24:00\n"},
       {h + "A;T;5;2;8:00;90\nA;T;5;2;8:00;0:00\nA;T;5;2;23:00;1:01\n",
-       "t.csv:2: erro: duração '90' inválida: escreva-a como H:MM, HH:MM ou HHMM (1:30, 01:30, 0130)\n"
+       "t.csv:2: erro: duração '90' inválida: escreva-a como 1:30, 01:30, 0130, 1h30 ou 2h\n"
        "t.csv:3: erro: a duração é 0:00: uma aula tem de durar pelo menos um minuto\n"
        "t.csv:4: erro: a aula começa às 23:00 e dura 1:01: acabaria às 24:01, depois da meia-noite\n"},
       {"disciplina;turma;vagas;dia;inicio;fim\nA;T;5;2;9:00;9:00\nA;T;5;2;9:00;8:30\nA;T;5;2;9:00;25:00\n",
        "t.csv:2: erro: o fim (9:00) não é depois do início (9:00)\n"
        "t.csv:3: erro: o fim (8:30) não é depois do início (9:00)\n"
-       "t.csv:4: erro: fim '25:00' inválido: escreva a hora como H:MM, HH:MM ou HHMM (8:00, 08:00, 0800), de "
-       "0:00 a 24:00\n"},
+       "t.csv:4: erro: fim '25:00' inválido: escreva a hora como 8:00, 08:00, 0800, 8h ou 8h30, de 0:00 a 24:00\n"},
       // Within a turma, and between names.
       {h + "A;T1;30;2;8:00;1:00\nA;T2;5;2;8:00;1:00\nA;T1;25;3;8:00;1:00\nA;T1;;4;8:00;1:00\n",
        "t.csv:4: erro: as vagas da turma 'T1' de 'A' são 25 nesta linha e 30 na linha 2; têm de ser iguais em "

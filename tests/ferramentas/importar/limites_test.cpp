@@ -97,7 +97,7 @@ TEST(LimitesImportar, UmaLinhaQueNenhumaFolhaTemDizSeNumaLinha) {
   } casos[] = {
       {J({cabecalho, "A;T1;5;9;8:00;1:00\n", std::string(kBytes, ';'), "\nB;T1;5;2;8:00;1:00\n"}),
        "t.csv:2: erro: dia '9' inválido: escreva 1 a 7 (1 = domingo, 2 = segunda, …, 7 = sábado) ou o nome do dia "
-       "(segunda, seg, 2ª…)\n"
+       "(segunda, seg, seg., 2ª…)\n"
        "t.csv:3: erro: a linha tem mais de 65536 bytes, e nenhuma tabela de aulas tem linhas tão longas; confirme "
        "que o ficheiro é a folha exportada em CSV\n"},
       {J({cabecalho, "A;T1;5;2;8:00;1:00", std::string(kMaxCamposRegisto, ';'), "\n"}),

@@ -5,21 +5,23 @@ catalogues and rules files.
     api_test.py PASTA_DOS_PROGRAMAS EXEMPLOS
 
 For each catalogue and rules text, the answer must be the object that
-horarios-preferir --json --primeiros N --regras FICHEIRO prints. That program
-is built on the preference ranking; where it is in PASTA_DOS_PROGRAMAS the
-answer is compared with its output directly. In every case it is compared
-with what the other programs give for the same file, which is what
-horarios-preferir gives without preferences: horarios-filtrar --regras
-FICHEIRO --forcar writes the catalogue the hard rules leave; "horarios"'s
-report on it gives the timetables, in order, with their index and vacancies;
-horarios-explicar --json on it gives the count of those ranked (the
-combinations of positive index) and, when there is none, the explanation.
-A bad rule gets horarios-filtrar's messages (422). With preferences, the
-timetables that report holds (all of them: the catalogues here give fewer
-than 1000) are ranked here by the criteria as they are defined, computed
-from the lessons, ties going to the next criterion and then to horarios's
-order; a bad preference is 422 naming its line. Also GET /api/catalogo
-against a plain reading of the catalogue file.
+horarios-preferir --json --primeiros N --regras FICHEIRO prints (which must
+be in PASTA_DOS_PROGRAMAS), plus, when there is no timetable, "explicacao".
+It is also compared with what the other programs give for the same file,
+which is what horarios-preferir gives without preferences:
+horarios-filtrar --regras FICHEIRO --forcar writes the catalogue the hard
+rules leave; "horarios"'s report on it gives the timetables, in order, with
+their index and vacancies; horarios-explicar --json on it gives the count
+of those ranked (the combinations of positive index) and, when there is
+none, the explanation. Under distinguir-turmas the turmas keep their
+places, so the same rules without it name the turmas of the catalogue
+given. A bad rule gets horarios-filtrar's messages (422). With preferences,
+the timetables that report holds (all of them: the catalogues here give
+fewer than 1000) are ranked here by the criteria as they are defined,
+computed from the lessons, ties going to the next criterion and then to
+horarios's order; a bad preference is 422 naming its line. Also GET
+/api/catalogo against a plain reading of the catalogue file, and POST
+/api/calendario against horarios-calendario --regras FICHEIRO's bytes.
 """
 
 import json
@@ -32,7 +34,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from apoio_planear import Planeador, escrever, verificar  # noqa: E402
+from apoio_planear import Planeador, escrever, ler, verificar  # noqa: E402
 
 REGRAS_PRIMEIRO_ANO = [
     "",
@@ -53,6 +55,9 @@ REGRAS_PRIMEIRO_ANO = [
     "fixar Nada=T1\n",
     "voar alto\n",
     "com-vagas agora\n",
+    "distinguir-turmas\n",
+    "excluir Química=T1\n--distinguir-turmas\nbloquear sex 14:00-24:00\n",
+    "distinguir-turmas\nbloquear seg-sex\n",
 ]
 
 # Rules with preferences: the text, then each criterion as computed below and
@@ -72,6 +77,9 @@ PREFERENCIAS_PRIMEIRO_ANO = [
     ("excluir Química=T2\npreferir turma química=t2\n", [("turma", "Química", "T2")], ["turma Química=T2"]),
     ("preferir dias-livres\npreferir evitar seg-sex\n", [("dias-livres", SEG_SEX), ("evitar", SEG_SEX, 0, 1440)],
      ["dias-livres", "evitar 2-6"]),
+    ("distinguir-turmas\npreferir turma Química=T2\npreferir entrada 9h\n",
+     [("turma", "Química", "T2"), ("entrada", 540)], ["turma Química=T2", "entrada 9:00"]),
+    ("preferir dias-livres\nbloquear 2-6 8:00-24:00\n", [("dias-livres", SEG_SEX)], ["dias-livres"]),
     ("preferir voar\n", 422, "cat.regras:1: preferir 'voar': "),
     ("bloquear sex\n\npreferir turma Nada=T1\n", 422, "cat.regras:3: preferir 'turma Nada=T1': "),
 ]
@@ -80,6 +88,8 @@ PREFERENCIAS_GERADO = [
      ["seguidas 1:00", "dias-livres"]),
     ("com-vagas\npreferir almoco 12:00-14:00 30\npreferir entrada 10:00\npreferir buracos\n",
      [("almoco", 720, 840, 30), ("entrada", 600), ("buracos",)], ["almoco 12:00-14:00 30", "entrada 10:00", "buracos"]),
+    ("distinguir-turmas\npreferir buracos\npreferir turma Física=T2\n", [("buracos",), ("turma", "Física", "T2")],
+     ["buracos", "turma Física=T2"]),
 ]
 
 
@@ -208,10 +218,15 @@ def valor(criterio, dias, turmas):
 MAIS_E_MELHOR = {"dias-livres", "turma"}
 
 
+def sem_linhas(regras, palavra):
+    """The rules with every line of `palavra` blank."""
+    return "".join("\n" if re.match(r"\s*(--)?%s\b" % palavra, l, re.I) else l
+                   for l in regras.lstrip("\ufeff").splitlines(keepends=True))
+
+
 def sem_preferencias(regras):
     """The rules with every "preferir" line blank, as horarios-filtrar reads them."""
-    return "".join("\n" if re.match(r"\s*preferir\b", l, re.I) else l
-                   for l in regras.lstrip("\ufeff").splitlines(keepends=True))
+    return sem_linhas(regras, "preferir")
 
 
 class Referencia:
@@ -219,8 +234,7 @@ class Referencia:
         self.programas = programas
         self.pasta = pasta
         self.preferir = os.path.join(programas, "horarios-preferir")
-        if not os.access(self.preferir, os.X_OK):
-            self.preferir = None
+        verificar(os.access(self.preferir, os.X_OK), "falta o %s" % self.preferir)
 
     def programa(self, nome):
         return os.path.join(self.programas, nome)
@@ -233,16 +247,40 @@ class Referencia:
             return 200, json.loads(r.stdout)
         return 422, None
 
+    def filtrar(self, catalogo, regras, saida):
+        """horarios-filtrar --regras REGRAS --forcar into `saida`: None, or its
+        error lines without its name."""
+        r = correr([self.programa("horarios-filtrar"), "--regras", regras, "--forcar", catalogo, "-o", saida],
+                   cwd=self.pasta)
+        if r.returncode == 0:
+            return None
+        linhas = r.stderr.decode("utf-8").splitlines()
+        return "\n".join(l[len("horarios-filtrar: "):] if l.startswith("horarios-filtrar: ") else l for l in linhas)
+
+    def nomes_dados(self, catalogo, regras, filtrado):
+        """{(discipline, turma as filtered): turma as in the catalogue given}:
+        the same rules without distinguir-turmas keep the same turmas in the
+        same places."""
+        with open(os.path.join(self.pasta, regras), encoding="utf-8") as f:
+            texto = f.read()
+        sem = sem_linhas(texto, "distinguir-turmas")
+        if sem == texto:
+            return None
+        escrever(os.path.join(self.pasta, "sem-distinguir.txt"), sem)
+        intactos = os.path.join(self.pasta, "intactos.txt")
+        verificar(self.filtrar(catalogo, "sem-distinguir.txt", intactos) is None, "sem distinguir-turmas: erro")
+        with open(filtrado, "rb") as a, open(intactos, "rb") as b:
+            pares = zip(ler_catalogo(a.read()), ler_catalogo(b.read()))
+        return {(d, t): u for (d, ts), (_, us) in pares for (t, _, _), (u, _, _) in zip(ts, us)}
+
     def esperado(self, catalogo, regras, primeiros, original, criterios=(), chaves=()):
         """(status, object or error text) from the other programs, ranked here
         by `criterios` (keys `chaves`) when there are any."""
         filtrado = os.path.join(self.pasta, "filtrado.txt")
-        r = correr([self.programa("horarios-filtrar"), "--regras", regras, "--forcar", catalogo, "-o", filtrado],
-                   cwd=self.pasta)
-        if r.returncode != 0:
-            linhas = r.stderr.decode("utf-8").splitlines()
-            return 422, "\n".join(l[len("horarios-filtrar: "):] if l.startswith("horarios-filtrar: ") else l
-                                  for l in linhas)
+        erro = self.filtrar(catalogo, regras, filtrado)
+        if erro is not None:
+            return 422, erro
+        dados = self.nomes_dados(catalogo, regras, filtrado)
         relatorio = os.path.join(self.pasta, "relatorio.txt")
         h = correr([self.programa("horarios"), filtrado, relatorio], cwd=self.pasta)
         verificar(h.returncode == 0, "horarios parou com %d em %s" % (h.returncode, catalogo))
@@ -253,14 +291,16 @@ class Referencia:
         explicacao = json.loads(e.stdout)
         if not horarios:
             return 200, {"horarios": [], "considerados": 0, "explicacao": explicacao}
+        def dado(d, t):
+            return dados[(d, t)] if dados else t
         numeros = {(d, t): n for d, turmas in original for n, (t, _, _) in enumerate(turmas, 1)}
         aulas = {(d, t): a for d, turmas in original for t, _, a in turmas}
         valores = []
         if criterios:
             verificar(len(horarios) < 1000, "catálogo grande de mais para ordenar aqui: %s" % catalogo)
             for _, turmas in horarios:
-                dias = por_dia([a for d, t, _ in turmas for a in aulas[(d, t)]])
-                valores.append([valor(c, dias, {(d, t) for d, t, _ in turmas}) for c in criterios])
+                dias = por_dia([a for d, t, _ in turmas for a in aulas[(d, dado(d, t))]])
+                valores.append([valor(c, dias, {(d, dado(d, t)) for d, t, _ in turmas}) for c in criterios])
             # Stable: equal values keep horarios's order.
             ordem = sorted(range(len(horarios)), key=lambda i: [-v if c[0] in MAIS_E_MELHOR else v
                                                                  for c, v in zip(criterios, valores[i])])
@@ -270,11 +310,11 @@ class Referencia:
         for k, (indice, turmas) in enumerate(horarios[:primeiros], 1):
             lista.append({"posicao": k, "indice": indice,
                           "criterios": dict(zip(chaves, valores[k - 1])) if criterios else {}, "turmas": [
-                              {"disciplina": d, "turma": t, "numero": numeros[(d, t)], "vagas": v}
+                              {"disciplina": d, "turma": t, "numero": numeros[(d, dado(d, t))], "vagas": v}
                               for d, t, v in turmas]})
         r = {"horarios": lista, "considerados": explicacao["combinacoes_indice_positivo"]}
         if r["considerados"] is None:
-            r["considerados_pelo_menos"] = explicacao["indice_positivo_pelo_menos"]
+            r["pelo_menos"] = explicacao["indice_positivo_pelo_menos"]
         return 200, r
 
 
@@ -288,12 +328,14 @@ def comparar(p, ref, catalogo, original, caso, primeiros):
     n = 10 if primeiros is None else primeiros
     estado, obtido = p.json("POST", "/api/horarios", corpo)
     o_que = "%s, regras %r, primeiros %s" % (catalogo, regras, primeiros)
-    if ref.preferir:
-        escrever(os.path.join(ref.pasta, "regras.txt"), regras)
-        e_estado, e_objeto = ref.de_preferir(catalogo, "regras.txt", n)
-        verificar(estado == e_estado, "%s: %d, horarios-preferir %d" % (o_que, estado, e_estado))
-        if e_estado == 200:
-            verificar(obtido == e_objeto, "%s: difere de horarios-preferir:\n%r\n%r" % (o_que, obtido, e_objeto))
+    escrever(os.path.join(ref.pasta, "regras.txt"), regras)
+    e_estado, e_objeto = ref.de_preferir(catalogo, "regras.txt", n)
+    verificar(estado == e_estado, "%s: %d, horarios-preferir %d" % (o_que, estado, e_estado))
+    if e_estado == 200:
+        # The planner's one addition: the explanation, exactly when there is no timetable.
+        verificar(("explicacao" in obtido) == (obtido["horarios"] == []), "%s: explicacao: %r" % (o_que, obtido))
+        sem = {k: v for k, v in obtido.items() if k != "explicacao"}
+        verificar(sem == e_objeto, "%s: difere de horarios-preferir:\n%r\n%r" % (o_que, sem, e_objeto))
     if not isinstance(caso, str) and caso[1] == 422:
         verificar(estado == 422 and obtido["erro"].startswith(caso[2]), "%s: %d %r" % (o_que, estado, obtido))
         return
@@ -308,6 +350,31 @@ def comparar(p, ref, catalogo, original, caso, primeiros):
     else:
         verificar(obtido["erro"] == e_objeto.replace("regras.txt", "cat.regras"),
                   "%s: mensagem %r, esperada %r" % (o_que, obtido["erro"], e_objeto))
+
+
+# POST /api/calendario against horarios-calendario --regras on the same
+# text: the same bytes, or both refusing.
+CALENDARIOS = ["", "preferir buracos\n", "distinguir-turmas\npreferir turma Química=T2\npreferir entrada 9h\n",
+               "com-vagas\npreferir dias-livres\n", "bloquear seg-sex\n", "preferir voar\n"]
+EPOCA = "1767225600"
+
+
+def comparar_calendario(p, ref, catalogo, regras, k):
+    corpo = {"regras": regras, "horario": k, "inicio": "2026-09-14", "fim": "2026-12-18", "sem": ["2026-10-05"]}
+    estado, _, dados = p.pedido("POST", "/api/calendario", json.dumps(corpo), {"Content-Type": "application/json"})
+    escrever(os.path.join(ref.pasta, "regras.txt"), regras)
+    saida = os.path.join(ref.pasta, "horario.ics")
+    if os.path.exists(saida):
+        os.remove(saida)
+    r = correr([ref.programa("horarios-calendario"), "--regras", "regras.txt", "--horario", str(k), "--inicio",
+                "2026-09-14", "--fim", "2026-12-18", "--sem", "2026-10-05", catalogo, "-o", saida],
+               cwd=ref.pasta, env={**os.environ, "SOURCE_DATE_EPOCH": EPOCA})
+    o_que = "calendário %d, regras %r" % (k, regras)
+    if r.returncode != 0:
+        verificar(estado == 422, "%s: %d, horarios-calendario %d" % (o_que, estado, r.returncode))
+        return
+    verificar(estado == 200, "%s: %d %r" % (o_que, estado, dados[:200]))
+    verificar(dados == ler(saida), "%s: difere do horarios-calendario" % o_que)
 
 
 def verificar_catalogo(p, original):
@@ -346,31 +413,38 @@ def main():
             (os.path.join(exemplos, "sem-horario.txt"), ["", "com-vagas\n"], [None]),
         ]
         for semente, regras in ((1, ["", "bloquear 6\n", "com-vagas\nbloquear 2-6 8:00-9:30\n"]),
-                                (2, ["", "bloquear qua 14:00-24:00\n", "excluir Álgebra Linear=T1\n"])):
+                                (2, ["", "bloquear qua 14:00-24:00\n", "excluir Álgebra Linear=T1\n",
+                                     "distinguir-turmas\nexcluir Física=T2\n"])):
             caminho = os.path.join(pasta, "gerado%d.txt" % semente)
             escrever(caminho, gerar(semente))
             catalogos.append((caminho, regras, [None, 1000]))
         caminho = os.path.join(pasta, "pequeno.txt")
         escrever(caminho, gerar(3, 6, (2, 4)))
         catalogos.append((caminho, [""] + PREFERENCIAS_GERADO, [None, 1000]))
-        casos = 0
+        casos = calendarios = 0
         for origem, regras, primeiros in catalogos:
             catalogo = os.path.join(pasta, "cat.txt")
             shutil.copy(origem, catalogo)
             with open(catalogo, "rb") as f:
                 original = ler_catalogo(f.read())
-            with Planeador(os.path.join(programas, "horarios-planear"), "cat.txt", pasta) as p:
+            with Planeador(os.path.join(programas, "horarios-planear"), "cat.txt", pasta,
+                           ambiente={"SOURCE_DATE_EPOCH": EPOCA}) as p:
                 p.entrar()
                 verificar_catalogo(p, original)
                 for r in regras:
                     for n in primeiros:
                         comparar(p, ref, "cat.txt", original, r, n)
                         casos += 1
+                if origem.endswith("primeiro-ano.txt"):
+                    for r in CALENDARIOS:
+                        for k in (1, 2):
+                            comparar_calendario(p, ref, "cat.txt", r, k)
+                            calendarios += 1
                 estado, erro = p.terminar()
                 verificar(estado == 0, "o planeador terminou com %d: %s" % (estado, erro))
-        fonte = "horarios-preferir" if ref.preferir else \
-            "horarios-filtrar, horarios e horarios-explicar, e à ordenação pelas preferências feita aqui"
-        print("ok: %d pedidos iguais ao que dão %s" % (casos, fonte))
+        print("ok: %d pedidos iguais ao que dão o horarios-preferir e, à parte, o horarios-filtrar, o horarios e o "
+              "horarios-explicar, com a ordenação pelas preferências feita aqui; %d calendários iguais aos do "
+              "horarios-calendario" % (casos, calendarios))
         return 0
     finally:
         shutil.rmtree(pasta, ignore_errors=True)

@@ -16,8 +16,8 @@ constexpr std::string_view kCatalogo =
 Base Preparar(std::string_view bytes) {
   Base b;
   b.bytes = std::string(bytes);
-  b.nomeCatalogo = "cat.txt";
-  b.nomeRegras = "cat.regras";
+  b.catalogo = b.nomeCatalogo = "cat.txt";
+  b.regras = b.nomeRegras = "cat.regras";
   EXPECT_FALSE(LerCatalogoSilencioso(b.bytes, *b.cat));
   return b;
 }

@@ -330,7 +330,7 @@
       p.textContent = r ? "Nenhum horário" : "";
       delete p.dataset.posicao;
     } else {
-      const total = r.considerados === null ? "pelo menos " + r.considerados_pelo_menos : String(r.considerados);
+      const total = contagem(r.considerados, r.pelo_menos);
       p.textContent = "Horário " + h.posicao + " de " + total + " · Índice: " + h.indice;
       p.dataset.posicao = h.posicao;
     }
