@@ -1,0 +1,111 @@
+// The avisos about the file as a whole and about the stops of horarios's
+// search.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/terminal.h"
+#include "ferramentas/verificar/verificador.h"
+
+namespace horarios::ferramentas::verificar {
+
+void Verificador::AvisosDoFicheiro() {
+  if (analise_.EUtf8() && analise_.marca != Marca::Utf8) {
+    Aviso(analise_.primeiroAlto,
+          fmt::format("o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: {} sai '{}' e "
+                      "conta {} bytes nos nomes; converta o ficheiro com --converter SAIDA",
+                      Aspas(analise_.caracterAlto), NomeVisivel(analise_.caracterAlto), analise_.caracterAlto.size()));
+  }
+  if (analise_.misturado) {
+    Aviso(analise_.primeiroDiferente,
+          fmt::format("fins de linha misturados: esta linha acaba em {} e a linha {} em {} (o horarios aceita ambos, "
+                      "mas o ficheiro foi escrito por programas diferentes)",
+                      analise_.primeiroCrLf ? "LF" : "CR LF", analise_.primeiroFim.linha,
+                      analise_.primeiroCrLf ? "CR LF" : "LF"));
+  }
+  if (analise_.crSozinho) {
+    Aviso(analise_.primeiroCrSozinho,
+          "um CR sem LF a seguir: o horarios só termina as linhas em LF, e o CR fica no texto da linha");
+  }
+}
+
+// "'T1' de 'A', 'T2' de 'B' e 'T1' de 'C'": the turmas of a timetable, with
+// their vacancies for a 201.
+std::string Verificador::ListaDoHorario(const Testemunha& t, int estado) const {
+  const int n = cat_.NumDisciplinas;
+  Texto r;
+  for (int i = 1; i <= n; ++i) {
+    const int u = t.turma[static_cast<std::size_t>(i)];
+    if (i > 1) r << (i == n ? " e " : ", ");
+    if (Nomes::Vazio(cat_.Turmas[u].Nome.Vista())) {
+      r("a turma n.º {}", u - cat_.Disciplinas[i].PrimeiraTurma + 1);
+    } else {
+      r << Aspas(cat_.Turmas[u].Nome.Vista());
+    }
+    r(" {}", nomes_.DeDisciplina(i));
+    if (estado == kErroIntervalo) r(" ({} vagas)", cat_.Turmas[u].Vagas);
+  }
+  return r.Tirar();
+}
+
+void Verificador::AvisoDaProcura(int estado, const std::optional<Testemunha>& w) {
+  if (estado == kErroIntervalo) {
+    AvisoDe201(w);
+  } else {
+    AvisoDe215(w);
+  }
+}
+
+void Verificador::AvisoDe201(const std::optional<Testemunha>& w) {
+  // Where: the first turma with negative vacancies in that timetable, or in the catalogue.
+  const int n = cat_.NumDisciplinas;
+  int alvo = 0;
+  for (int i = 1; w && i <= n && alvo == 0; ++i) {
+    if (cat_.Turmas[w->turma[static_cast<std::size_t>(i)]].Vagas < 0) alvo = w->turma[static_cast<std::size_t>(i)];
+  }
+  for (int t = 1; t <= cat_.TotalTurmas && alvo == 0; ++t) {
+    if (cat_.Turmas[t].Vagas < 0) alvo = t;
+  }
+  const std::string onde = w ? fmt::format("no horário com {}", ListaDoHorario(*w, kErroIntervalo)) : "num dos horários";
+  Aviso(alvo > 0 ? posVagas_[alvo] : PosicaoTexto{},
+        fmt::format("a procura de horários do horarios para com o estado 201 {}: as vagas de sinais opostos quase se "
+                    "anulam e a média harmónica das vagas não cabe em 32 bits; use só vagas positivas (0 para uma "
+                    "turma cheia)",
+                    onde));
+}
+
+void Verificador::AvisoDe215(const std::optional<Testemunha>& w) {
+  // The lesson reaching farthest outside the day, in that timetable or in the catalogue.
+  const int n = cat_.NumDisciplinas;
+  int alvo = 0;
+  int64_t alcance = -1;
+  auto ver = [&](int t) {
+    for (int k = 0; k < cat_.AulasDe(t); ++k) {
+      const int a = cat_.Turmas[t].PrimeiraAula + k;
+      const Aula& x = cat_.Aulas[a];
+      if (x.Dia < 1 || x.Dia > NumDias) continue;
+      int64_t longe = std::max<int64_t>(static_cast<int64_t>(x.Fim) - kMinutosDia, -static_cast<int64_t>(x.Inicio));
+      if (longe > alcance) {
+        alcance = longe;
+        alvo = a;
+      }
+    }
+  };
+  if (w) {
+    for (int i = 1; i <= n; ++i) ver(w->turma[static_cast<std::size_t>(i)]);
+  } else {
+    for (int t = 1; t <= cat_.TotalTurmas; ++t) ver(t);
+  }
+  const std::string onde = w ? fmt::format("no horário com {}", ListaDoHorario(*w, kErroTransbordo)) : "num dos horários";
+  const std::string aula =
+      alvo > 0 ? fmt::format(", por aulas como esta, de {} a {}", Relogio(cat_.Aulas[alvo].Inicio), Relogio(cat_.Aulas[alvo].Fim))
+               : "";
+  Aviso(alvo > 0 ? posAula_[alvo] : PosicaoTexto{},
+        fmt::format("a procura de horários do horarios para com o estado 215 {}: a carga semanal (a soma, dia a dia, da "
+                    "primeira entrada à última saída) passa de 32 bits em minutos{}",
+                    onde, aula));
+}
+
+}  // namespace horarios::ferramentas::verificar
