@@ -3,8 +3,13 @@
 // where a stop cannot be ruled out beforehand, horarios's search.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "ferramentas/comum/silencioso.h"
+#include "ferramentas/verificar/catalogos.h"
+#include "ferramentas/verificar/incoerencia.h"
 #include "ferramentas/verificar/verificar.h"
 #include "gerador.h"
 
@@ -64,6 +69,26 @@ void BM_Lixo64MiB(benchmark::State& s) {
   }
   Verificar(s, lixo);
 }
+
+// The count of turma-incoherence lines alone, on floods: n disciplines of m
+// turmas named T1..Tm at random hours (10 x 10 is about 10^9 lines).
+void Inundacao(benchmark::State& estado, int n, int m, uint64_t semente) {
+  auto cat = std::make_unique<Catalogo>();
+  ferramentas::LerCatalogoSilencioso(ferramentas::verificar::teste::Texto(ferramentas::verificar::teste::Inundacao(n, m, semente)), *cat);
+  ferramentas::verificar::Incoerencias r;
+  for (auto _ : estado) {
+    ferramentas::explicar::SemPrazo sem;
+    r = ferramentas::verificar::ContarIncoerencias(*cat, std::nullopt, sem);
+    benchmark::DoNotOptimize(r.linhas);
+  }
+  estado.counters["linhas"] = static_cast<double>(r.linhas);
+}
+void BM_Inundacao10x10(benchmark::State& s) { Inundacao(s, 10, 10, s.range(0)); }
+void BM_Inundacao8x8(benchmark::State& s) { Inundacao(s, 8, 8, s.range(0)); }
+void BM_Inundacao5x20(benchmark::State& s) { Inundacao(s, 5, 20, s.range(0)); }
+BENCHMARK(BM_Inundacao10x10)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inundacao8x8)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inundacao5x20)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Livre10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colisoes)->Unit(benchmark::kMillisecond);
