@@ -9,7 +9,7 @@
 namespace horarios::ferramentas::verificar {
 
 void Verificador::Erro(PosicaoTexto p, std::string_view texto, int estado) {
-  achados.push_back({p, true, fmt::format("{}; o horarios termina aqui com o estado {}", texto, estado), 1 << 30});
+  achados.push_back({p, true, std::string(texto), 1 << 30, false, estado});
 }
 
 void Verificador::FecharDisciplina(int d) {
@@ -48,6 +48,7 @@ void Verificador::NomeRepetidoDeTurma(const Lugar& l) {
 void Verificador::Devido(const Lugar& l, PosicaoTexto p) {
   atual_ = l;
   inteiros_ = 0;
+  linhasDesdeCampo_ = 0;
   switch (l.campo) {
     case Campo::NumDisciplinas:
       posNumDisciplinas_ = p;
@@ -139,6 +140,8 @@ void Verificador::NumeroDeAulas(int32_t v, PosicaoTexto inicio, bool em16) {
   ultimaTurma_ = l.turma;
   ultimaOrdemTurma_ = l.ordemTurma;
   aulasDaTurma_.clear();
+  duracaoDaTurma_[static_cast<std::size_t>(l.ordemTurma)] = 0;
+  duracaoIncerta_[static_cast<std::size_t>(l.ordemTurma)] = false;
   if (em16 && v <= 0) {
     Aviso(inicio, fmt::format("a {} tem {} aulas{}", Turma(l), v, v < 0 ? ": o horarios não lê aulas para ela" : ""));
   }
@@ -178,8 +181,15 @@ void Verificador::HoraDaAula(int32_t v, PosicaoTexto inicio) {
 
 void Verificador::ValoresDaAula() {
   const Lugar& l = atual_;
+  duracaoDaTurma_[static_cast<std::size_t>(l.ordemTurma)] += HoraParaMinutos(tok_[2].v);
+  if (Reparado(tok_[2].inicio)) duracaoIncerta_[static_cast<std::size_t>(l.ordemTurma)] = true;
   int32_t inicio = HoraParaMinutos(tok_[1].v), fim;
   if (__builtin_add_overflow(inicio, HoraParaMinutos(tok_[2].v), &fim)) return;  // the reader stops with 215
+  // A lesson with a value put there to read on says nothing of its times.
+  if (Reparado(tok_[0].inicio) || Reparado(tok_[1].inicio) || Reparado(tok_[2].inicio)) {
+    aulasDaTurma_.push_back({0, 0, 0, tok_[0].inicio, true});
+    return;
+  }
   if (fim > kMinutosDia && fim >= inicio) {
     Aviso(tok_[2].inicio, fmt::format("a aula n.º {} da {} acaba às {}, depois da meia-noite: o horarios não a passa "
                                       "para o dia seguinte",
@@ -188,13 +198,13 @@ void Verificador::ValoresDaAula() {
   const int32_t dia = tok_[0].v;
   for (std::size_t k = 0; k < aulasDaTurma_.size(); ++k) {
     const AulaLida& a = aulasDaTurma_[k];
-    if (a.dia == dia && a.inicio < fim && a.fim > inicio) {
+    if (!a.ignorada && a.dia == dia && a.inicio < fim && a.fim > inicio) {
       Aviso(tok_[0].inicio, fmt::format("a aula n.º {} da {} sobrepõe-se à aula n.º {} (linha {}) da mesma turma",
                                         l.ordemAula, Turma(l), k + 1, a.pos.linha));
       break;
     }
   }
-  aulasDaTurma_.push_back({dia, inicio, fim, tok_[0].inicio});
+  aulasDaTurma_.push_back({dia, inicio, fim, tok_[0].inicio, false});
 }
 
 }  // namespace horarios::ferramentas::verificar

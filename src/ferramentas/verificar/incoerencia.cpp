@@ -29,28 +29,39 @@ constexpr std::size_t kMaxContagens = std::size_t(1) << 22;
 // in one word (its top bit set, so no key is empty).
 constexpr int kBitsCompactos = 63;
 
-// Counts kept in blocks that never move, so that a value read stays where it is.
+// Counts kept in blocks that never move, so that a value read stays where it
+// is; the blocks grow from small ones, so a small catalogue takes little.
 class Guardados {
  public:
   std::size_t Tamanho() const { return tamanho_; }
-  // Room for n counts (n at most kBloco); their offset.
+  // Room for n counts (n at most kMaxBloco); their offset.
   uint32_t Por(const uint64_t* v, std::size_t n) {
-    if (blocos_.empty() || usados_ + n > kBloco) {
-      blocos_.push_back(std::make_unique<uint64_t[]>(kBloco));
+    if (blocos_.empty() || usados_ + n > tamanhoBloco_) {
+      if (!blocos_.empty()) base_ += tamanhoBloco_;
+      if (!blocos_.empty() && tamanhoBloco_ < kMaxBloco) tamanhoBloco_ *= 2;
+      blocos_.push_back({std::make_unique<uint64_t[]>(tamanhoBloco_), base_});
       usados_ = 0;
     }
-    std::copy(v, v + n, blocos_.back().get() + usados_);
-    const uint32_t o = static_cast<uint32_t>((blocos_.size() - 1) * kBloco + usados_);
+    std::copy(v, v + n, blocos_.back().contagens.get() + usados_);
+    const std::size_t o = base_ + usados_;
     usados_ += n;
     tamanho_ += n;
-    return o;
+    return static_cast<uint32_t>(o);
   }
-  const uint64_t* Em(uint32_t o) const { return blocos_[o / kBloco].get() + o % kBloco; }
+  const uint64_t* Em(uint32_t o) const {
+    // The last block whose first offset is at most o.
+    auto b = std::upper_bound(blocos_.begin(), blocos_.end(), o, [](uint32_t x, const Bloco& y) { return x < y.inicio; });
+    return (b - 1)->contagens.get() + (o - (b - 1)->inicio);
+  }
 
  private:
-  static constexpr std::size_t kBloco = std::size_t(1) << 16;
-  std::vector<std::unique_ptr<uint64_t[]>> blocos_;
-  std::size_t usados_ = 0, tamanho_ = 0;
+  static constexpr std::size_t kMaxBloco = std::size_t(1) << 16;
+  struct Bloco {
+    std::unique_ptr<uint64_t[]> contagens;
+    std::size_t inicio;
+  };
+  std::vector<Bloco> blocos_;
+  std::size_t tamanhoBloco_ = 256, usados_ = 0, tamanho_ = 0, base_ = 0;
 };
 
 // A value per key of one word (never 0), open addressing with linear probes,

@@ -16,6 +16,16 @@ std::string Nomes::Vis(std::string_view bytes) const {
   return TextoDigitado(bytes, utf8_ ? Codificacao::Utf8 : Codificacao::Latin1);
 }
 
+std::string Nomes::Texto(std::string_view bytes) const {
+  // A UTF-8 file's name cut inside a character is not UTF-8 itself.
+  for (std::size_t i = 0; utf8_ && i <= bytes.size(); ) {
+    if (i == bytes.size()) return std::string(bytes);
+    char32_t c;
+    if (!DecodificarUtf8(bytes, i, &c)) break;
+  }
+  return Latin1ParaUtf8(bytes);
+}
+
 std::string Nomes::Aspas(std::string_view bytes) const { return fmt::format("'{}'", Vis(bytes)); }
 
 bool Nomes::Vazio(std::string_view nome) { return nome.empty() || (nome.size() == 1 && Branco(nome[0])); }

@@ -20,6 +20,9 @@ class Nomes {
   // Catalogue text for the messages: UTF-8 as it is when the file is UTF-8,
   // Latin-1 otherwise; control and stray bytes as \xNN.
   std::string Vis(std::string_view bytes) const;
+  // A name as plain UTF-8 for a document with escaping of its own (JSON):
+  // decoded as the file's encoding, nothing escaped.
+  std::string Texto(std::string_view bytes) const;
   // The same between apostrophes.
   std::string Aspas(std::string_view bytes) const;
   // A name that says nothing: empty, or the one blank an all-blank line leaves.

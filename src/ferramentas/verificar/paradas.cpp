@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "ferramentas/comum/frases.h"
-#include "ferramentas/verificar/pistas.h"
 #include "ferramentas/verificar/verificador.h"
 #include "model/texto.h"
 
@@ -51,8 +49,15 @@ void Verificador::ErroDeLimite() {
 void Verificador::ErroDeIntervalo(PosicaoTexto p) {
   // Only the 16-bit fields stop with 201, each at its first integer (a
   // lesson's day is its first).
-  const int32_t v = tok_[static_cast<std::size_t>(std::max(inteiros_, 1) - 1)].v;
-  Erro(p, fmt::format("{}: {} está fora de -32768..32767", nomes_.Campo(atual_, 0), v), kErroIntervalo);
+  const Token& t = tok_[static_cast<std::size_t>(std::max(inteiros_, 1) - 1)];
+  Erro(p, fmt::format("{}: {} está fora de -32768..32767", nomes_.Campo(atual_, 0), t.v), kErroIntervalo);
+  // A count out of range leaves the shape unknown; vacancies or a day, not.
+  const bool dia = atual_.campo == Campo::Aula && LinhaDeAula(p);
+  const bool vagas = atual_.campo == Campo::Vagas && LinhaDeVagas(p);
+  if (dia || vagas) {
+    reparo_ = Reparo{static_cast<uint64_t>(t.inicio.byte),
+                     NumeroComLargura(1, static_cast<std::size_t>(t.fim.byte - t.inicio.byte)), true};
+  }
 }
 
 void Verificador::ErroDeTransbordo(PosicaoTexto p) {
@@ -66,12 +71,21 @@ void Verificador::ErroDeTransbordo(PosicaoTexto p) {
     r = fmt::format("{}: com ela os minutos semanais da {} passam de 32 bits", nomes_.Campo(l, 2), Turma(l));
   }
   Erro(p, r, kErroTransbordo);
+  // Read on with the lesson lasting no time.
+  reparo_ = Reparo{static_cast<uint64_t>(tok_[2].inicio.byte),
+                   NumeroComLargura(0, static_cast<std::size_t>(tok_[2].fim.byte - tok_[2].inicio.byte)), true};
 }
 
 void Verificador::ErroDeNumero(PosicaoTexto p) {
   if (ErroDeMarca(p)) return;
   const int qual = atual_.campo == Campo::Aula ? std::min(inteiros_, 2) : 0;
-  Erro(p, NoFim(p) ? FaltaNoFim(qual) : SimboloInvalido(p, qual), kErroNumero);
+  if (NoFim(p)) {
+    Erro(p, FaltaNoFim(qual), kErroNumero);
+    return;
+  }
+  Pista pista = SimboloInvalido(p, qual);
+  Erro(p, pista.texto, kErroNumero);
+  reparo_ = std::move(pista.reparo);
 }
 
 // A byte-order mark the reader took for the first number.
@@ -82,6 +96,7 @@ bool Verificador::ErroDeMarca(PosicaoTexto p) {
          "o ficheiro começa com uma marca de ordem de bytes (BOM) de UTF-8, que o horarios não sabe ler, "
          "e por isso não lê o número de disciplinas; converta o ficheiro com --converter SAIDA",
          kErroNumero);
+    reparo_ = Reparo{0, "   ", false};  // read on as if it were blanks
     return true;
   }
   if (analise_.marca == Marca::Utf16le || analise_.marca == Marca::Utf16be) {
@@ -131,34 +146,6 @@ std::string Verificador::FaltaNoFim(int qual) const {
                          "linha {}",
                          campo, tok_[0].inicio.linha);
   }
-}
-
-// A token that is no number: what stands there, and the likely reason.
-std::string Verificador::SimboloInvalido(PosicaoTexto p, int qual) const {
-  const std::string aqui = Trecho(static_cast<uint64_t>(p.byte), 48);
-  // The reader skips every blank and line end before a token, so the word
-  // there holds at least the byte it stopped on.
-  const std::string_view achado = Palavra(aqui, 32);
-  const std::string mostrado = Aspas(achado) + (achado.size() == 32 && aqui.size() > 32 ? "..." : "");
-  const std::string campo = nomes_.Campo(atual_, qual);
-  if (PareceNumero(aqui)) return fmt::format("{}: o número {} não cabe em 32 bits", campo, mostrado);
-  const std::string_view a(aqui);
-  const char c = a.empty() ? '\0' : a[0];
-  std::string_view pista;
-  if (a.substr(0, 3) == "\xEF\xBB\xBF") {
-    pista = " (uma marca de ordem de bytes de UTF-8 a meio do ficheiro)";
-  } else if (a.substr(0, 3) == "\xE2\x88\x92" || a.substr(0, 3) == "\xE2\x80\x93") {
-    pista = " (um traço que não é o sinal menos '-')";
-  } else if (atual_.campo == Campo::Aula && inteiros_ >= 1 && (c == ':' || c == 'h' || c == 'H' || c == '.')) {
-    pista = " (horas e durações escrevem-se HHMM, só com algarismos: 8:00 é 800, 1h30 é 130)";
-  } else if (c == ',' || c == ';') {
-    pista = " (separe os números com espaços)";
-  } else if (c == '+' || c == '-' || c == '$' || c == '%') {
-    pista = " (um sinal ou prefixo sem algarismos a seguir)";
-  } else if (atual_.campo != Campo::NumDisciplinas) {
-    pista = " (talvez uma contagem acima esteja alta, ou falte uma linha)";
-  }
-  return fmt::format("{}: esperava-se um número inteiro, mas está aqui {}{}", campo, mostrado, pista);
 }
 
 }  // namespace horarios::ferramentas::verificar

@@ -6,17 +6,58 @@
 
 #include "ferramentas/comum/dias.h"
 #include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/verificar/verificador.h"
+#include "input/leitor.h"
 
 namespace horarios::ferramentas::verificar {
 
+// The first character past ASCII in a name of a UTF-8 file.
+void Verificador::NomesEmUtf8() {
+  for (const NomeLido& n : nomesLidos_) {
+    for (std::size_t i = 0; i < n.bytes.size(); ++i) {
+      if (static_cast<unsigned char>(n.bytes[i]) < 0x80) continue;
+      std::size_t f = i;
+      char32_t c;
+      // Cut at the name's end, a character may be only partly there.
+      const std::string_view caracter =
+          DecodificarUtf8(n.bytes, f, &c) ? std::string_view(n.bytes).substr(i, f - i) : std::string_view(n.bytes).substr(i);
+      Aviso(Adiante(n.pos, static_cast<int64_t>(i)),
+            fmt::format("o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: {} sai '{}' e "
+                        "conta {} bytes nos nomes; converta o ficheiro com --converter SAIDA",
+                        Aspas(caracter), NomeVisivel(caracter), caracter.size()));
+      return;
+    }
+  }
+}
+
+// Names of a file that is not UTF-8 with pieces that are: pasted from
+// elsewhere, they show garbled.
+void Verificador::PedacosUtf8() {
+  for (const NomeLido& n : nomesLidos_) {
+    for (std::size_t i = 0; i < n.bytes.size(); ++i) {
+      if (static_cast<unsigned char>(n.bytes[i]) < 0xC2) continue;
+      std::size_t f = i;
+      char32_t c;
+      if (!DecodificarUtf8(n.bytes, f, &c)) continue;
+      const std::string_view pedaco = std::string_view(n.bytes).substr(i, f - i);
+      Aviso(Adiante(n.pos, static_cast<int64_t>(i)),
+            fmt::format("o nome {} tem texto em UTF-8 ('{}', em {} bytes) num ficheiro que não está em UTF-8: o "
+                        "horarios mostra-o assim, com {} no lugar de '{}'; escreva-o em Latin-1, como o resto do "
+                        "ficheiro",
+                        Aspas(TiraBrancos(n.bytes)), pedaco, pedaco.size(), Aspas(pedaco), pedaco));
+      break;
+    }
+  }
+}
+
 void Verificador::AvisosDoFicheiro() {
+  const bool utf16 = analise_.marca == Marca::Utf16le || analise_.marca == Marca::Utf16be;
   if (analise_.EUtf8() && analise_.marca != Marca::Utf8) {
-    Aviso(analise_.primeiroAlto,
-          fmt::format("o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: {} sai '{}' e "
-                      "conta {} bytes nos nomes; converta o ficheiro com --converter SAIDA",
-                      Aspas(analise_.caracterAlto), NomeVisivel(analise_.caracterAlto), analise_.caracterAlto.size()));
+    NomesEmUtf8();
+  } else if (!analise_.EUtf8() && !utf16) {
+    PedacosUtf8();
   }
   if (analise_.misturado) {
     Aviso(analise_.primeiroDiferente,
@@ -50,12 +91,52 @@ std::string Verificador::ListaDoHorario(const Testemunha& t, int estado) const {
   return r.Tirar();
 }
 
-void Verificador::AvisoDaProcura(int estado, const std::optional<Testemunha>& w) {
+void Verificador::AvisoDaProcura(int estado, const std::optional<Testemunha>& w, std::string_view depois) {
+  const std::size_t antes = achados.size();
   if (estado == kErroIntervalo) {
     AvisoDe201(w);
   } else {
     AvisoDe215(w);
   }
+  if (achados.size() > antes) achados.back().texto.append(depois);
+}
+
+std::string Verificador::ParesIncoerentes(const Incoerencias& r, std::size_t max) const {
+  auto turma = [&](int t, int d) {
+    std::string_view nome = cat_.Turmas[t].Nome.Vista();
+    const std::string qual = Nomes::Vazio(nome) ? fmt::format("a turma n.º {}", t - cat_.Disciplinas[d].PrimeiraTurma + 1)
+                                                : Aspas(nome);
+    return fmt::format("{} {} (linha {})", qual, nomes_.DeDisciplina(d), posNomeTurma_[t].linha);
+  };
+  std::vector<std::string> itens;
+  for (std::size_t i = 0; i < r.pares.size() && i < max; ++i) {
+    const ParIncoerente& p = r.pares[i];
+    itens.push_back(fmt::format("{} com {}: {}", turma(p.turma, p.disciplina), turma(p.outraTurma, p.outra),
+                                Plural(static_cast<int64_t>(p.linhas), "vez", "vezes")));
+  }
+  Texto t;
+  t << Enumeracao(itens);
+  if (r.pares.size() > max) t(" (e mais {})", Plural(static_cast<int64_t>(r.pares.size() - max), "par", "pares"));
+  return t.Tirar();
+}
+
+std::string Verificador::AvisoDeIncoerencia(const Incoerencias& r, std::string_view depois) {
+  const std::string quantas = r.exata ? fmt::format("{} linhas", r.linhas) : fmt::format("pelo menos {} linhas", r.linhas);
+  const std::string bytes = r.exata ? fmt::format("{} bytes", r.bytes)
+                                    : fmt::format("{} bytes ou mais; a contagem parou ao fim do tempo que tinha", r.bytes);
+  if (r.linhas <= kMaxLinhasIncoerencia && r.exata) {
+    return fmt::format("o horarios escreve {} 'Aviso: Incoerência no horário da Turma ...' ({}) durante a procura, "
+                       "de turmas com o mesmo nome que colidem: {}{}",
+                       quantas, bytes, ParesIncoerentes(r, 3), depois);
+  }
+  Aviso(posNomeTurma_[r.pares.front().turma],
+        fmt::format("o horarios escreve {} 'Aviso: Incoerência no horário da Turma ...' ({}) durante a procura: uma "
+                    "por cada escolha das disciplinas anteriores em que uma turma colide primeiro com outra do mesmo "
+                    "nome; para o horarios, turmas com o mesmo nome são o mesmo turno, e contam a mais no índice; para "
+                    "o evitar, dê às turmas nomes distintos (horarios-filtrar --distinguir-turmas); as que mais "
+                    "escrevem: {}{}",
+                    quantas, bytes, ParesIncoerentes(r, 3), depois));
+  return {};
 }
 
 void Verificador::AvisoDe201(const std::optional<Testemunha>& w) {

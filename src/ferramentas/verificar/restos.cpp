@@ -15,6 +15,7 @@ namespace horarios::ferramentas::verificar {
 
 void Verificador::Nome(std::string_view campo, PosicaoTexto p) {
   nomeCru_.assign(campo);
+  nomesLidos_.push_back({p, nomeCru_});
   bool branco = std::all_of(campo.begin(), campo.end(), Branco);
   if (branco && !NoFim(p)) {
     Aviso(p, fmt::format("linha em branco onde era devido {}: o horarios toma-a como nome vazio e lê tudo o que se "
@@ -91,9 +92,18 @@ void Verificador::TextoColado(std::string_view amostra, int qual) {
   const std::string escrito = fmt::format(
       "{}{}", Trecho(static_cast<uint64_t>(t.inicio.byte), static_cast<std::size_t>(std::min<int64_t>(largura, 24))),
       largura > 24 ? "..." : "");
+  const std::string palavra = escrito + std::string(colado);
   Texto r;
-  r("{}: texto colado ao número ({}): o horarios lê {}", nomes_.Campo(atual_, qual), Aspas(escrito + std::string(colado)),
-    t.v);
+  r("{}: ", nomes_.Campo(atual_, qual));
+  const std::optional<int32_t> hora = atual_.campo == Campo::Aula && qual >= 1 ? HoraComSeparador(palavra) : std::nullopt;
+  if (NumeroComLetraO(palavra)) {
+    r("{} tem a letra O em vez do algarismo 0", Aspas(palavra));
+  } else if (hora && *hora % 100 < 60) {
+    r("{} escreve-se {} (horas e durações escrevem-se HHMM, só com algarismos)", Aspas(palavra), *hora);
+  } else {
+    r("texto colado ao número ({})", Aspas(palavra));
+  }
+  r(": o horarios lê {}", t.v);
   const int32_t minutos = HoraParaMinutos(t.v);
   if (atual_.campo == Campo::Aula && qual == 1) r(" ({})", Relogio(minutos));
   if (atual_.campo == Campo::Aula && qual == 2) r(" ({})", Plural(minutos, "minuto", "minutos"));
@@ -120,6 +130,7 @@ void Verificador::RestoDeNumero(std::string_view amostra, PosicaoTexto p) {
 }
 
 void Verificador::Fim(PosicaoTexto p) {
+  linhasDesdeCampo_ = 0;
   posFim_ = p;
   if (numDisciplinas_ >= 1) FecharDisciplina(std::min<int>(numDisciplinas_, MaxDisciplinas));
   TextoDepoisDoFim();
@@ -154,7 +165,7 @@ std::optional<PosicaoTexto> Verificador::PrimeiroTextoDepoisDoFim() {
 // Which count may be too low, from the shape of what follows the end: a
 // lesson line, a turma (a name, then its vacancies and lesson count) or a
 // discipline.
-std::string Verificador::ContagemBaixa(const std::vector<std::string_view>& linhas) const {
+std::string Verificador::ContagemBaixaNoFim(const std::vector<std::string_view>& linhas) const {
   const int nd = std::min<int>(numDisciplinas_, MaxDisciplinas);
   if (!linhas.empty() && PareceNumero(linhas[0]) && ultimaTurma_ > 0) {
     return fmt::format("o número de aulas da {} (linha {})", Turma(ultimaTurma_, ultimaOrdemTurma_, atual_.disciplina),
@@ -185,7 +196,7 @@ void Verificador::TextoDepoisDoFim() {
   }
   const std::string_view amostra = linhas.empty() ? std::string_view() : linhas[0];
   Aviso(*primeiro, fmt::format("texto depois do fim do catálogo, que o horarios não lê ({}{}): talvez {} esteja baixo",
-                               Aspas(amostra.substr(0, 40)), amostra.size() > 40 ? "..." : "", ContagemBaixa(linhas)));
+                               Aspas(amostra.substr(0, 40)), amostra.size() > 40 ? "..." : "", ContagemBaixaNoFim(linhas)));
 }
 
 }  // namespace horarios::ferramentas::verificar

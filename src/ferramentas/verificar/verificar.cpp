@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/verificar/analise.h"
+#include "ferramentas/verificar/capacidade.h"
+#include "ferramentas/verificar/incoerencia.h"
 #include "ferramentas/verificar/paragem.h"
+#include "ferramentas/verificar/reparos.h"
 #include "ferramentas/verificar/verificador.h"
 #include "input/leitor.h"
 #include "model/catalogo.h"
@@ -20,36 +25,165 @@ namespace horarios::ferramentas::verificar {
 
 namespace {
 
-// The stop of horarios's search, if any: the first timetable whose
-// evaluation stops; when that cannot be settled within the budget,
-// horarios's own search decides, at its own cost.
-void VerificarProcura(const Catalogo& cat, const Opcoes& opcoes, Verificador& verificador) {
-  if (!opcoes.procura || !ProcuraPodeParar(cat)) return;
-  bool decidido = false;
-  std::optional<Testemunha> w = PrimeiraParagem(cat, opcoes.orcamentoTestemunha, &decidido);
-  if (decidido) {
-    if (w) verificador.AvisoDaProcura(w->estado, w);
-    return;
+// One reading of the catalogue by horarios's reader, the checker watching.
+struct Leitura {
+  std::unique_ptr<Catalogo> cat = std::make_unique<Catalogo>();
+  std::unique_ptr<Verificador> verificador;
+  std::optional<Parada> parada;
+  bool lida = true;  // false: the host failed to read
+};
+
+std::unique_ptr<Leitura> Ler(Entrada& entrada, const Analise& analise, const std::vector<Reparo>& reparos) {
+  auto r = std::make_unique<Leitura>();
+  r->verificador = std::make_unique<Verificador>(*r->cat, entrada, analise, reparos);
+  FonteDeEntrada fonte(entrada);
+  try {
+    LerCatalogo(fonte, *r->cat, r->verificador->Consola(), r->verificador.get());
+  } catch (const Parada& p) {
+    r->parada = p;
+    r->lida = r->verificador->ErroDaParada(p);
   }
-  auto lista = std::make_unique<ListaHorarios>();
-  if (std::optional<Parada> p = ProcurarSilencioso(cat, *lista)) {
-    if (p->estado == kErroIntervalo || p->estado == kErroTransbordo) verificador.AvisoDaProcura(p->estado, std::nullopt);
-  }
+  return r;
 }
 
-// The findings in file order, one line each, and the summary line.
-void Escrever(std::string_view nome, const Catalogo& cat, std::vector<Achado>& achados, Verificacao& v) {
+// The readings past each erro that can be mended, until one reads to the
+// end, stops where the reading cannot go on, or `maxErros` are found. The
+// findings of the readings passed on the way go to *passados (a finding at a
+// token mended later is found only before it was); the last reading is
+// returned.
+std::unique_ptr<Leitura> LerAdiante(std::unique_ptr<Leitura> ultima, Entrada& entrada, const Analise& analise,
+                                    std::vector<Reparo>& reparos, int maxErros, std::vector<Achado>* passados,
+                                    bool* limite) {
+  EntradaReparada reparada(entrada, reparos);
+  while (ultima->parada && ultima->verificador->ReparoDaParada()) {
+    if (static_cast<int>(passados->size()) + 1 >= maxErros) {
+      *limite = true;
+      break;
+    }
+    reparos.push_back(*ultima->verificador->ReparoDaParada());
+    std::unique_ptr<Leitura> seguinte = Ler(reparada, analise, reparos);
+    // Each reading must get further, or the mend did not take.
+    if (!seguinte->lida || (seguinte->parada && seguinte->parada->posicao.byte <= ultima->parada->posicao.byte)) {
+      reparos.pop_back();
+      break;
+    }
+    passados->insert(passados->end(), ultima->verificador->achados.begin(), ultima->verificador->achados.end());
+    ultima = std::move(seguinte);
+  }
+  return ultima;
+}
+
+Escolhas EscolhasDe(const Catalogo& cat, const Testemunha& w) {
+  Escolhas e{};
+  for (int i = 1; i <= cat.NumDisciplinas; ++i) {
+    e[static_cast<std::size_t>(i)] = w.turma[static_cast<std::size_t>(i)] - cat.Disciplinas[i].PrimeiraTurma + 1;
+  }
+  return e;
+}
+
+// What horarios's search will write and where it stops, on a catalogue read
+// to the end. The findings go to `verificador`, with `depois` after them;
+// with `v`, the figures too (for the catalogue as it is, not as mended). The
+// text of a line to stand beside the summary, when there is one.
+std::vector<std::string> Prever(const Catalogo& cat, const Opcoes& opcoes, Verificador& verificador,
+                                std::string_view depois, Verificacao* v) {
+  if (!opcoes.procura) return {};
+  std::optional<Testemunha> w;
+  int estado = 0;
+  if (ProcuraPodeParar(cat)) {
+    // The first timetable whose evaluation stops is the stop of horarios's
+    // search; when it cannot be found within the budget, horarios's own
+    // search decides, at its own cost, and the stop is not placed.
+    bool decidido = false;
+    w = PrimeiraParagem(cat, opcoes.orcamentoTestemunha, &decidido);
+    if (w) estado = w->estado;
+    if (!decidido) {
+      auto lista = std::make_unique<ListaHorarios>();
+      std::optional<Parada> p = ProcurarSilencioso(cat, *lista);
+      if (p && (p->estado == kErroIntervalo || p->estado == kErroTransbordo)) estado = p->estado;
+    }
+    if (estado != 0) verificador.AvisoDaProcura(estado, w, depois);
+  }
+  const bool colocada = estado == 0 || w.has_value();
+  const std::optional<Escolhas> ate = w ? std::optional<Escolhas>(EscolhasDe(cat, *w)) : std::nullopt;
+  explicar::PrazoRelogio relogio(opcoes.tempoDasContagens);
+  Incoerencias inc;
+  inc.exata = false;  // before a stop not placed, the lines are not known
+  if (colocada) inc = ContarIncoerencias(cat, ate, opcoes.prazo ? *opcoes.prazo : relogio);
+  std::vector<std::string> linhas;
+  if (inc.linhas > 0) {
+    if (std::string l = verificador.AvisoDeIncoerencia(inc, depois); !l.empty()) linhas.push_back(std::move(l));
+  }
+  explicar::PrazoRelogio relogio2(opcoes.tempoDasContagens);
+  const std::optional<bool> maximo =
+      colocada ? AvisoDeCapacidade(cat, ate, opcoes.prazo ? *opcoes.prazo : relogio2) : std::nullopt;
+  if (maximo.value_or(false) && depois.empty()) {
+    linhas.push_back("o horarios escreve também 'Aviso: Número máximo de horários (1000) atingido': chegam à sua "
+                     "lista pelo menos 1000 horários, e o relatório mostra os 1000 melhores");
+  }
+  if (v == nullptr) return linhas;
+  v->estadoHorarios = estado;
+  v->linhasIncoerencia = inc.linhas;
+  v->incoerenciaExata = inc.exata;
+  v->bytesIncoerencia = inc.bytes;
+  for (const ParIncoerente& p : inc.pares) {
+    v->paresIncoerencia.push_back({verificador.NomeEmTexto(cat.Disciplinas[p.disciplina].Nome.Vista()),
+                                   verificador.NomeEmTexto(cat.Disciplinas[p.outra].Nome.Vista()),
+                                   verificador.NomeEmTexto(p.nome), p.linhas, p.bytes});
+  }
+  v->avisoMaximo = maximo;
+  return linhas;
+}
+
+}  // namespace
+
+namespace {
+
+// How the reading went, for the summary.
+struct Curso {
+  std::optional<PosicaoTexto> primeiraParada;  // where horarios stops while reading
+  bool paradaFinal = false;   // the reading stopped at an erro it could not go past
+  bool limiteDeErros = false;
+};
+
+// The findings in file order, one line each, the lines about what horarios
+// writes beside them, and the summary line.
+void Compor(std::string_view nome, const Catalogo& cat, std::vector<Achado> achados, const Curso& curso,
+            const std::vector<std::string>& linhas, Verificacao& v) {
   std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
     return a.pos.byte != b.pos.byte ? a.pos.byte < b.pos.byte : a.ordem < b.ordem;
   });
-  // Nothing after the erro: horarios reads no further.
-  auto erro = std::find_if(achados.begin(), achados.end(), [](const Achado& a) { return a.erro; });
-  if (erro != achados.end()) achados.erase(erro + 1, achados.end());
+  // Each reading past an erro finds again what the ones before it found.
+  std::set<std::tuple<int64_t, bool, std::string>> vistos;
+  std::vector<Achado> unicos;
+  for (Achado& a : achados) {
+    if (vistos.emplace(a.pos.byte, a.erro, a.texto).second) unicos.push_back(std::move(a));
+  }
+  achados = std::move(unicos);
+  // Nothing after the last erro when the reading stopped there: it reads no further.
+  if (curso.paradaFinal) {
+    auto erro = std::find_if(achados.rbegin(), achados.rend(), [](const Achado& a) { return a.erro; });
+    if (erro != achados.rend()) achados.erase(erro.base(), achados.end());
+  }
+  bool depoisDoPrimeiro = false, primeiroErro = true;
   Texto t;
-  for (const Achado& a : achados) {
+  for (Achado& a : achados) {
+    // Past the first erro, horarios gets to an erro only once the ones before are mended.
+    if (a.erro) {
+      a.texto.append(fmt::format("; o horarios {} aqui com o estado {}", primeiroErro ? "termina" : "terminaria", a.estado));
+      primeiroErro = false;
+    }
+    const bool depois = curso.primeiraParada && a.pos.byte > curso.primeiraParada->byte;
+    depoisDoPrimeiro = depoisDoPrimeiro || depois;
+    if (a.duracao && depois) {
+      a.texto.append(fmt::format("; o horarios só o escreve quando o erro da linha {} estiver corrigido",
+                                 curso.primeiraParada->linha));
+    }
     t("{}:{}:{}: {}: {}\n", nome, a.pos.linha, a.pos.coluna, a.erro ? "erro" : "aviso", a.texto);
     (a.erro ? v.erros : v.avisos) += 1;
+    v.constatacoes.push_back({a.pos.linha, a.pos.coluna, a.erro, std::move(a.texto)});
   }
+  for (const std::string& l : linhas) t("{}: {}\n", nome, l);
   if (v.erros + v.avisos == 0) {
     t("{}: nenhum problema encontrado ({}, {}, {})\n", nome, Plural(cat.NumDisciplinas, "disciplina", "disciplinas"),
       Plural(cat.TotalTurmas, "turma", "turmas"), Plural(cat.TotalAulas, "aula", "aulas"));
@@ -57,6 +191,12 @@ void Escrever(std::string_view nome, const Catalogo& cat, std::vector<Achado>& a
     t("{}: ", nome);
     if (v.erros > 0) t << Plural(v.erros, "erro", "erros") << (v.avisos > 0 ? ", " : "");
     if (v.avisos > 0) t << Plural(v.avisos, "aviso", "avisos");
+    if (depoisDoPrimeiro) {
+      t("; o horarios para no primeiro erro, na linha {}, e o que está depois dele foi lido supondo os erros "
+        "corrigidos",
+        curso.primeiraParada->linha);
+    }
+    if (curso.limiteDeErros) t << "; a verificação parou aqui, com demasiados erros";
     t << "\n";
   }
   v.texto = t.Tirar();
@@ -73,24 +213,37 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
     v.erroLeitura = erro;
     return v;
   }
-  auto cat = std::make_unique<Catalogo>();
-  Verificador verificador(*cat, entrada, analise);
-  FonteDeEntrada fonte(entrada);
-  SaidaNula nula;
-  std::optional<Parada> parada;
-  try {
-    LerCatalogo(fonte, *cat, nula, &verificador);
-  } catch (const Parada& p) {
-    parada = p;
-  }
-  if (parada && !verificador.ErroDaParada(*parada)) {
+  std::vector<Reparo> reparos;
+  std::unique_ptr<Leitura> leitura = Ler(entrada, analise, reparos);
+  if (!leitura->lida) {
     v.estado = 3;
-    v.erroLeitura = parada->estado;
+    v.erroLeitura = leitura->parada->estado;
     return v;
   }
+  // What horarios itself does: this first reading is its own.
+  Curso curso;
+  if (leitura->parada) curso.primeiraParada = leitura->parada->posicao;
+  v.avisosDuracao = leitura->verificador->AvisosDeDuracao();
+  v.estadoHorarios = leitura->parada ? leitura->parada->estado : 0;
+  std::vector<Achado> passados;
+  leitura = LerAdiante(std::move(leitura), entrada, analise, reparos, opcoes.maxErros, &passados, &curso.limiteDeErros);
+  curso.paradaFinal = leitura->parada.has_value();
+  Verificador& verificador = *leitura->verificador;
   verificador.AvisosDoFicheiro();
-  if (!parada) VerificarProcura(*cat, opcoes, verificador);
-  Escrever(nome, *cat, verificador.achados, v);
+  std::vector<std::string> linhas;
+  if (!curso.primeiraParada) {
+    linhas = Prever(*leitura->cat, opcoes, verificador, "", &v);
+  } else if (!curso.paradaFinal) {
+    const bool palpite = std::any_of(reparos.begin(), reparos.end(), [](const Reparo& r) { return r.palpite; });
+    Prever(*leitura->cat, opcoes, verificador,
+           palpite ? " (quando os erros acima estiverem corrigidos; uma estimativa, com valores supostos no lugar "
+                     "dos que não se leram)"
+                   : " (quando os erros acima estiverem corrigidos)",
+           nullptr);
+  }
+  std::vector<Achado> achados = std::move(passados);
+  achados.insert(achados.end(), verificador.achados.begin(), verificador.achados.end());
+  Compor(nome, *leitura->cat, std::move(achados), curso, linhas, v);
   return v;
 }
 

@@ -28,7 +28,7 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
       {"numero invalido",
        "1\nA\n1\nT1\nquarenta\n1\n2 800 100\n",
        2,
-       "cat.txt:5:1: erro: as vagas da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui 'quarenta' (talvez uma contagem acima esteja alta, ou falte uma linha); o horarios termina aqui com o estado 106\n"
+       "cat.txt:5:1: erro: as vagas da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui 'quarenta' (as vagas escrevem-se com algarismos); o horarios termina aqui com o estado 106\n"
        "cat.txt: 1 erro\n",
       },
       {"fim do ficheiro num bloco",
@@ -74,13 +74,15 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
        "\xEF\xBB\xBF" "1\nA\n1\nT1\n5\n0\n",
        2,
        "cat.txt:1:1: erro: o ficheiro começa com uma marca de ordem de bytes (BOM) de UTF-8, que o horarios não sabe ler, e por isso não lê o número de disciplinas; converta o ficheiro com --converter SAIDA; o horarios termina aqui com o estado 106\n"
-       "cat.txt: 1 erro\n",
+       "cat.txt:6:1: aviso: a turma 'T1' de 'A' tem 0 aulas\n"
+       "cat.txt: 1 erro, 1 aviso; o horarios para no primeiro erro, na linha 1, e o que está depois dele foi lido supondo os erros corrigidos\n",
       },
       {"hora com dois pontos",
        "1\nA\n1\nT1\n5\n1\n2 8:00 2:00\n",
        2,
-       "cat.txt:7:4: erro: a duração da aula n.º 1 da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui ':00' (horas e durações escrevem-se HHMM, só com algarismos: 8:00 é 800, 1h30 é 130); o horarios termina aqui com o estado 106\n"
-       "cat.txt: 1 erro\n",
+       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8:00' escreve-se 800 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 8 e pára em ':00'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:7:8: aviso: a duração da aula n.º 1 da turma 'T1' de 'A': '2:00' escreve-se 200 (horas e durações escrevem-se HHMM, só com algarismos): o horarios lê 2 (2 minutos) e ignora ':00'\n"
+       "cat.txt: 1 erro, 1 aviso; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
       },
       {"numero grande demais",
        "1\nA\n1\nT1\n99999999999\n",
@@ -97,13 +99,13 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
       {"numero colado a texto",
        "1\nA\n1\nT1\n4O\n1\n2 800 100\n",
        1,
-       "cat.txt:5:1: aviso: as vagas da turma 'T1' de 'A': texto colado ao número ('4O'): o horarios lê 4 e ignora 'O'\n"
+       "cat.txt:5:1: aviso: as vagas da turma 'T1' de 'A': '4O' tem a letra O em vez do algarismo 0: o horarios lê 4 e ignora 'O'\n"
        "cat.txt: 1 aviso\n",
       },
       {"duracao 1h30",
        "1\nA\n1\nT1\n5\n1\n2 800 1h30\n",
        1,
-       "cat.txt:7:7: aviso: a duração da aula n.º 1 da turma 'T1' de 'A': texto colado ao número ('1h30'): o horarios lê 1 (1 minuto) e ignora 'h30'\n"
+       "cat.txt:7:7: aviso: a duração da aula n.º 1 da turma 'T1' de 'A': '1h30' escreve-se 130 (horas e durações escrevem-se HHMM, só com algarismos): o horarios lê 1 (1 minuto) e ignora 'h30'\n"
        "cat.txt: 1 aviso\n",
       },
       {"comentario depois de um branco",
@@ -224,7 +226,7 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
        "1\nA\n1\n\nT1\n5\n0\n",
        2,
        "cat.txt:4:1: aviso: linha em branco onde era devido o nome da turma n.º 1 de 'A': o horarios toma-a como nome vazio e lê tudo o que se segue uma linha mais tarde\n"
-       "cat.txt:5:1: erro: as vagas da turma n.º 1 de 'A': esperava-se um número inteiro, mas está aqui 'T1' (talvez uma contagem acima esteja alta, ou falte uma linha); o horarios termina aqui com o estado 106\n"
+       "cat.txt:5:1: erro: as vagas da turma n.º 1 de 'A': esperava-se um número inteiro, mas está aqui 'T1' (a linha em branco 4 foi lida como o nome da turma, e tudo o que se segue vem uma linha mais tarde); o horarios termina aqui com o estado 106\n"
        "cat.txt: 1 erro, 1 aviso\n",
       },
       {"nomes repetidos",
@@ -345,12 +347,14 @@ TEST(Verificar, ParagemDaProcuraSemTestemunha) {
   EXPECT_EQ(v.texto.find("a procura de horários"), std::string::npos) << v.texto;
 }
 
-// The example of the README: one aviso (a full turma), nothing else.
+// The example of the README: a full turma, and the duration warning horarios
+// writes (T1 has 3 h 30 min of lessons a week, T2 3 h).
 TEST(Verificar, ExemploDoLeia) {
   Verifica({"exemplo",
             "2\nCalculo\n2\nT1\n30\n2\n2 800 200\n4 930 130\nT2\n0\n1\n3 900 300\nFisica\n1\nPL1\n25\n1\n2 900 100\n", 1,
+            "cat.txt:9:1: aviso: a turma 'T2' de 'Calculo' tem 3h de aulas por semana e a turma 'T1', da linha 4, tem 3h 30min: o horarios escreve um aviso de incoerência na duração da disciplina, sem efeito nos horários\n"
             "cat.txt:10:1: aviso: a turma 'T2' de 'Calculo' tem 0 vagas: está cheia e nunca entra num horário\n"
-            "cat.txt: 1 aviso\n"});
+            "cat.txt: 2 avisos\n"});
   Verifica({"sem nada", "1\nCalculo\n1\nT1\n30\n1\n2 800 200\n", 0,
             "cat.txt: nenhum problema encontrado (1 disciplina, 1 turma, 1 aula)\n"});
 }
