@@ -75,6 +75,7 @@ void Verificador::Devido(const Lugar& l, PosicaoTexto p) {
 void Verificador::Inteiro(int32_t v, PosicaoTexto inicio, PosicaoTexto fim) {
   if (inteiros_ < 3) tok_[static_cast<std::size_t>(inteiros_)] = {v, inicio, fim};
   ++inteiros_;
+  lidoAte_ = fim.byte;
   const bool em16 = v >= -32768 && v <= 32767;  // outside, the reader stops with 201 here
   switch (atual_.campo) {
     case Campo::NumDisciplinas:

@@ -17,7 +17,7 @@ bool Verificador::Reparado(PosicaoTexto p) const {
 
 void Verificador::Aviso(PosicaoTexto p, std::string texto, bool duracao) {
   if (Reparado(p)) return;
-  achados.push_back({p, false, std::move(texto), ordem_++, duracao});
+  achados.push_back({p, false, std::move(texto), ordem_++, duracao, 0, lidoAte_});
 }
 
 void Verificador::LinhaEscrita() {

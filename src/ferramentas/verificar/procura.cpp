@@ -18,12 +18,15 @@ void Verificador::NomesEmUtf8() {
   for (const NomeLido& n : nomesLidos_) {
     for (std::size_t i = 0; i < n.bytes.size(); ++i) {
       if (static_cast<unsigned char>(n.bytes[i]) < 0x80) continue;
-      std::size_t f = i;
+      // Cut at the name's end, a character may be only partly in it: the
+      // file holds the rest.
+      const PosicaoTexto onde = Adiante(n.pos, static_cast<int64_t>(i));
+      const std::string bytes = Trecho(static_cast<uint64_t>(onde.byte), 4);
+      std::size_t f = 0;
       char32_t c;
-      // Cut at the name's end, a character may be only partly there.
-      const std::string_view caracter =
-          DecodificarUtf8(n.bytes, f, &c) ? std::string_view(n.bytes).substr(i, f - i) : std::string_view(n.bytes).substr(i);
-      Aviso(Adiante(n.pos, static_cast<int64_t>(i)),
+      const std::string_view caracter = DecodificarUtf8(bytes, f, &c) ? std::string_view(bytes).substr(0, f)
+                                                                       : std::string_view(n.bytes).substr(i, 1);
+      Aviso(onde,
             fmt::format("o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: {} sai '{}' e "
                         "conta {} bytes nos nomes; converta o ficheiro com --converter SAIDA",
                         Aspas(caracter), NomeVisivel(caracter), caracter.size()));

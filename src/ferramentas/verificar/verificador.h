@@ -37,6 +37,7 @@ struct Achado {
   int ordem = 0;
   bool duracao = false;
   int estado = 0;  // an erro's: the status horarios ends with there
+  int64_t escrito = 0;  // a duration aviso's: the byte up to which horarios has read when it writes it
 };
 
 class Verificador final : public ObservadorLeitura {
@@ -198,6 +199,7 @@ class Verificador final : public ObservadorLeitura {
   // and whether a lesson's duration in it was a stand-in put there to go on.
   std::array<int64_t, MaxTurmas + 2> duracaoDaTurma_{};
   std::array<bool, MaxTurmas + 2> duracaoIncerta_{};
+  int64_t lidoAte_ = 0;  // the end of the last integer read
   std::optional<Reparo> reparo_;
 
   Lugar atual_{Campo::NumDisciplinas};

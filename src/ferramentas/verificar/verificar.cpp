@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/verificar/analise.h"
 #include "ferramentas/verificar/capacidade.h"
@@ -146,6 +147,18 @@ struct Curso {
   bool limiteDeErros = false;
 };
 
+// For a duration aviso that horarios writes only past erros, which they are:
+// "; o horarios só o escreve quando os erros das linhas 5 e 12 estiverem corrigidos".
+std::string AntesDeEscrito(const std::vector<const Achado*>& erros, int64_t escrito) {
+  std::vector<std::string> linhas;
+  for (const Achado* e : erros) {
+    if (e->pos.byte < escrito) linhas.push_back(fmt::format("{}", e->pos.linha));
+  }
+  if (linhas.empty()) return {};
+  if (linhas.size() == 1) return fmt::format("; o horarios só o escreve quando o erro da linha {} estiver corrigido", linhas[0]);
+  return fmt::format("; o horarios só o escreve quando os erros das linhas {} estiverem corrigidos", Enumeracao(linhas));
+}
+
 // The findings in file order, one line each, the lines about what horarios
 // writes beside them, and the summary line.
 void Compor(std::string_view nome, const Catalogo& cat, std::vector<Achado> achados, const Curso& curso,
@@ -165,9 +178,14 @@ void Compor(std::string_view nome, const Catalogo& cat, std::vector<Achado> acha
     auto erro = std::find_if(achados.rbegin(), achados.rend(), [](const Achado& a) { return a.erro; });
     if (erro != achados.rend()) achados.erase(erro.base(), achados.end());
   }
+  std::vector<const Achado*> erros;
+  for (const Achado& a : achados) {
+    if (a.erro) erros.push_back(&a);
+  }
   bool depoisDoPrimeiro = false, primeiroErro = true;
   Texto t;
   for (Achado& a : achados) {
+    if (a.duracao) a.texto.append(AntesDeEscrito(erros, a.escrito));
     // Past the first erro, horarios gets to an erro only once the ones before are mended.
     if (a.erro) {
       a.texto.append(fmt::format("; o horarios {} aqui com o estado {}", primeiroErro ? "termina" : "terminaria", a.estado));
@@ -175,10 +193,6 @@ void Compor(std::string_view nome, const Catalogo& cat, std::vector<Achado> acha
     }
     const bool depois = curso.primeiraParada && a.pos.byte > curso.primeiraParada->byte;
     depoisDoPrimeiro = depoisDoPrimeiro || depois;
-    if (a.duracao && depois) {
-      a.texto.append(fmt::format("; o horarios só o escreve quando o erro da linha {} estiver corrigido",
-                                 curso.primeiraParada->linha));
-    }
     t("{}:{}:{}: {}: {}\n", nome, a.pos.linha, a.pos.coluna, a.erro ? "erro" : "aviso", a.texto);
     (a.erro ? v.erros : v.avisos) += 1;
     v.constatacoes.push_back({a.pos.linha, a.pos.coluna, a.erro, std::move(a.texto)});
