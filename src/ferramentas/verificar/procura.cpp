@@ -26,10 +26,12 @@ void Verificador::NomesEmUtf8() {
       char32_t c;
       const std::string_view caracter = DecodificarUtf8(bytes, f, &c) ? std::string_view(bytes).substr(0, f)
                                                                        : std::string_view(n.bytes).substr(i, 1);
+      // A byte-order mark has no look of its own: it is named.
+      const std::string qual = c == 0xFEFF && caracter.size() == 3 ? "uma marca de ordem de bytes (BOM)" : Aspas(caracter);
       Aviso(onde,
             fmt::format("o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: {} sai '{}' e "
                         "conta {} bytes nos nomes; converta o ficheiro com --converter SAIDA",
-                        Aspas(caracter), NomeVisivel(caracter), caracter.size()));
+                        qual, NomeVisivel(caracter), caracter.size()));
       return;
     }
   }

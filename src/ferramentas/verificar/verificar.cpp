@@ -119,7 +119,7 @@ std::vector<std::string> Prever(const Catalogo& cat, const Opcoes& opcoes, Verif
   const std::optional<bool> maximo =
       colocada ? AvisoDeCapacidade(cat, ate, opcoes.prazo ? *opcoes.prazo : relogio2) : std::nullopt;
   if (maximo.value_or(false) && depois.empty()) {
-    linhas.push_back("o horarios escreve também 'Aviso: Número máximo de horários (1000) atingido': chegam à sua "
+    linhas.push_back("o horarios escreve 'Aviso: Número máximo de horários (1000) atingido': chegam à sua "
                      "lista pelo menos 1000 horários, e o relatório mostra os 1000 melhores");
   }
   if (v == nullptr) return linhas;

@@ -2,9 +2,12 @@
 // it writes and its status.
 #include "ferramentas/verificar/verificar.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "catalogos.h"
 
 namespace horarios::ferramentas::verificar {
 namespace {
@@ -309,6 +312,158 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
       },
   };
   for (const Caso& c : casos) Verifica(c);
+}
+
+// Hints that name the real cause of an erro, and the reading going on past
+// the erros it can mend: one catalogue per cause, the exact lines.
+TEST(Verificar, PistasDaCausa) {
+  const Caso casos[] = {
+      {"turmas a menos",
+       "2\nA\n1\nT1\n5\n1\n2 800 100\nT2\n5\n1\n3 800 100\nB\n1\nP1\n5\n1\n4 800 100\n",
+       2,
+       "cat.txt:11:3: aviso: as vagas da turma '1' de 'T2': outro número a seguir ('800'), que o horarios ignora\n"
+       "cat.txt:12:1: erro: o número de aulas da turma '1' de 'T2': esperava-se um número inteiro, mas está aqui 'B' (a linha 8 parece mais uma turma: talvez o número de turmas de 'A' (linha 3) esteja baixo); o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro, 1 aviso\n",
+      },
+      {"aulas a menos",
+       "1\nA\n2\nT1\n5\n1\n2 800 100\n3 900 100\nT2\n5\n1\n4 800 100\n",
+       2,
+       "cat.txt:8:9: aviso: o nome da turma n.º 2 de 'A': mais de 8 bytes: o horarios guarda '3 900 10' e corta '0'\n"
+       "cat.txt:9:1: erro: as vagas da turma '3 900 10' de 'A': esperava-se um número inteiro, mas está aqui 'T2' (o nome da turma n.º 2 de 'A' foi lido da linha 8, que parece uma aula: talvez o número de aulas da turma 'T1' de 'A' (linha 6) esteja baixo); o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro, 1 aviso\n",
+      },
+      {"aulas a mais",
+       "1\nA\n2\nT1\n5\n3\n2 800 100\n3 900 100\nT2\n5\n1\n4 800 100\n",
+       2,
+       "cat.txt:9:1: erro: o dia da aula n.º 3 da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui 'T2' (talvez o número de aulas da turma 'T1' de 'A' (linha 6) esteja alto, ou falte uma linha); o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro\n",
+      },
+      {"dia por extenso",
+       "1\nA\n1\nT1\n5\n2\nsexta 800 100\nS\xE1" "bado 900 100\n",
+       2,
+       "cat.txt:7:1: erro: o dia da aula n.º 1 da turma 'T1' de 'A': o dia escreve-se com o seu número, de 1 (domingo) a 7 (sábado), e 'sexta' é o 6; o horarios termina aqui com o estado 106\n"
+       "cat.txt:8:1: erro: o dia da aula n.º 2 da turma 'T1' de 'A': o dia escreve-se com o seu número, de 1 (domingo) a 7 (sábado), e 'Sábado' é o 7; o horarios terminaria aqui com o estado 106\n"
+       "cat.txt: 2 erros; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
+      },
+      {"vagas com a letra O",
+       "1\nA\n1\nT1\nO8\n1\n2 800 100\n",
+       2,
+       "cat.txt:5:1: erro: as vagas da turma 'T1' de 'A': 'O8' tem a letra O em vez do algarismo 0; o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro\n",
+      },
+      {"dia com a letra O",
+       "1\nA\n1\nT1\n5\n1\n1O 800 100\n",
+       2,
+       "cat.txt:7:2: erro: o dia da aula n.º 1 da turma 'T1' de 'A': '1O' tem a letra O em vez do algarismo 0; o horarios lê 1 e pára em 'O'; o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro\n",
+      },
+      {"inicio com a letra O",
+       "1\nA\n1\nT1\n5\n1\n2 8OO 100\n",
+       2,
+       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8OO' tem a letra O em vez do algarismo 0; o horarios lê 8 e pára em 'OO'; o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro\n",
+      },
+      {"inicio com dois pontos",
+       "1\nA\n1\nT1\n5\n2\n3 10:00 200\n3 9:75 130\n",
+       2,
+       "cat.txt:7:5: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '10:00' escreve-se 1000 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 10 e pára em ':00'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:8:4: erro: a hora de início da aula n.º 2 da turma 'T1' de 'A': '9:75' não é uma hora, os minutos vão de 00 a 59 (e horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 9 e pára em ':75'; o horarios terminaria aqui com o estado 106\n"
+       "cat.txt: 2 erros; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
+      },
+      {"virgulas",
+       "1\nA\n1\nT1\n5\n2\n2,800,200\n2;800;100\n",
+       2,
+       "cat.txt:7:2: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui ',800,200' (separe os números com espaços); o horarios termina aqui com o estado 106\n"
+       "cat.txt:8:2: erro: a hora de início da aula n.º 2 da turma 'T1' de 'A': esperava-se um número inteiro, mas está aqui ';800;100' (separe os números com espaços); o horarios terminaria aqui com o estado 106\n"
+       "cat.txt: 2 erros; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
+      },
+      {"vagas fora de 16 bits seguidas de outro erro",
+       "1\nA\n2\nT1\n40000\n1\n2 800 100\nT2\nx\n1\n2 800 100\n",
+       2,
+       "cat.txt:5:1: erro: as vagas da turma 'T1' de 'A': 40000 está fora de -32768..32767; o horarios termina aqui com o estado 201\n"
+       "cat.txt:9:1: erro: as vagas da turma 'T2' de 'A': esperava-se um número inteiro, mas está aqui 'x' (as vagas escrevem-se com algarismos); o horarios terminaria aqui com o estado 106\n"
+       "cat.txt: 2 erros; o horarios para no primeiro erro, na linha 5, e o que está depois dele foi lido supondo os erros corrigidos\n",
+      },
+      {"utf-8 so num comentario",
+       "1\nA\n1\nT1\n5 vagas, m\xC3\xA1ximo\n1\n2 800 100\n",
+       0,
+       "cat.txt: nenhum problema encontrado (1 disciplina, 1 turma, 1 aula)\n",
+      },
+      {"pedaco utf-8 num ficheiro latin-1",
+       "1\nC\xE1lculo\n1\nT\xC3\xA9" "1\n5\n1\n2 800 100\n",
+       1,
+       "cat.txt:4:2: aviso: o nome 'TÃ©1' tem texto em UTF-8 ('é', em 2 bytes) num ficheiro que não está em UTF-8: o horarios mostra-o assim, com 'Ã©' no lugar de 'é'; escreva-o em Latin-1, como o resto do ficheiro\n"
+       "cat.txt: 1 aviso\n",
+      },
+      {"marca a meio do ficheiro",
+       "2\nA\n1\nT1\n5\n1\n2 800 100\n\xEF\xBB\xBF" "B\n1\nP\n5\n1\n\xEF\xBB\xBF" "3 800 100\n",
+       2,
+       "cat.txt:8:1: aviso: o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: uma marca de ordem de bytes (BOM) sai 'ï»¿' e conta 3 bytes nos nomes; converta o ficheiro com --converter SAIDA\n"
+       "cat.txt:13:1: erro: o dia da aula n.º 1 da turma 'P' de '\xEF\xBB\xBF" "B': esperava-se um número inteiro, mas está aqui '\xEF\xBB\xBF" "3' (uma marca de ordem de bytes de UTF-8 a meio do ficheiro); o horarios termina aqui com o estado 106\n"
+       "cat.txt: 1 erro, 1 aviso\n",
+      },
+  };
+  for (const Caso& c : casos) Verifica(c);
+}
+
+// What horarios writes beyond its echo: up to 1000 turma-incoherence lines
+// and its list-capacity warning are told beside the summary, no finding;
+// the figures for scripts, every key always there.
+TEST(Verificar, OQueOHorariosEscreve) {
+  const std::string poucas =
+      "3\nA\n2\nT1\n10\n1\n2 800 100\nT2\n10\n1\n3 800 100\nB\n2\nT1\n10\n1\n2 800 100\nT2\n10\n1\n4 800 100\n"
+      "C\n2\nT1\n10\n1\n2 830 100\nT2\n10\n1\n5 800 100\n";
+  Verifica({"tres linhas", poucas, 0,
+            "cat.txt: o horarios escreve 3 linhas 'Aviso: Incoerência no horário da Turma ...' (237 bytes) durante a "
+            "procura, de turmas com o mesmo nome que colidem: 'T1' de 'B' (linha 14) com 'T1' de 'A' (linha 4): 1 vez, "
+            "'T1' de 'C' (linha 24) com 'T1' de 'A' (linha 4): 1 vez e 'T1' de 'C' (linha 24) com 'T1' de 'B' (linha "
+            "14): 1 vez\n"
+            "cat.txt: nenhum problema encontrado (3 disciplinas, 6 turmas, 6 aulas)\n"});
+  std::string mil = "3\n";
+  for (char d : std::string("ABC")) {
+    mil += fmt::format("{}\n10\n", d);
+    for (int j = 0; j < 10; ++j) mil += fmt::format("{}{}\n10\n1\n{} {} 100\n", d, j, 2 + (d - 'A'), 800 + 100 * j);
+  }
+  Verifica({"mil horarios", mil, 0,
+            "cat.txt: o horarios escreve 'Aviso: Número máximo de horários (1000) atingido': chegam à sua lista pelo "
+            "menos 1000 horários, e o relatório mostra os 1000 melhores\n"
+            "cat.txt: nenhum problema encontrado (3 disciplinas, 30 turmas, 30 aulas)\n"});
+  EXPECT_EQ(JsonDaVerificacao(VerificarBytes("c", poucas), true),
+            "{\"erros\": [], \"avisos\": [], \"avisos_duracao\": 0, \"avisos_incoerencia\": {\"linhas\": 3, "
+            "\"pelo_menos\": 3, \"bytes\": 237, \"pares\": [{\"disciplina\": \"B\", \"outra_disciplina\": \"A\", "
+            "\"turma\": \"T1\", \"linhas\": 1, \"bytes\": 79}, {\"disciplina\": \"C\", \"outra_disciplina\": \"A\", "
+            "\"turma\": \"T1\", \"linhas\": 1, \"bytes\": 79}, {\"disciplina\": \"C\", \"outra_disciplina\": \"B\", "
+            "\"turma\": \"T1\", \"linhas\": 1, \"bytes\": 79}]}, \"aviso_maximo_horarios\": false, "
+            "\"estado_horarios\": 0}\n");
+  // Stopped while reading: no line of the search, the reader's status.
+  EXPECT_EQ(JsonDaVerificacao(VerificarBytes("c", "1\nA\n1\nT1\n"), false),
+            "{\"erros\": [{\"linha\": 5, \"coluna\": 1, \"mensagem\": \"as vagas da turma 'T1' de 'A': o ficheiro "
+            "acaba antes deste número; a turma 'T1' de 'A' começa na linha 4; o horarios termina aqui com o estado "
+            "106\"}], \"avisos\": [], \"avisos_duracao\": 0, \"avisos_incoerencia\": {\"linhas\": 0, "
+            "\"pelo_menos\": 0, \"bytes\": 0, \"pares\": []}, \"aviso_maximo_horarios\": false, "
+            "\"estado_horarios\": 106}\n");
+}
+
+// A count that runs out of time is a lower bound, said as such, and a
+// finding; linhas is then null.
+TEST(Verificar, ContagemSemTempo) {
+  const std::string cat = teste::Texto(teste::Inundacao(8, 8, 1));
+  explicar::PrazoDeConsultas prazo(0);
+  Opcoes opcoes;
+  opcoes.prazo = &prazo;
+  const Verificacao v = VerificarBytes("cat.txt", cat, opcoes);
+  EXPECT_FALSE(v.incoerenciaExata);
+  EXPECT_EQ(v.estado, 1);
+  EXPECT_NE(v.texto.find("aviso: o horarios escreve pelo menos "), std::string::npos) << v.texto;
+  EXPECT_NE(v.texto.find("bytes ou mais; a contagem parou ao fim do tempo que tinha"), std::string::npos) << v.texto;
+  const std::string json = JsonDaVerificacao(v, false);
+  EXPECT_NE(json.find(fmt::format("\"avisos_incoerencia\": {{\"linhas\": null, \"pelo_menos\": {}, ", v.linhasIncoerencia)),
+            std::string::npos)
+      << json;
+  // With the time it needs, the same count is exact and larger.
+  const Verificacao exata = VerificarBytes("cat.txt", cat);
+  EXPECT_TRUE(exata.incoerenciaExata);
+  EXPECT_GT(exata.linhasIncoerencia, v.linhasIncoerencia);
 }
 
 // The limits, with catalogues too long to write out.
