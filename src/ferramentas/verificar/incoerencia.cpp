@@ -34,11 +34,12 @@ constexpr int kBitsCompactos = 63;
 class Guardados {
  public:
   std::size_t Tamanho() const { return tamanho_; }
-  // Room for n counts (n at most kMaxBloco); their offset.
+  // Room for n counts; their offset.
   uint32_t Por(const uint64_t* v, std::size_t n) {
     if (blocos_.empty() || usados_ + n > tamanhoBloco_) {
       if (!blocos_.empty()) base_ += tamanhoBloco_;
       if (!blocos_.empty() && tamanhoBloco_ < kMaxBloco) tamanhoBloco_ *= 2;
+      tamanhoBloco_ = std::max(tamanhoBloco_, n);  // a value never spans two blocks
       blocos_.push_back({std::make_unique<uint64_t[]>(tamanhoBloco_), base_});
       usados_ = 0;
     }

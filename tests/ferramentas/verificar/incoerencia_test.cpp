@@ -106,6 +106,30 @@ TEST(Incoerencias, InundacoesPequenas) {
   }
 }
 
+// Every discipline's turma Tk at one hour of its own: a prefix is a choice of
+// distinct names, and at level L each of its L - 1 names writes a line, so
+// the lines are the sum over L of P(m, L - 1) (L - 1). Too many to walk, and
+// with hundreds of kinds of lines, a value per state far larger than a few.
+TEST(Incoerencias, UmaHoraPorNome) {
+  for (const auto& [n, m] : {std::pair{10, 10}, std::pair{7, 9}, std::pair{4, 25}}) {
+    teste::CatalogoT cat = teste::Inundacao(n, m, 1);
+    for (auto& d : cat) {
+      for (int k = 0; k < m; ++k) d.turmas[static_cast<std::size_t>(k)].aulas = {{1 + k % 7, 800 + 100 * (k / 7), 100}};
+    }
+    auto c = std::make_unique<Catalogo>();
+    ASSERT_FALSE(LerCatalogoSilencioso(teste::Texto(cat), *c).has_value());
+    uint64_t esperado = 0, prefixos = 1;
+    for (int l = 2; l <= n; ++l) {
+      prefixos *= static_cast<uint64_t>(m - (l - 2));
+      esperado += prefixos * static_cast<uint64_t>(l - 1);
+    }
+    explicar::SemPrazo sem;
+    const Incoerencias r = ContarIncoerencias(*c, std::nullopt, sem);
+    EXPECT_EQ(r.linhas, esperado) << n << "x" << m;
+    EXPECT_EQ(r.pares.size(), static_cast<std::size_t>(n * (n - 1) / 2 * m)) << n << "x" << m;
+  }
+}
+
 TEST(Incoerencias, CatalogosQuaisquer) {
   horarios::teste::Aleatorio a(2027);
   Cobertura c;
