@@ -125,10 +125,27 @@ std::string Verificador::ParesIncoerentes(const Incoerencias& r, std::size_t max
   return t.Tirar();
 }
 
+namespace {
+
+// "4402287 bytes, 4,2 MiB": a size as bytes and, from a MiB up, in the unit
+// that reads best.
+std::string Bytes(uint64_t n) {
+  static constexpr std::string_view kUnidades[] = {"MiB", "GiB", "TiB"};
+  if (n < (uint64_t{1} << 20)) return fmt::format("{} bytes", n);
+  double v = static_cast<double>(n) / static_cast<double>(uint64_t{1} << 20);
+  std::size_t u = 0;
+  for (; v >= 1024 && u + 1 < std::size(kUnidades); ++u) v /= 1024;
+  std::string numero = fmt::format("{:.1f}", v);
+  std::replace(numero.begin(), numero.end(), '.', ',');
+  return fmt::format("{} bytes, {} {}", n, numero, kUnidades[u]);
+}
+
+}  // namespace
+
 std::string Verificador::AvisoDeIncoerencia(const Incoerencias& r, std::string_view depois) {
   const std::string quantas = r.exata ? fmt::format("{} linhas", r.linhas) : fmt::format("pelo menos {} linhas", r.linhas);
-  const std::string bytes = r.exata ? fmt::format("{} bytes", r.bytes)
-                                    : fmt::format("{} bytes ou mais; a contagem parou ao fim do tempo que tinha", r.bytes);
+  const std::string bytes = r.exata ? Bytes(r.bytes)
+                                    : fmt::format("{} ou mais; a contagem parou ao fim do tempo que tinha", Bytes(r.bytes));
   if (r.linhas <= kMaxLinhasIncoerencia && r.exata) {
     return fmt::format("o horarios escreve {} 'Aviso: Incoerência no horário da Turma ...' ({}) durante a procura, "
                        "de turmas com o mesmo nome que colidem: {}{}",
