@@ -52,10 +52,10 @@ std::unique_ptr<Leitura> Ler(Entrada& entrada, const Analise& analise, const std
 // findings of the readings passed on the way go to *passados (a finding at a
 // token mended later is found only before it was); the last reading is
 // returned.
-std::unique_ptr<Leitura> LerAdiante(std::unique_ptr<Leitura> ultima, Entrada& entrada, const Analise& analise,
+// `reparada` is the input with `reparos` laid over it; the readings keep it.
+std::unique_ptr<Leitura> LerAdiante(std::unique_ptr<Leitura> ultima, Entrada& reparada, const Analise& analise,
                                     std::vector<Reparo>& reparos, int maxErros, std::vector<Achado>* passados,
                                     bool* limite) {
-  EntradaReparada reparada(entrada, reparos);
   while (ultima->parada && ultima->verificador->ReparoDaParada()) {
     if (static_cast<int>(passados->size()) + 1 >= maxErros) {
       *limite = true;
@@ -240,7 +240,8 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
   v.avisosDuracao = leitura->verificador->AvisosDeDuracao();
   v.estadoHorarios = leitura->parada ? leitura->parada->estado : 0;
   std::vector<Achado> passados;
-  leitura = LerAdiante(std::move(leitura), entrada, analise, reparos, opcoes.maxErros, &passados, &curso.limiteDeErros);
+  EntradaReparada reparada(entrada, reparos);
+  leitura = LerAdiante(std::move(leitura), reparada, analise, reparos, opcoes.maxErros, &passados, &curso.limiteDeErros);
   curso.paradaFinal = leitura->parada.has_value();
   Verificador& verificador = *leitura->verificador;
   verificador.AvisosDoFicheiro();
