@@ -68,13 +68,13 @@ bool Verificador::LinhaDeVagas(PosicaoTexto p) const {
   return FormaDaLinha(LinhaSeguinte(static_cast<uint64_t>(p.byte))) == Forma::Numero;
 }
 
-// The first name the reader took, before `ate`, from a line with the shape
-// of something else: where the reading went out of step, and the count that
-// is likely too low.
-std::optional<std::pair<int64_t, std::string>> Verificador::ContagemBaixa(PosicaoTexto ate) const {
+// The first name the reader took from a line with the shape of something
+// else: where the reading went out of step, and the count that is likely too
+// low.
+std::optional<std::string> Verificador::ContagemBaixa() const {
   std::optional<std::pair<int64_t, std::string>> r;
   auto candidato = [&](PosicaoTexto p, std::string texto) {
-    if (p.byte < ate.byte && (!r || p.byte < r->first)) r.emplace(p.byte, std::move(texto));
+    if (!r || p.byte < r->first) r.emplace(p.byte, std::move(texto));
   };
   for (int d = 2; d <= atual_.disciplina && d <= MaxDisciplinas; ++d) {
     const PosicaoTexto p = posNomeDisc_[d];
@@ -102,7 +102,8 @@ std::optional<std::pair<int64_t, std::string>> Verificador::ContagemBaixa(Posica
                                j, nomes_.DeDisciplina(d), p.linha, Turma(t - 1, j - 1, d), posNumAulas_[t - 1].linha));
     }
   }
-  return r;
+  if (!r) return std::nullopt;
+  return r->second;
 }
 
 // The count above the field due that may call for more than the file holds.
@@ -138,7 +139,7 @@ std::string Verificador::ContagemErrada() const {
                        "mais tarde",
                        posNomeDisc_[l.disciplina].linha);
   }
-  if (auto baixa = ContagemBaixa({INT64_MAX, INT64_MAX, INT64_MAX})) return baixa->second;
+  if (std::optional<std::string> baixa = ContagemBaixa()) return *baixa;
   return ContagemAlta();
 }
 

@@ -47,11 +47,13 @@ void Verificador::PedacosUtf8() {
       char32_t c;
       if (!DecodificarUtf8(n.bytes, f, &c)) continue;
       const std::string_view pedaco = std::string_view(n.bytes).substr(i, f - i);
+      // The piece as UTF-8 shows it, a control character as \xNN too.
+      const std::string lido = TextoDigitado(pedaco, Codificacao::Utf8);
       Aviso(Adiante(n.pos, static_cast<int64_t>(i)),
             fmt::format("o nome {} tem texto em UTF-8 ('{}', em {} bytes) num ficheiro que não está em UTF-8: o "
                         "horarios mostra-o assim, com {} no lugar de '{}'; escreva-o em Latin-1, como o resto do "
                         "ficheiro",
-                        Aspas(TiraBrancos(n.bytes)), pedaco, pedaco.size(), Aspas(pedaco), pedaco));
+                        Aspas(TiraBrancos(n.bytes)), lido, pedaco.size(), Aspas(pedaco), lido));
       break;
     }
   }

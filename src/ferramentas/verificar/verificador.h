@@ -173,7 +173,7 @@ class Verificador final : public ObservadorLeitura {
   bool LinhaDeAula(PosicaoTexto p) const;
   bool LinhaDeVagas(PosicaoTexto p) const;
   std::string ContagemErrada() const;
-  std::optional<std::pair<int64_t, std::string>> ContagemBaixa(PosicaoTexto ate) const;
+  std::optional<std::string> ContagemBaixa() const;
   std::string ContagemAlta() const;
 
   void NomesEmUtf8();
