@@ -31,16 +31,19 @@ constexpr int kBitsCompactos = 63;
 
 // Counts kept in blocks that never move, so that a value read stays where it
 // is; the blocks grow from small ones, so a small catalogue takes little.
+// Counts that fit 32 bits are kept so, in half the memory.
+template <typename T>
 class Guardados {
  public:
   std::size_t Tamanho() const { return tamanho_; }
   // Room for n counts; their offset.
-  uint32_t Por(const uint64_t* v, std::size_t n) {
+  template <typename U>
+  uint32_t Por(const U* v, std::size_t n) {
     if (blocos_.empty() || usados_ + n > tamanhoBloco_) {
       if (!blocos_.empty()) base_ += tamanhoBloco_;
       if (!blocos_.empty() && tamanhoBloco_ < kMaxBloco) tamanhoBloco_ *= 2;
       tamanhoBloco_ = std::max(tamanhoBloco_, n);  // a value never spans two blocks
-      blocos_.push_back({std::make_unique<uint64_t[]>(tamanhoBloco_), base_});
+      blocos_.push_back({std::make_unique<T[]>(tamanhoBloco_), base_});
       usados_ = 0;
     }
     std::copy(v, v + n, blocos_.back().contagens.get() + usados_);
@@ -49,7 +52,7 @@ class Guardados {
     tamanho_ += n;
     return static_cast<uint32_t>(o);
   }
-  const uint64_t* Em(uint32_t o) const {
+  const T* Em(uint32_t o) const {
     // The last block whose first offset is at most o.
     auto b = std::upper_bound(blocos_.begin(), blocos_.end(), o, [](uint32_t x, const Bloco& y) { return x < y.inicio; });
     return (b - 1)->contagens.get() + (o - (b - 1)->inicio);
@@ -58,7 +61,7 @@ class Guardados {
  private:
   static constexpr std::size_t kMaxBloco = std::size_t(1) << 16;
   struct Bloco {
-    std::unique_ptr<uint64_t[]> contagens;
+    std::unique_ptr<T[]> contagens;
     std::size_t inicio;
   };
   std::vector<Bloco> blocos_;
@@ -187,8 +190,12 @@ class Contador {
   struct Memoria {
     MemoCompacto compactos;
     explicar::TabelaMemo<Mascara, uint32_t> largos{std::size_t(1) << 22};
-    Guardados guardados;
+    Guardados<uint64_t> guardados;
+    Guardados<uint32_t> estreitos;  // for a level whose counts all fit 32 bits
   };
+  const uint64_t* Guardado(int i, uint32_t o, uint64_t* v) const;
+  uint32_t Guardar(int i, const uint64_t* v, std::size_t n);
+  std::array<bool, MaxDisciplinas + 2> estreito_{};
   std::array<std::unique_ptr<Memoria>, MaxDisciplinas + 2> memoria_{};
   std::size_t estados_ = 0, contagens_ = 0;
   uint32_t passos_ = 0;
@@ -232,6 +239,14 @@ void Contador::Preparar() {
     compacto_[static_cast<std::size_t>(i)] = cat_.TotalTurmas - cat_.Disciplinas[i].PrimeiraTurma + 1 <= kBitsCompactos;
     memoria_[static_cast<std::size_t>(i)] = std::make_unique<Memoria>();
   }
+  // A subtree below level i holds at most the product P of the later levels'
+  // turma counts nodes at each depth, and at most (n - i + 1) P lines.
+  long double produto = 1;
+  for (int i = n_; i >= 1; --i) {
+    produto *= std::max(1, cat_.TurmasDe(i));
+    estreito_[static_cast<std::size_t>(i)] =
+        (n_ - i + 2) * produto < 4294967296.0L && Comprimento(i) <= MaxDisciplinas + 2 + 1024;
+  }
 }
 
 // The last two levels, worked out on the spot: level n's node holds only its
@@ -268,11 +283,11 @@ const uint64_t* Contador::Valor(int i, const Mascara& a) {
   const bool ehCompacta = compacto_[static_cast<std::size_t>(i)];
   if (ehCompacta) {
     compacta = Chave(i, a);
-    if (const uint32_t* o = m.compactos.Procurar(compacta)) return m.guardados.Em(*o);
+    if (const uint32_t* o = m.compactos.Procurar(compacta)) return Guardado(i, *o, v);
   } else {
     larga = a;
     larga.p[1] |= uint64_t{1} << 63;  // turma bits end at MaxTurmas
-    if (const uint32_t* o = m.largos.Procurar(larga)) return m.guardados.Em(*o);
+    if (const uint32_t* o = m.largos.Procurar(larga)) return Guardado(i, *o, v);
   }
   if (++passos_ % kPassosPorConsulta == 0 && prazo_.Esgotado()) parado_ = true;
   if (parado_) {
@@ -291,11 +306,29 @@ const uint64_t* Contador::Valor(int i, const Mascara& a) {
   ++estados_;
   contagens_ += tamanho;
   if (ehCompacta) {
-    m.compactos.Guardar(compacta, m.guardados.Por(v, tamanho));
+    m.compactos.Guardar(compacta, Guardar(i, v, tamanho));
   } else {
-    m.largos.Guardar(larga, m.guardados.Por(v, tamanho));
+    m.largos.Guardar(larga, Guardar(i, v, tamanho));
   }
   return v;
+}
+
+// A level's value kept, read into v when kept in 32 bits.
+const uint64_t* Contador::Guardado(int i, uint32_t o, uint64_t* v) const {
+  const Memoria& m = *memoria_[static_cast<std::size_t>(i)];
+  if (!estreito_[static_cast<std::size_t>(i)]) return m.guardados.Em(o);
+  const uint32_t* e = m.estreitos.Em(o);
+  std::copy(e, e + Comprimento(i), v);
+  return v;
+}
+
+uint32_t Contador::Guardar(int i, const uint64_t* v, std::size_t n) {
+  Memoria& m = *memoria_[static_cast<std::size_t>(i)];
+  if (!estreito_[static_cast<std::size_t>(i)]) return m.guardados.Por(v, n);
+  uint32_t e[MaxDisciplinas + 2 + 1024];
+  if (n > std::size(e)) return m.guardados.Por(v, n);  // never: such a level is not kept narrow
+  std::copy(v, v + n, e);
+  return m.estreitos.Por(e, n);
 }
 
 // A node's value from its children's: each child's counts, and the lines of
