@@ -74,6 +74,14 @@ std::unique_ptr<Leitura> LerAdiante(std::unique_ptr<Leitura> ultima, Entrada& re
   return ultima;
 }
 
+// "o erro da linha 5 estiver corrigido", "os erros das linhas 5 e 12 estiverem corrigidos".
+std::string Corrigidos(const std::vector<int64_t>& linhas) {
+  if (linhas.size() == 1) return fmt::format("o erro da linha {} estiver corrigido", linhas[0]);
+  std::vector<std::string> itens;
+  for (int64_t l : linhas) itens.push_back(fmt::format("{}", l));
+  return fmt::format("os erros das linhas {} estiverem corrigidos", Enumeracao(itens));
+}
+
 Escolhas EscolhasDe(const Catalogo& cat, const Testemunha& w) {
   Escolhas e{};
   for (int i = 1; i <= cat.NumDisciplinas; ++i) {
@@ -150,13 +158,12 @@ struct Curso {
 // For a duration aviso that horarios writes only past erros, which they are:
 // "; o horarios só o escreve quando os erros das linhas 5 e 12 estiverem corrigidos".
 std::string AntesDeEscrito(const std::vector<const Achado*>& erros, int64_t escrito) {
-  std::vector<std::string> linhas;
+  std::vector<int64_t> linhas;
   for (const Achado* e : erros) {
-    if (e->pos.byte < escrito) linhas.push_back(fmt::format("{}", e->pos.linha));
+    if (e->pos.byte < escrito) linhas.push_back(e->pos.linha);
   }
   if (linhas.empty()) return {};
-  if (linhas.size() == 1) return fmt::format("; o horarios só o escreve quando o erro da linha {} estiver corrigido", linhas[0]);
-  return fmt::format("; o horarios só o escreve quando os erros das linhas {} estiverem corrigidos", Enumeracao(linhas));
+  return fmt::format("; o horarios só o escreve quando {}", Corrigidos(linhas));
 }
 
 // The findings in file order, one line each, the lines about what horarios
@@ -249,11 +256,15 @@ Verificacao Verificar(std::string_view nome, Entrada& entrada, const Opcoes& opc
   if (!curso.primeiraParada) {
     linhas = Prever(*leitura->cat, opcoes, verificador, "", &v);
   } else if (!curso.paradaFinal) {
+    // What the search would do once the erros passed are mended as supposed.
+    std::vector<int64_t> linhasDosErros;
+    for (const Achado& a : passados) {
+      if (a.erro) linhasDosErros.push_back(a.pos.linha);
+    }
     const bool palpite = std::any_of(reparos.begin(), reparos.end(), [](const Reparo& r) { return r.palpite; });
     Prever(*leitura->cat, opcoes, verificador,
-           palpite ? " (quando os erros acima estiverem corrigidos; uma estimativa, com valores supostos no lugar "
-                     "dos que não se leram)"
-                   : " (quando os erros acima estiverem corrigidos)",
+           fmt::format(" (quando {}{})", Corrigidos(linhasDosErros),
+                       palpite ? "; uma estimativa, com valores supostos no lugar dos que não se leram" : ""),
            nullptr);
   }
   std::vector<Achado> achados = std::move(passados);
