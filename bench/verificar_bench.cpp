@@ -130,6 +130,12 @@ void BM_VerificarInundacao10x10(benchmark::State& s) {
   Verificar(s, ferramentas::verificar::teste::Texto(Inundacao(10, 10, s.range(0))));
 }
 BENCHMARK(BM_VerificarInundacao10x10)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// 10 x 20 is 200 turmas: horarios stops reading at the 101st (status 1),
+// before any search, so there is no line to count.
+void BM_VerificarInundacao10x20(benchmark::State& s) {
+  Verificar(s, ferramentas::verificar::teste::Texto(Inundacao(10, 20, s.range(0))));
+}
+BENCHMARK(BM_VerificarInundacao10x20)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Livre10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colisoes)->Unit(benchmark::kMillisecond);
