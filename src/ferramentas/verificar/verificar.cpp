@@ -48,16 +48,16 @@ std::unique_ptr<Leitura> Ler(Entrada& entrada, const Analise& analise, const std
 }
 
 // The readings past each erro that can be mended, until one reads to the
-// end, stops where the reading cannot go on, or `maxErros` are found. The
-// findings of the readings passed on the way go to *passados (a finding at a
-// token mended later is found only before it was); the last reading is
-// returned.
-// `reparada` is the input with `reparos` laid over it; the readings keep it.
+// end, stops where the reading cannot go on, or `maxErros` are found (then
+// *limite). `reparada` is the input with `reparos` laid over it, one for each
+// erro passed; the readings keep it. The findings of the readings passed on
+// the way go to *passados (a finding at a token mended later is found only
+// before it was); the last reading is returned.
 std::unique_ptr<Leitura> LerAdiante(std::unique_ptr<Leitura> ultima, Entrada& reparada, const Analise& analise,
                                     std::vector<Reparo>& reparos, int maxErros, std::vector<Achado>* passados,
                                     bool* limite) {
   while (ultima->parada && ultima->verificador->ReparoDaParada()) {
-    if (static_cast<int>(passados->size()) + 1 >= maxErros) {
+    if (static_cast<int>(reparos.size()) + 1 >= maxErros) {
       *limite = true;
       break;
     }

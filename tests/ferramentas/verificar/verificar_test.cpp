@@ -486,6 +486,21 @@ TEST(Verificar, LimitesDoCatalogo) {
             "cat.txt: 1 erro\n"});
 }
 
+// Past 50 erros the reading does not go on, and the summary says so.
+TEST(Verificar, DemasiadosErros) {
+  std::string cat = "1\nA\n1\nT1\n5\n60\n";
+  for (int i = 0; i < 60; ++i) cat += fmt::format("dia{} {} 30\n", i, 800 + 100 * (i % 12));
+  const Verificacao v = VerificarBytes("cat.txt", cat);
+  EXPECT_EQ(v.erros, 50);
+  EXPECT_NE(v.texto.find("cat.txt: 50 erros; o horarios para no primeiro erro, na linha 7, e o que está depois dele "
+                         "foi lido supondo os erros corrigidos; a verificação parou aqui, com demasiados erros\n"),
+            std::string::npos)
+      << v.texto;
+  Opcoes opcoes;
+  opcoes.maxErros = 3;
+  EXPECT_EQ(VerificarBytes("cat.txt", cat, opcoes).erros, 3);
+}
+
 // When the first timetable where the search stops is not found within the
 // budget, horarios's own search decides, and the aviso names no timetable.
 TEST(Verificar, ParagemDaProcuraSemTestemunha) {
