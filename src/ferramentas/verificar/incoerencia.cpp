@@ -138,17 +138,19 @@ uint64_t Deslocada(const Mascara& m, int inicio) {
 // name dies there with c as its first clash, so every node of depth
 // level(t) - 1 below writes its line: as many as the new node's subtree
 // holds at that depth. Turmas already dead above were owed by an ancestor.
+// The walk goes only as deep as lines can come: down to the level before the
+// last one holding a turma that can die so (n_ below), with the turmas of the
+// levels down to that one.
 class Contador {
  public:
   Contador(const Catalogo& cat, explicar::Prazo& prazo) : cat_(cat), prazo_(prazo), g_(explicar::ConstruirGrafo(cat)) {
-    n_ = g_.n;
     Preparar();
   }
 
   Incoerencias Tudo() {
-    if (n_ < 1) return {};
+    if (tipos_.empty()) return {};
     std::vector<uint64_t> linhas(tipos_.size(), 0);
-    const uint64_t* v = Valor(1, g_.todas);
+    const uint64_t* v = Valor(1, todas_);
     for (std::size_t p = 0; p < tipos_.size(); ++p) linhas[p] = v[Comprimento(1) - tipos_.size() + p];
     return Resultado(linhas);
   }
@@ -176,7 +178,8 @@ class Contador {
   const Catalogo& cat_;
   explicar::Prazo& prazo_;
   GrafoColisoes g_;
-  int n_ = 0;
+  int n_ = 0;       // the deepest level walked: the last level that can hold a dying turma, less one
+  Mascara todas_;   // the turmas of levels 1 to n_ + 1
   std::array<Mascara, MaxTurmas + 1> mata_{};  // later turmas of the same name that clash
   std::vector<std::array<int16_t, MaxTurmas + 1>> tipo_;  // the kind of line of (c, t)
   std::vector<Tipo> tipos_;  // those dying at later levels first
@@ -215,7 +218,11 @@ void Contador::Preparar() {
   });
   std::sort(chaves.begin(), chaves.end());
   chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
-  for (const auto& [menosJ, l, nome] : chaves) tipos_.push_back({-menosJ, l, nome});
+  for (const auto& [menosJ, l, nome] : chaves) {
+    tipos_.push_back({-menosJ, l, nome});
+    n_ = std::max(n_, l - 1);
+  }
+  for (int l = 1; l <= n_ + 1 && !tipos_.empty(); ++l) todas_ |= g_.nivel[l];
   g_.todas.ParaCada([&](int c) {
     mata_[c].ParaCada([&](int t) {
       const std::tuple<int, int, std::string> k{-g_.disciplinaDe[c], g_.disciplinaDe[t],
@@ -236,34 +243,46 @@ void Contador::Preparar() {
     // A discipline's turmas are one block of the table, after the earlier
     // disciplines' ones: the turmas of levels i and on are one span.
     primeira_[static_cast<std::size_t>(i)] = cat_.Disciplinas[i].PrimeiraTurma;
-    compacto_[static_cast<std::size_t>(i)] = cat_.TotalTurmas - cat_.Disciplinas[i].PrimeiraTurma + 1 <= kBitsCompactos;
+    const int ultima = cat_.Disciplinas[n_ + 1].PrimeiraTurma + cat_.TurmasDe(n_ + 1) - 1;
+    compacto_[static_cast<std::size_t>(i)] = ultima - cat_.Disciplinas[i].PrimeiraTurma + 1 <= kBitsCompactos;
     memoria_[static_cast<std::size_t>(i)] = std::make_unique<Memoria>();
   }
-  // A subtree below level i holds at most the product P of the later levels'
-  // turma counts nodes at each depth, and at most (n - i + 1) P lines.
-  long double produto = 1;
+  // Below level i a subtree holds at most the product P of the turma counts
+  // of levels i to n_ + 1 nodes at each depth, and at most (n_ - i + 2) P lines.
+  long double produto = n_ >= 1 ? std::max(1, cat_.TurmasDe(n_ + 1)) : 1;
   for (int i = n_; i >= 1; --i) {
     produto *= std::max(1, cat_.TurmasDe(i));
     estreito_[static_cast<std::size_t>(i)] =
-        (n_ - i + 2) * produto < 4294967296.0L && Comprimento(i) <= MaxDisciplinas + 2 + 1024;
+        (n_ - i + 3) * produto < 4294967296.0L && Comprimento(i) <= MaxDisciplinas + 2 + 1024;
   }
 }
 
-// The last two levels, worked out on the spot: level n's node holds only its
-// leaves, and level n - 1's children are leaves or rejected turmas.
+// The last two levels walked, worked out on the spot: a node of level n_
+// has only turmas of level n_ to choose, each a node with no child walked,
+// and the turmas of level n_ + 1 it kills die there; a node of level n_ - 1
+// has those nodes as its children.
 void Contador::Direto(int i, const Mascara& a, uint64_t* v) const {
   std::fill(v, v + Comprimento(i), 0);
   v[0] = 1;
   const Mascara& ultimo = g_.nivel[n_];
+  const int base = n_ - i + 2;
+  auto tipo = [&](int c, int t) { return tipo_[static_cast<std::size_t>(c)][static_cast<std::size_t>(t)]; };
   if (i == n_) {
-    v[1] = static_cast<uint64_t>((a & ultimo).Conta());
+    (a & ultimo).ParaCada([&](int c) {
+      v[1] += 1;
+      (a & mata_[c]).ParaCada([&](int t) { v[base + tipo(c, t)] += 1; });
+    });
     return;
   }
-  const int base = n_ - i + 2;
   (a & g_.nivel[i]).ParaCada([&](int c) {
+    const Mascara f = a & g_.compativel[c];
+    const Mascara netos = f & ultimo;
+    const uint64_t n = static_cast<uint64_t>(netos.Conta());
     v[1] += 1;
-    v[2] += static_cast<uint64_t>((a & g_.compativel[c] & ultimo).Conta());
-    (a & mata_[c]).ParaCada([&](int t) { v[base + tipo_[static_cast<std::size_t>(c)][static_cast<std::size_t>(t)]] += 1; });
+    v[2] += n;
+    // Dying at c: at level n_ a line at c's node, at level n_ + 1 one at each of its children.
+    (a & mata_[c]).ParaCada([&](int t) { v[base + tipo(c, t)] += g_.disciplinaDe[t] == n_ ? 1 : n; });
+    netos.ParaCada([&](int c2) { (f & mata_[c2]).ParaCada([&](int t) { v[base + tipo(c2, t)] += 1; }); });
   });
 }
 
@@ -370,10 +389,11 @@ int Contador::PrimeiroChoque(int t, const std::vector<int>& escolhidas) const {
 // of each that is clash-free, and the lines of the turmas dead in them.
 Incoerencias Contador::Antes(const Escolhas& w) {
   std::vector<uint64_t> linhas(tipos_.size(), 0);
+  if (tipos_.empty()) return Resultado(linhas);
   std::vector<int> escolhidas;
-  Mascara a = g_.todas;
+  Mascara a = todas_;
   auto tipo = [&](int u, int t) { return static_cast<std::size_t>(tipo_[static_cast<std::size_t>(u)][static_cast<std::size_t>(t)]); };
-  for (int j = 1; j <= n_; ++j) {
+  for (int j = 1; j <= n_ + 1; ++j) {
     for (int o = 1; o < w[static_cast<std::size_t>(j)]; ++o) {
       const int c = cat_.TurmaEscolhida(j, o);
       if (!a.Tem(c)) {
@@ -382,7 +402,7 @@ Incoerencias Contador::Antes(const Escolhas& w) {
         if (cat_.Turmas[u].Nome == cat_.Turmas[c].Nome) linhas[tipo(u, c)] += 1;
         continue;
       }
-      if (j == n_) continue;  // a leaf: no line
+      if (j > n_) continue;  // no line can come below
       const Mascara f = a & g_.compativel[c];
       const uint64_t* v = Valor(j + 1, f);
       const int base = n_ - j + 1;
@@ -390,7 +410,7 @@ Incoerencias Contador::Antes(const Escolhas& w) {
       std::vector<int> com = escolhidas;
       com.push_back(c);
       std::vector<uint64_t> profundidade(v, v + base);
-      for (int l = j + 1; l <= n_; ++l) {
+      for (int l = j + 1; l <= n_ + 1; ++l) {
         (g_.nivel[l] & ~f).ParaCada([&](int t) {
           const int k = PrimeiroChoque(t, com);
           const int u = com[static_cast<std::size_t>(k - 1)];

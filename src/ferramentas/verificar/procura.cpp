@@ -147,7 +147,7 @@ std::string Bytes(uint64_t n) {
 std::string Verificador::AvisoDeIncoerencia(const Incoerencias& r, std::string_view depois) {
   const std::string quantas = r.exata ? fmt::format("{} linhas", r.linhas) : fmt::format("pelo menos {} linhas", r.linhas);
   const std::string bytes = r.exata ? Bytes(r.bytes)
-                                    : fmt::format("{} ou mais; a contagem parou ao fim do tempo que tinha", Bytes(r.bytes));
+                                    : fmt::format("pelo menos {}; a contagem parou ao fim do tempo que tinha", Bytes(r.bytes));
   if (r.linhas <= kMaxLinhasIncoerencia && r.exata) {
     return fmt::format("o horarios escreve {} 'Aviso: Incoerência no horário da Turma ...' ({}) durante a procura, "
                        "de turmas com o mesmo nome que colidem: {}{}",

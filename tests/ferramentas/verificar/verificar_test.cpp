@@ -455,7 +455,8 @@ TEST(Verificar, ContagemSemTempo) {
   EXPECT_FALSE(v.incoerenciaExata);
   EXPECT_EQ(v.estado, 1);
   EXPECT_NE(v.texto.find("aviso: o horarios escreve pelo menos "), std::string::npos) << v.texto;
-  EXPECT_NE(v.texto.find("bytes ou mais; a contagem parou ao fim do tempo que tinha"), std::string::npos) << v.texto;
+  EXPECT_NE(v.texto.find(fmt::format("(pelo menos {} bytes, ", v.bytesIncoerencia)), std::string::npos) << v.texto;
+  EXPECT_NE(v.texto.find("; a contagem parou ao fim do tempo que tinha) durante a procura"), std::string::npos) << v.texto;
   const std::string json = JsonDaVerificacao(v, false);
   EXPECT_NE(json.find(fmt::format("\"avisos_incoerencia\": {{\"linhas\": null, \"pelo_menos\": {}, ", v.linhasIncoerencia)),
             std::string::npos)
