@@ -78,7 +78,10 @@ void BM_Lixo64MiB(benchmark::State& s) {
 // checker gives a count before it settles for a lower bound.
 void Contar(benchmark::State& estado, const ferramentas::verificar::teste::CatalogoT& gerado) {
   auto cat = std::make_unique<Catalogo>();
-  ferramentas::LerCatalogoSilencioso(ferramentas::verificar::teste::Texto(gerado), *cat);
+  if (ferramentas::LerCatalogoSilencioso(ferramentas::verificar::teste::Texto(gerado), *cat)) {
+    estado.SkipWithError("the catalogue does not read to the end");
+    return;
+  }
   ferramentas::verificar::Incoerencias r;
   std::chrono::duration<double> total{0};
   for (auto _ : estado) {
@@ -91,15 +94,15 @@ void Contar(benchmark::State& estado, const ferramentas::verificar::teste::Catal
   estado.counters["linhas"] = static_cast<double>(r.linhas);
   estado.counters["limite"] = total.count() / static_cast<double>(estado.iterations()) / 0.5;
 }
-ferramentas::verificar::teste::CatalogoT Inundacao(int n, int m, int64_t semente, int aulas = 2) {
-  return ferramentas::verificar::teste::Inundacao(n, m, static_cast<uint64_t>(semente), aulas);
+ferramentas::verificar::teste::CatalogoT Inundacao(int n, int m, int64_t semente, int duracao = 100) {
+  return ferramentas::verificar::teste::Inundacao(n, m, static_cast<uint64_t>(semente), 2, duracao);
 }
 void BM_Contagem10x10(benchmark::State& s) { Contar(s, Inundacao(10, 10, s.range(0))); }
 void BM_Contagem8x8(benchmark::State& s) { Contar(s, Inundacao(8, 8, s.range(0))); }
 void BM_Contagem5x20(benchmark::State& s) { Contar(s, Inundacao(5, 20, s.range(0))); }
 void BM_Contagem4x25(benchmark::State& s) { Contar(s, Inundacao(4, 25, s.range(0))); }
-// Four lessons a turma: clashes twice as often.
-void BM_Contagem10x10Densa(benchmark::State& s) { Contar(s, Inundacao(10, 10, s.range(0), 4)); }
+// Lessons of two hours: clashes three times as often.
+void BM_Contagem10x10Densa(benchmark::State& s) { Contar(s, Inundacao(10, 10, s.range(0), 200)); }
 // Every turma Tk of every discipline at one hour of its own: the names used
 // so far are all that tells a state (about 5 x 10^7 lines).
 void BM_Contagem10x10MesmaHora(benchmark::State& s) {

@@ -43,16 +43,16 @@ inline std::string Texto(const CatalogoT& cat) {
   return s;
 }
 
-// n disciplines of m turmas T1..Tm, each with `aulas` one-hour lessons on
-// weekdays between 8:00 and 20:00.
-inline CatalogoT Inundacao(int n, int m, uint64_t semente, int aulas = 2) {
+// n disciplines of m turmas T1..Tm, each with `aulas` lessons of `duracao`
+// (HHMM) starting on the hour on weekdays between 8:00 and 20:00.
+inline CatalogoT Inundacao(int n, int m, uint64_t semente, int aulas = 2, int duracao = 100) {
   horarios::teste::Aleatorio a(semente);
   CatalogoT cat;
   for (int i = 0; i < n; ++i) {
     DisciplinaT d{fmt::format("Disciplina {}", i + 1), {}};
     for (int j = 0; j < m; ++j) {
       TurmaT t{fmt::format("T{}", j + 1), a.Entre(10, 60), {}};
-      for (int k = 0; k < aulas; ++k) t.aulas.push_back({a.Entre(2, 6), 100 * a.Entre(8, 20), 100});
+      for (int k = 0; k < aulas; ++k) t.aulas.push_back({a.Entre(2, 6), 100 * a.Entre(8, 20), duracao});
       d.turmas.push_back(std::move(t));
     }
     cat.push_back(std::move(d));
