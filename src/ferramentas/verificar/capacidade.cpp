@@ -10,6 +10,9 @@ namespace horarios::ferramentas::verificar {
 namespace {
 
 constexpr uint32_t kPassosPorConsulta = 1024;
+// The short walk tried first: this many questions to the clock, about 16
+// thousand steps.
+constexpr int64_t kConsultasDaCaminhadaCurta = 16;
 
 // Walks the clash-free timetables in the search's order, evaluating each as
 // the search does, until the 1000th of positive index, the stop or the end.
@@ -84,6 +87,13 @@ std::optional<bool> AvisoDeCapacidade(const Catalogo& cat, const std::optional<E
   if (g.n < 1) return false;
   for (int l = 1; l <= g.n; ++l) {
     if (g.nivel[l].Vazia()) return false;  // no timetable at all
+  }
+  // Most catalogues show their first 1000 positive timetables within a short
+  // walk; the others are settled by the whole count, or the whole walk.
+  {
+    explicar::PrazoDeConsultas curto(kConsultasDaCaminhadaCurta);
+    Caminhada caminhada(cat, g, paragem, curto);
+    if (std::optional<bool> r = caminhada.Andar()) return r;
   }
   // Where every positive index comes from turmas with vacancies alone, the
   // timetables of those are counted over the clash graph.
