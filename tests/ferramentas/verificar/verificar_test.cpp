@@ -399,7 +399,7 @@ TEST(Verificar, PistasDaCausa) {
        "2\nA\n1\nT1\n5\n1\n2 800 100\n\xEF\xBB\xBF" "B\n1\nP\n5\n1\n\xEF\xBB\xBF" "3 800 100\n",
        2,
        "cat.txt:8:1: aviso: o ficheiro está em UTF-8, mas o horarios lê cada byte como um carácter Latin-1: uma marca de ordem de bytes (BOM) sai 'ï»¿' e conta 3 bytes nos nomes; converta o ficheiro com --converter SAIDA\n"
-       "cat.txt:13:1: erro: o dia da aula n.º 1 da turma 'P' de '\xEF\xBB\xBF" "B': esperava-se um número inteiro, mas está aqui '\xEF\xBB\xBF" "3' (uma marca de ordem de bytes de UTF-8 a meio do ficheiro); o horarios termina aqui com o estado 106\n"
+       "cat.txt:13:1: erro: o dia da aula n.º 1 da turma 'P' de '\\xEF\\xBB\\xBFB': esperava-se um número inteiro, mas está aqui '\\xEF\\xBB\\xBF3' (uma marca de ordem de bytes de UTF-8 a meio do ficheiro); o horarios termina aqui com o estado 106\n"
        "cat.txt: 1 erro, 1 aviso\n",
       },
   };
