@@ -438,6 +438,70 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
                                          2147483647.0));
 }
 
+// The shares of the bound by cells (LimitePorCelulas) that one cell is worth.
+constexpr int kShares = 2520;  // divisible by every level count 1..10
+
+}  // namespace
+
+void FormarCelulas(const Preparacao& pp, Mascara compat, int l, uint32_t base, CelulasAbaixo& c) {
+  // Each level's compatible turmas with vacancies, in increasing reciprocal,
+  // with the cells each adds; and the cells each level can add.
+  std::array<uint32_t, MaxTurmas> novasDe;
+  // How many levels can add each cell, counted in binary across four masks.
+  uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+  int total = 0;
+  c.semVagas = false;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    c.inicio[static_cast<std::size_t>(l2)] = static_cast<uint8_t>(total);
+    uint32_t ou = 0;
+    const int16_t* t = &pp.porInverso[static_cast<std::size_t>(pp.primeira[l2])];
+    for (const int16_t* fim = t + pp.contaInverso[l2]; t != fim; ++t) {
+      if (!compat.Tem(*t)) continue;
+      const uint32_t novas = Preencher(base | pp.celulas[static_cast<std::size_t>(*t)]) & ~base;
+      novasDe[static_cast<std::size_t>(total)] = novas;
+      c.cand[static_cast<std::size_t>(total++)] = {*t, 0};
+      ou |= novas;
+    }
+    if (total == c.inicio[static_cast<std::size_t>(l2)]) {
+      c.semVagas = true;  // every combination below has a turma without vacancies
+      return;
+    }
+    uint32_t vai = c0 & ou;
+    c0 ^= ou;
+    uint32_t v2 = c1 & vai;
+    c1 ^= vai;
+    uint32_t v3 = c2 & v2;
+    c2 ^= v2;
+    c3 |= v3;
+  }
+  c.inicio[static_cast<std::size_t>(pp.n + 1)] = static_cast<uint8_t>(total);
+  // Each cell's share: kShares / the number of levels that can add it.
+  std::array<int, 3 * NumDias> parte;
+  for (uint32_t r = c0 | c1 | c2 | c3; r != 0; r &= r - 1) {
+    const int b = __builtin_ctz(r);
+    const int k = static_cast<int>(((c0 >> b) & 1) | (((c1 >> b) & 1) << 1) | (((c2 >> b) & 1) << 2) |
+                                   (((c3 >> b) & 1) << 3));
+    parte[static_cast<std::size_t>(b)] = kShares / k;
+  }
+  c.somaMenores = 0;
+  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+    int m = std::numeric_limits<int>::max();
+    for (int i = c.inicio[static_cast<std::size_t>(l2)]; i < c.inicio[static_cast<std::size_t>(l2 + 1)]; ++i) {
+      int p = 0;
+      for (uint32_t r = novasDe[static_cast<std::size_t>(i)]; r != 0; r &= r - 1) {
+        p += parte[static_cast<std::size_t>(__builtin_ctz(r))];
+      }
+      c.cand[static_cast<std::size_t>(i)].partes = static_cast<uint16_t>(p);
+      m = std::min(m, p);
+    }
+    c.menor[static_cast<std::size_t>(l2)] = static_cast<uint16_t>(m);
+    c.somaMenores += m;
+  }
+  c.naBase = Quantos(base);
+}
+
+namespace {
+
 // The bound by the day-periods ("cells") every combination below must add to
 // [e, s]: the cells of [e, s] (`base`) are in every one, and so are, for
 // each later level's turma t, the cells `novas` that t's own spans add to
@@ -455,70 +519,28 @@ int32_t IndiceAproximado(double mv, int64_t carga, int periodos, int repetidas, 
 // monotone). Turmas without vacancies are left out: their combinations have
 // index 0, at or under `corte` (>= 0).
 int32_t LimitePorCelulas(const Preparacao& pp, const No& no, int l, int32_t corte, const Dias& e, const Dias& s,
-                         int periodos, int64_t carga, int repetidas, Etapa* etapa) {
-  constexpr int kShares = 2520;  // divisible by every level count 1..10
+                         int periodos, int64_t carga, int repetidas, Etapa* etapa, MemoriaAgregados* memoria) {
   uint32_t base = 0;
   for (int d = 1; d <= NumDias; ++d) {
     if (DiaUsado(e[d], s[d])) base |= CelulasDoDia(d, PrimeiraJanela(e[d]), UltimaJanela(s[d]));
   }
-  // Each level's compatible turmas with vacancies, in increasing reciprocal,
-  // with the cells each adds; and the cells each level can add.
-  struct Candidata {
-    uint32_t novas;
-    int partes;
-    int16_t t;
-  };
-  std::array<Candidata, MaxTurmas> cand;
-  std::array<int, MaxDisciplinas + 2> inicio{};
-  // How many levels can add each cell, counted in binary across four masks.
-  uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  int total = 0;
-  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
-    inicio[static_cast<std::size_t>(l2)] = total;
-    uint32_t ou = 0;
-    const int16_t* t = &pp.porInverso[static_cast<std::size_t>(pp.primeira[l2])];
-    for (const int16_t* fim = t + pp.contaInverso[l2]; t != fim; ++t) {
-      if (!no.compat.Tem(*t)) continue;
-      const uint32_t novas = Preencher(base | pp.celulas[static_cast<std::size_t>(*t)]) & ~base;
-      cand[static_cast<std::size_t>(total++)] = {novas, 0, *t};
-      ou |= novas;
-    }
-    if (total == inicio[static_cast<std::size_t>(l2)]) {
-      Marcar(etapa, Etapa::Celulas);
-      return 0;  // every combination below has a turma without vacancies
-    }
-    uint32_t vai = c0 & ou;
-    c0 ^= ou;
-    uint32_t v2 = c1 & vai;
-    c1 ^= vai;
-    uint32_t v3 = c2 & v2;
-    c2 ^= v2;
-    c3 |= v3;
+  CelulasAbaixo proprias;
+  const CelulasAbaixo* formadas = &proprias;
+  if (memoria != nullptr) {
+    formadas = &memoria->Celulas(pp, no.compat, l, base);
+  } else {
+    FormarCelulas(pp, no.compat, l, base, proprias);
   }
-  inicio[static_cast<std::size_t>(pp.n + 1)] = total;
-  // Each cell's share: kShares / the number of levels that can add it.
-  std::array<int, 3 * NumDias> parte;
-  for (uint32_t r = c0 | c1 | c2 | c3; r != 0; r &= r - 1) {
-    const int b = __builtin_ctz(r);
-    const int k = static_cast<int>(((c0 >> b) & 1) | (((c1 >> b) & 1) << 1) | (((c2 >> b) & 1) << 2) |
-                                   (((c3 >> b) & 1) << 3));
-    parte[static_cast<std::size_t>(b)] = kShares / k;
+  const CelulasAbaixo& cel = *formadas;
+  if (cel.semVagas) {
+    Marcar(etapa, Etapa::Celulas);
+    return 0;  // every combination below has a turma without vacancies
   }
-  std::array<int, MaxDisciplinas + 2> menor{};
-  int somaMenores = 0;
-  for (int l2 = l + 1; l2 <= pp.n; ++l2) {
-    int m = std::numeric_limits<int>::max();
-    for (int i = inicio[static_cast<std::size_t>(l2)]; i < inicio[static_cast<std::size_t>(l2 + 1)]; ++i) {
-      Candidata& c = cand[static_cast<std::size_t>(i)];
-      int p = 0;
-      for (uint32_t r = c.novas; r != 0; r &= r - 1) p += parte[static_cast<std::size_t>(__builtin_ctz(r))];
-      c.partes = p;
-      m = std::min(m, p);
-    }
-    menor[static_cast<std::size_t>(l2)] = m;
-    somaMenores += m;
-  }
-  const int naBase = Quantos(base);
+  const auto& inicio = cel.inicio;
+  const auto& menor = cel.menor;
+  const auto& cand = cel.cand;
+  const int somaMenores = cel.somaMenores;
+  const int naBase = cel.naBase;
   const int minimo = std::max(periodos, naBase + (somaMenores + kShares - 1) / kShares);
   if (minimo > 3 * NumDias) {
     Marcar(etapa, Etapa::Celulas);
@@ -548,7 +570,7 @@ int32_t LimitePorCelulas(const Preparacao& pp, const No& no, int l, int32_t cort
     bool temQualquer = false, temRepete = false;
     Mascara nomesNivel;
     for (int i = inicio[static_cast<std::size_t>(l2)]; i < inicio[static_cast<std::size_t>(l2 + 1)]; ++i) {
-      const Candidata& c = cand[static_cast<std::size_t>(i)];
+      const CelulasAbaixo::Candidata& c = cand[static_cast<std::size_t>(i)];
       if (c.partes > limite) continue;
       const int nome = pp.nomeId[static_cast<std::size_t>(c.t)];
       nomesNivel.Por(nome);
@@ -698,7 +720,8 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, const PedidoLimite p
                                        TurmasComunsDe(repetidas), pp.n);
   if constexpr (!kEstimar) {
     if (pedido.celulas && exato > pedido.corte && pedido.corte >= 0) {
-      return std::min(exato, LimitePorCelulas(pp, no, l, pedido.corte, e, s, periodos, carga, repetidas, pedido.etapa));
+      return std::min(exato, LimitePorCelulas(pp, no, l, pedido.corte, e, s, periodos, carga, repetidas, pedido.etapa,
+                                                  pedido.memoria));
     }
   }
   return exato;

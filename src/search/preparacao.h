@@ -220,6 +220,32 @@ constexpr uint32_t Preencher(uint32_t c) {
 
 class MemoriaAgregados;
 
+// What the bound by cells (see PedidoLimite::celulas) knows of the later
+// levels before it looks at the vacancies and names: a function of the level,
+// the cells every combination below holds and the compatible turmas alone,
+// which nodes far apart in the tree often share.
+struct CelulasAbaixo {
+  // Each later level's compatible turmas with vacancies, in increasing
+  // reciprocal, with the shares of the cells each would add, from
+  // inicio[l2] to inicio[l2 + 1].
+  // At most 21 cells of 2520 shares: the shares fit 16 bits unsigned.
+  struct Candidata {
+    int16_t t;
+    uint16_t partes;
+  };
+  std::array<Candidata, MaxTurmas> cand;
+  std::array<uint8_t, MaxDisciplinas + 2> inicio{};
+  std::array<uint16_t, MaxDisciplinas + 2> menor{};  // each level's least shares
+  int somaMenores = 0;
+  int naBase = 0;          // the cells every combination below holds
+  bool semVagas = false;   // some later level has only turmas without vacancies
+};
+
+// Fills `c` for the node whose levels 1..l are chosen, with the later
+// turmas `compat` compatible with it and the cells `base` in every
+// combination below.
+void FormarCelulas(const Preparacao& pp, Mascara compat, int l, uint32_t base, CelulasAbaixo& c);
+
 // What a call of Limite asks beyond the node: the cut its answer is judged
 // against, the costlier bounds worth trying there, and where to keep the
 // aggregates and tell which test settled.
@@ -282,6 +308,24 @@ class MemoriaAgregados {
   };
   Pistas pistas;
 
+  // FormarCelulas(pp, compat, l, base), kept for the nodes that come back
+  // to the same level with the same cells and compatible turmas.
+  const CelulasAbaixo& Celulas(const Preparacao& pp, Mascara compat, int l, uint32_t base) {
+    compat = compat & pp.posteriores[l];
+    const uint64_t h = ((compat.p[0] ^ (compat.p[1] * 0x9E3779B97F4A7C15ULL)) + base * 0xBF58476D1CE4E5B9ULL +
+                        static_cast<uint64_t>(l)) *
+                       0xD6E8FEB86659FD93ULL;
+    EntradaCelulas& en = celulas_[static_cast<std::size_t>(h >> (64 - kBitsCelulas))];
+    if (!en.cheia || en.nivel != l || en.base != base || !(en.compat == compat)) {
+      FormarCelulas(pp, compat, l, base, en.c);
+      en.compat = compat;
+      en.base = base;
+      en.nivel = l;
+      en.cheia = true;
+    }
+    return en.c;
+  }
+
  private:
   // 128 sets a level: on clashing catalogues 32 kept missing the sets that
   // come back, at about 250 KB a thread.
@@ -292,6 +336,17 @@ class MemoriaAgregados {
     Preparacao::Agregado ag;
   };
   std::array<std::array<Entrada, std::size_t{1} << kBits>, MaxDisciplinas + 2> e_;
+  // 512 sets of cells at about 480 bytes each: on the spread catalogues a
+  // few hundred distinct ones serve tens of thousands of bounds.
+  static constexpr int kBitsCelulas = 9;
+  struct EntradaCelulas {
+    Mascara compat;
+    uint32_t base = 0;
+    int nivel = 0;
+    bool cheia = false;
+    CelulasAbaixo c;
+  };
+  std::array<EntradaCelulas, std::size_t{1} << kBitsCelulas> celulas_;
 };
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
