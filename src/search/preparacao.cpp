@@ -184,6 +184,7 @@ void Preparar(const Catalogo& cat, Preparacao& pp) {
           pp.ultimaJanela[t][k] = static_cast<int8_t>(UltimaJanela(pp.saida[t][d]));
           if (!DiaUsado(pp.entrada[t][d], pp.saida[t][d])) {
             pp.diasUsados[t] = false;
+            pp.diasNaoUsados.Por(t);
           } else {
             pp.celulas[t] |= CelulasDoDia(d, PrimeiraJanela(pp.entrada[t][d]), UltimaJanela(pp.saida[t][d]));
           }
@@ -412,6 +413,42 @@ int PeriodosGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e,
     if (periodos + acrescimo >= bastam) break;
   }
   return periodos + acrescimo;
+}
+
+// The same bound in full (no early stop), where every compatible later turma
+// is used on each of its days: then it depends only on each day's windows
+// and whether the day is used (and the compatible turmas), which nodes far
+// apart share, and is kept in `memoria` under them.
+int PeriodosDasJanelasGarantidos(const Preparacao& pp, const No& no, int l, const Dias& e, const Dias& s,
+                                 const std::array<int, NumDias + 1>& pd, int periodos, MemoriaAgregados& memoria) {
+  std::array<int, NumDias + 1> primeira, ultima;
+  uint64_t janelas = 0;
+  for (int d = 1; d <= NumDias; ++d) {
+    primeira[d] = PrimeiraJanela(e[d]);
+    ultima[d] = UltimaJanela(s[d]);
+    const uint64_t codigo = static_cast<uint64_t>(primeira[d] * 4 + ultima[d] + 1) * 2 + (pd[d] > 0 ? 1 : 0);
+    janelas |= codigo << (5 * (d - 1));
+  }
+  const Mascara depois = no.compat & pp.posteriores[l];
+  MemoriaAgregados::EntradaAcrescimo& en = memoria.Acrescimo(depois, l, janelas);
+  if (en.nivel != l || en.janelas != janelas || !(en.compat == depois)) {
+    int acrescimo = 0;
+    for (int l2 = l + 1; l2 <= pp.n; ++l2) {
+      int menor = std::numeric_limits<int>::max();
+      const Mascara turmas = depois & pp.nivel[l2];
+      for (int w = 0; w < 2 && menor > acrescimo; ++w) {
+        for (uint64_t r = turmas.p[w]; r != 0 && menor > acrescimo; r &= r - 1) {
+          menor = std::min(menor, Acrescimo(pp, w * 64 + __builtin_ctzll(r), e, s, primeira, ultima, pd));
+        }
+      }
+      if (menor != std::numeric_limits<int>::max()) acrescimo = std::max(acrescimo, menor);
+    }
+    en.compat = depois;
+    en.janelas = janelas;
+    en.nivel = l;
+    en.valor = acrescimo;
+  }
+  return periodos + en.valor;
 }
 
 // The index formula in double precision, unrounded, with the same order of
@@ -673,8 +710,14 @@ int32_t LimiteDe(const Preparacao& pp, const No& no, int l, const PedidoLimite p
     // the per-level bound need not go further.
     int bastam = periodos + 1;
     while (bastam <= 3 * NumDias && pp.melhorIndice[bastam][repetidas] > pedido.corte) ++bastam;
-    const int mais = PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam,
-                                        pedido.memoria != nullptr ? &pedido.memoria->pistas : nullptr);
+    // Kept only where every later turma is still compatible: where clashes
+    // change the compatible turmas from node to node, few come back, and the
+    // full bound costs more than the early stop saves.
+    const Mascara depois = no.compat & pp.posteriores[l];
+    const int mais = pedido.memoria != nullptr && depois == pp.posteriores[l] && (depois & pp.diasNaoUsados).Vazia()
+                         ? PeriodosDasJanelasGarantidos(pp, no, l, e, s, pd, periodos, *pedido.memoria)
+                         : PeriodosGarantidos(pp, no, l, e, s, pd, periodos, bastam,
+                                              pedido.memoria != nullptr ? &pedido.memoria->pistas : nullptr);
     if (mais > periodos) {
       periodos = mais;
       melhor = pp.melhorIndice[periodos][repetidas];

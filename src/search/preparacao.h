@@ -63,6 +63,7 @@ struct Preparacao {
   std::array<std::array<int8_t, NumDias>, MaxTurmas + 1> ultimaJanela{};
   std::array<int8_t, MaxTurmas + 1> numDias{};
   std::array<bool, MaxTurmas + 1> diasUsados{};
+  Mascara diasNaoUsados;  // the turmas whose diasUsados is false
   // Per turma: the day-periods its own spans reach, on the days each is used
   // on its own, as a set of cells, three bits a day (CelulaDe).
   std::array<uint32_t, MaxTurmas + 1> celulas{};
@@ -308,6 +309,23 @@ class MemoriaAgregados {
   };
   Pistas pistas;
 
+  // The least periods the levels after l add to spans reaching the windows
+  // `janelas` (AcrescimoDasJanelas), kept for the nodes that come back to
+  // the same level with the same windows and compatible turmas: the slot
+  // for them, holding them when its key matches.
+  struct EntradaAcrescimo {
+    Mascara compat;
+    uint64_t janelas = 0;
+    int nivel = -1;
+    int valor = 0;
+  };
+  EntradaAcrescimo& Acrescimo(Mascara compat, int l, uint64_t janelas) {
+    const uint64_t h = ((compat.p[0] ^ (compat.p[1] * 0x9E3779B97F4A7C15ULL)) + janelas * 0xBF58476D1CE4E5B9ULL +
+                        static_cast<uint64_t>(l)) *
+                       0xD6E8FEB86659FD93ULL;
+    return acrescimos_[static_cast<std::size_t>(h >> (64 - kBitsAcrescimos))];
+  }
+
   // FormarCelulas(pp, compat, l, base), kept for the nodes that come back
   // to the same level with the same cells and compatible turmas.
   const CelulasAbaixo& Celulas(const Preparacao& pp, Mascara compat, int l, uint32_t base) {
@@ -347,6 +365,8 @@ class MemoriaAgregados {
     CelulasAbaixo c;
   };
   std::array<EntradaCelulas, std::size_t{1} << kBitsCelulas> celulas_;
+  static constexpr int kBitsAcrescimos = 10;
+  std::array<EntradaAcrescimo, std::size_t{1} << kBitsAcrescimos> acrescimos_;
 };
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
