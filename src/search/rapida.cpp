@@ -522,6 +522,43 @@ class PrimeiroOlhar {
     return {limite, corte,
             (ordem << 26) | (uint64_t{pai} << 11) | (static_cast<uint64_t>(nivel) << 7) | static_cast<uint64_t>(k)};
   }
+  // The open nodes are a four-way heap under Antes, its top first: half the
+  // depth of a binary one, where taking the top is most of the heap's cost.
+  // Antes orders every two open nodes (their walk order differs), so any
+  // heap gives them in the same order.
+  static void Subir(std::vector<Aberto>& v) {
+    std::size_t i = v.size() - 1;
+    const Aberto x = v[i];
+    while (i > 0) {
+      const std::size_t pai = (i - 1) / 4;
+      if (!Antes(v[pai], x)) break;
+      v[i] = v[pai];
+      i = pai;
+    }
+    v[i] = x;
+  }
+  static void Tirar(std::vector<Aberto>& v) {
+    const Aberto x = v.back();
+    v.pop_back();
+    if (!v.empty()) Descer(v, 0, x);
+  }
+  // Puts x in place i and down to where it belongs.
+  static void Descer(std::vector<Aberto>& v, std::size_t i, const Aberto x) {
+    const std::size_t n = v.size();
+    for (;;) {
+      const std::size_t primeiro = 4 * i + 1;
+      if (primeiro >= n) break;
+      std::size_t m = primeiro;
+      const std::size_t fim = std::min(primeiro + 4, n);
+      for (std::size_t j = primeiro + 1; j < fim; ++j) {
+        if (Antes(v[m], v[j])) m = j;
+      }
+      if (!Antes(x, v[m])) break;
+      v[i] = v[m];
+      i = m;
+    }
+    v[i] = x;
+  }
   uint64_t Ordem(const Escolhas& e, int l) const {
     uint64_t r = 0;
     for (int i = 1; i <= l; ++i) r += peso_[static_cast<std::size_t>(i)] * static_cast<uint64_t>(e[static_cast<std::size_t>(i)]);
@@ -619,7 +656,7 @@ void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
       return;
     }
     abertos_.push_back(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
-    std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+    Subir(abertos_);
   });
 }
 
@@ -652,8 +689,7 @@ bool PrimeiroOlhar<kContar>::Olhar() {
       break;
     }
     if (Cheio()) return false;
-    std::pop_heap(abertos_.begin(), abertos_.end(), Antes);
-    abertos_.pop_back();
+    Tirar(abertos_);
     // To be expanded now, a node must beat the next best open one (or the
     // list's threshold). Its bound is formed again under that cut when it was
     // settled at or under its own cut (such a bound may be far looser than
@@ -673,7 +709,7 @@ bool PrimeiroOlhar<kContar>::Olhar() {
         a.limite = limite;
         a.corte = corte;
         abertos_.push_back(a);
-        std::push_heap(abertos_.begin(), abertos_.end(), Antes);
+        Subir(abertos_);
         continue;
       }
     }
