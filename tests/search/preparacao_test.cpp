@@ -567,6 +567,14 @@ std::vector<Folha> Verificar(const Catalogo& cat, const Preparacao& pp, const No
         EXPECT_EQ(etapaCelulas == Etapa::Celulas, celulas <= corte && semCelulas > corte)
             << "node " << onde << ", cut " << corte << ": said settled by the cells, or not, wrongly";
         if (etapaCelulas == Etapa::Celulas && !abaixo.empty()) ++*porCelulas;
+        // What the memory keeps for nodes met before (the cells' shares, the
+        // period bound by windows) is what this node forms afresh: the same
+        // decision, and the same bound wherever no early stop differs.
+        const int32_t afresco = Limite(pp, filho, seguinte, {.corte = corte, .fortes = comFortes, .celulas = true});
+        EXPECT_EQ(celulas <= corte, afresco <= corte) << "node " << onde << ", cut " << corte << ": kept, decided otherwise";
+        if (celulas > corte || !comFortes) {
+          EXPECT_EQ(celulas, afresco) << "node " << onde << ", cut " << corte << ": kept, another bound";
+        }
       }
     }
     folhas.insert(folhas.end(), abaixo.begin(), abaixo.end());
