@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "model/catalogo.h"
 #include "model/mascara.h"
@@ -323,7 +324,8 @@ class MemoriaAgregados {
     const uint64_t h = ((compat.p[0] ^ (compat.p[1] * 0x9E3779B97F4A7C15ULL)) + janelas * 0xBF58476D1CE4E5B9ULL +
                         static_cast<uint64_t>(l)) *
                        0xD6E8FEB86659FD93ULL;
-    return acrescimos_[static_cast<std::size_t>(h >> (64 - kBitsAcrescimos))];
+    if (!acrescimos_) acrescimos_ = std::make_unique<TabelaAcrescimos>();
+    return (*acrescimos_)[static_cast<std::size_t>(h >> (64 - kBitsAcrescimos))];
   }
 
   // FormarCelulas(pp, compat, l, base), kept for the nodes that come back
@@ -333,7 +335,8 @@ class MemoriaAgregados {
     const uint64_t h = ((compat.p[0] ^ (compat.p[1] * 0x9E3779B97F4A7C15ULL)) + base * 0xBF58476D1CE4E5B9ULL +
                         static_cast<uint64_t>(l)) *
                        0xD6E8FEB86659FD93ULL;
-    EntradaCelulas& en = celulas_[static_cast<std::size_t>(h >> (64 - kBitsCelulas))];
+    if (!celulas_) celulas_ = std::make_unique<TabelaCelulas>();
+    EntradaCelulas& en = (*celulas_)[static_cast<std::size_t>(h >> (64 - kBitsCelulas))];
     if (!en.cheia || en.nivel != l || en.base != base || !(en.compat == compat)) {
       FormarCelulas(pp, compat, l, base, en.c);
       en.compat = compat;
@@ -364,9 +367,12 @@ class MemoriaAgregados {
     bool cheia = false;
     CelulasAbaixo c;
   };
-  std::array<EntradaCelulas, std::size_t{1} << kBitsCelulas> celulas_;
+  // Both formed on first use: a search that never asks for them pays nothing.
+  using TabelaCelulas = std::array<EntradaCelulas, std::size_t{1} << kBitsCelulas>;
+  std::unique_ptr<TabelaCelulas> celulas_;
   static constexpr int kBitsAcrescimos = 10;
-  std::array<EntradaAcrescimo, std::size_t{1} << kBitsAcrescimos> acrescimos_;
+  using TabelaAcrescimos = std::array<EntradaAcrescimo, std::size_t{1} << kBitsAcrescimos>;
+  std::unique_ptr<TabelaAcrescimos> acrescimos_;
 };
 
 // The aggregate of level l2's turmas compatible with `no`: the level's own
