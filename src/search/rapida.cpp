@@ -516,7 +516,9 @@ class PrimeiroOlhar {
   static_assert(kMaxNos <= (1u << 15), "an expanded node's number takes 15 bits");
   static bool Antes(const Aberto& a, const Aberto& b) {
     // The heap's top: the best bound, the first in walk order among equal ones.
-    return a.limite != b.limite ? a.limite < b.limite : a.chave > b.chave;
+    // Without branches: in the heap's descent which child comes first is
+    // a coin toss that a branch would mostly mispredict.
+    return (a.limite < b.limite) | ((a.limite == b.limite) & (a.chave > b.chave));
   }
   static Aberto Abrir(int32_t limite, int32_t corte, uint64_t ordem, uint32_t pai, int nivel, int k) {
     return {limite, corte,
@@ -559,6 +561,82 @@ class PrimeiroOlhar {
     }
     v[i] = x;
   }
+  // The open nodes in two tiers split by their bound: the hot ones, at or
+  // above `fronteira_`, in the heap, and the cold ones below it, unordered.
+  // Every cold node comes after every hot one, so the heap's top is the
+  // first of all; the heap stays small (most open nodes wait far below the
+  // top and many never come up), and when it empties the best cold ones
+  // come up into it.
+  class Abertos {
+   public:
+    bool Vazio() const { return quentes_.empty(); }  // no cold one without a hot one
+    std::size_t Tamanho() const { return quentes_.size() + frios_.size(); }
+    const Aberto& Topo() const { return quentes_.front(); }
+    void Por(const Aberto& a) {
+      if (a.limite < fronteira_) {
+        frios_.push_back(a);
+        return;
+      }
+      quentes_.push_back(a);
+      Subir(quentes_);
+      if (quentes_.size() > maxQuentes_) Arrefecer();
+    }
+    void TirarTopo() {
+      Tirar(quentes_);
+      if (quentes_.empty() && !frios_.empty()) Aquecer();
+    }
+
+   private:
+    static constexpr std::size_t kMaxQuentes = 4096, kAquecer = 1024;
+    // The bound of the k-th best of v (k <= v.size()).
+    static int32_t Kesimo(std::vector<Aberto>& v, std::size_t k) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k - 1), v.end(),
+                       [](const Aberto& a, const Aberto& b) { return a.limite > b.limite; });
+      return v[k - 1].limite;
+    }
+    // Moves the nodes of `de` at or above `fronteira_` to the heap, the rest to the cold tier.
+    void Repartir(std::vector<Aberto>& de) {
+      std::vector<Aberto> frios;
+      for (const Aberto& a : de) {
+        if (a.limite >= fronteira_) {
+          quentes_.push_back(a);
+        } else {
+          frios.push_back(a);
+        }
+      }
+      de.swap(frios);
+      for (std::size_t i = quentes_.size() / 4 + 1; i-- > 0;) {
+        if (i < quentes_.size()) Descer(quentes_, i, quentes_[i]);
+      }
+    }
+    // Too many hot ones: the bound of the kAquecer-th best becomes the line
+    // (where they tie down to the line, the heap may grow twice as large first).
+    void Arrefecer() {
+      const int32_t linha = Kesimo(quentes_, kAquecer);
+      if (linha > fronteira_) {
+        fronteira_ = linha;
+        std::vector<Aberto> todos;
+        todos.swap(quentes_);
+        Repartir(todos);
+        frios_.insert(frios_.end(), todos.begin(), todos.end());
+      } else {
+        for (std::size_t i = quentes_.size() / 4 + 1; i-- > 0;) {
+          if (i < quentes_.size()) Descer(quentes_, i, quentes_[i]);
+        }
+      }
+      maxQuentes_ = std::max(kMaxQuentes, 2 * quentes_.size());
+    }
+    // No hot one left: the best kAquecer cold ones (and their ties) come up.
+    void Aquecer() {
+      fronteira_ = Kesimo(frios_, std::min(kAquecer, frios_.size()));
+      Repartir(frios_);
+    }
+
+    int32_t fronteira_ = std::numeric_limits<int32_t>::min();
+    std::size_t maxQuentes_ = kMaxQuentes;
+    std::vector<Aberto> quentes_;
+    std::vector<Aberto> frios_;
+  };
   uint64_t Ordem(const Escolhas& e, int l) const {
     uint64_t r = 0;
     for (int i = 1; i <= l; ++i) r += peso_[static_cast<std::size_t>(i)] * static_cast<uint64_t>(e[static_cast<std::size_t>(i)]);
@@ -578,13 +656,13 @@ class PrimeiroOlhar {
   // in walk order as the list has places left for them.
   bool EmpatesVistos(uint64_t ordem) const;
   bool Cheio() const {
-    return nos_.size() >= kMaxNos || abertos_.size() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
+    return nos_.size() >= kMaxNos || abertos_.Tamanho() >= kMaxAbertos || folhas_.size() >= kMaxFolhas;
   }
 
   const Preparacao& pp_;
   std::array<uint64_t, MaxDisciplinas + 2> peso_{};
   std::vector<No> nos_;
-  std::vector<Aberto> abertos_;
+  Abertos abertos_;
   std::vector<int32_t> melhores_;  // the best MaxHorarios positive indices met, as a min-heap
   std::vector<Candidato> folhas_;  // the leaves met at or above the threshold then
   Contagem<kContar> conta_;
@@ -655,8 +733,7 @@ void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
       conta_.Mais(&EstatisticasBusca::podas);
       return;
     }
-    abertos_.push_back(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
-    Subir(abertos_);
+    abertos_.Por(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
   });
 }
 
@@ -680,8 +757,8 @@ bool PrimeiroOlhar<kContar>::Olhar() {
   nos_.push_back(Raiz(pp_));
   Expandir(0, 0, Corte());
   int empates = 0;
-  while (!abertos_.empty()) {
-    Aberto a = abertos_.front();
+  while (!abertos_.Vazio()) {
+    Aberto a = abertos_.Topo();
     if (a.limite <= Corte()) break;  // nothing open can reach the list any more
     // Nothing open can pass the 1000th index: the ties the list keeps decide,
     // looked at now and then.
@@ -689,14 +766,14 @@ bool PrimeiroOlhar<kContar>::Olhar() {
       break;
     }
     if (Cheio()) return false;
-    Tirar(abertos_);
+    abertos_.TirarTopo();
     // To be expanded now, a node must beat the next best open one (or the
     // list's threshold). Its bound is formed again under that cut when it was
     // settled at or under its own cut (such a bound may be far looser than
     // the node's) or when the cut is higher now (the bounds that depend on
     // the cut are tightest for the question asked), and the node goes back
     // where it now belongs when it no longer comes first.
-    const int32_t corte = std::max(Corte(), abertos_.empty() ? Corte() : abertos_.front().limite - 1);
+    const int32_t corte = std::max(Corte(), abertos_.Vazio() ? Corte() : abertos_.Topo().limite - 1);
     const int nivel = a.Nivel(), k = a.K();
     No f = Estender(pp_, nos_[a.Pai()], nivel, pp_.primeira[nivel] + k - 1, k);
     if (a.limite <= a.corte || a.corte < corte) {
@@ -708,8 +785,7 @@ bool PrimeiroOlhar<kContar>::Olhar() {
       if (limite <= corte) {
         a.limite = limite;
         a.corte = corte;
-        abertos_.push_back(a);
-        Subir(abertos_);
+        abertos_.Por(a);
         continue;
       }
     }
