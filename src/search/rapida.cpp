@@ -41,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/abertos.h"
 #include "search/avaliar.h"
 #include "search/estatisticas.h"
 #include "search/lista.h"
@@ -524,119 +525,6 @@ class PrimeiroOlhar {
     return {limite, corte,
             (ordem << 26) | (uint64_t{pai} << 11) | (static_cast<uint64_t>(nivel) << 7) | static_cast<uint64_t>(k)};
   }
-  // The open nodes are a four-way heap under Antes, its top first: half the
-  // depth of a binary one, where taking the top is most of the heap's cost.
-  // Antes orders every two open nodes (their walk order differs), so any
-  // heap gives them in the same order.
-  static void Subir(std::vector<Aberto>& v) {
-    std::size_t i = v.size() - 1;
-    const Aberto x = v[i];
-    while (i > 0) {
-      const std::size_t pai = (i - 1) / 4;
-      if (!Antes(v[pai], x)) break;
-      v[i] = v[pai];
-      i = pai;
-    }
-    v[i] = x;
-  }
-  static void Tirar(std::vector<Aberto>& v) {
-    const Aberto x = v.back();
-    v.pop_back();
-    if (!v.empty()) Descer(v, 0, x);
-  }
-  // Puts x in place i and down to where it belongs.
-  static void Descer(std::vector<Aberto>& v, std::size_t i, const Aberto x) {
-    const std::size_t n = v.size();
-    for (;;) {
-      const std::size_t primeiro = 4 * i + 1;
-      if (primeiro >= n) break;
-      std::size_t m = primeiro;
-      const std::size_t fim = std::min(primeiro + 4, n);
-      for (std::size_t j = primeiro + 1; j < fim; ++j) {
-        if (Antes(v[m], v[j])) m = j;
-      }
-      if (!Antes(x, v[m])) break;
-      v[i] = v[m];
-      i = m;
-    }
-    v[i] = x;
-  }
-  // The open nodes in two tiers split by their bound: the hot ones, at or
-  // above `fronteira_`, in the heap, and the cold ones below it, unordered.
-  // Every cold node comes after every hot one, so the heap's top is the
-  // first of all; the heap stays small (most open nodes wait far below the
-  // top and many never come up), and when it empties the best cold ones
-  // come up into it.
-  class Abertos {
-   public:
-    bool Vazio() const { return quentes_.empty(); }  // no cold one without a hot one
-    std::size_t Tamanho() const { return quentes_.size() + frios_.size(); }
-    const Aberto& Topo() const { return quentes_.front(); }
-    void Por(const Aberto& a) {
-      if (a.limite < fronteira_) {
-        frios_.push_back(a);
-        return;
-      }
-      quentes_.push_back(a);
-      Subir(quentes_);
-      if (quentes_.size() > maxQuentes_) Arrefecer();
-    }
-    void TirarTopo() {
-      Tirar(quentes_);
-      if (quentes_.empty() && !frios_.empty()) Aquecer();
-    }
-
-   private:
-    static constexpr std::size_t kMaxQuentes = 4096, kAquecer = 1024;
-    // The bound of the k-th best of v (k <= v.size()).
-    static int32_t Kesimo(std::vector<Aberto>& v, std::size_t k) {
-      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k - 1), v.end(),
-                       [](const Aberto& a, const Aberto& b) { return a.limite > b.limite; });
-      return v[k - 1].limite;
-    }
-    // Moves the nodes of `de` at or above `fronteira_` to the heap, the rest to the cold tier.
-    void Repartir(std::vector<Aberto>& de) {
-      std::vector<Aberto> frios;
-      for (const Aberto& a : de) {
-        if (a.limite >= fronteira_) {
-          quentes_.push_back(a);
-        } else {
-          frios.push_back(a);
-        }
-      }
-      de.swap(frios);
-      for (std::size_t i = quentes_.size() / 4 + 1; i-- > 0;) {
-        if (i < quentes_.size()) Descer(quentes_, i, quentes_[i]);
-      }
-    }
-    // Too many hot ones: the bound of the kAquecer-th best becomes the line
-    // (where they tie down to the line, the heap may grow twice as large first).
-    void Arrefecer() {
-      const int32_t linha = Kesimo(quentes_, kAquecer);
-      if (linha > fronteira_) {
-        fronteira_ = linha;
-        std::vector<Aberto> todos;
-        todos.swap(quentes_);
-        Repartir(todos);
-        frios_.insert(frios_.end(), todos.begin(), todos.end());
-      } else {
-        for (std::size_t i = quentes_.size() / 4 + 1; i-- > 0;) {
-          if (i < quentes_.size()) Descer(quentes_, i, quentes_[i]);
-        }
-      }
-      maxQuentes_ = std::max(kMaxQuentes, 2 * quentes_.size());
-    }
-    // No hot one left: the best kAquecer cold ones (and their ties) come up.
-    void Aquecer() {
-      fronteira_ = Kesimo(frios_, std::min(kAquecer, frios_.size()));
-      Repartir(frios_);
-    }
-
-    int32_t fronteira_ = std::numeric_limits<int32_t>::min();
-    std::size_t maxQuentes_ = kMaxQuentes;
-    std::vector<Aberto> quentes_;
-    std::vector<Aberto> frios_;
-  };
   uint64_t Ordem(const Escolhas& e, int l) const {
     uint64_t r = 0;
     for (int i = 1; i <= l; ++i) r += peso_[static_cast<std::size_t>(i)] * static_cast<uint64_t>(e[static_cast<std::size_t>(i)]);
@@ -662,7 +550,7 @@ class PrimeiroOlhar {
   const Preparacao& pp_;
   std::array<uint64_t, MaxDisciplinas + 2> peso_{};
   std::vector<No> nos_;
-  Abertos abertos_;
+  Abertos<Aberto, &PrimeiroOlhar::Antes> abertos_;
   std::vector<int32_t> melhores_;  // the best MaxHorarios positive indices met, as a min-heap
   std::vector<Candidato> folhas_;  // the leaves met at or above the threshold then
   Contagem<kContar> conta_;
