@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "apoio_filtrar.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/filtrar/filtrar.h"
 
@@ -46,9 +47,8 @@ void VoltaCompleta(const std::string& nome, const std::string& bytes, int* lidos
   if (lidos != nullptr) ++*lidos;
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
   ASSERT_TRUE(r.saida.has_value());
-  if (!PareceUtf8(bytes)) {
-    EXPECT_EQ(r.mensagens, "");
-  }
+  // Nothing said but the companions' one warning on the names' encoding.
+  EXPECT_EQ(r.mensagens, DecidirNomes(bytes, *cat, "horarios-filtrar", "cat.txt").aviso);
   for (teste::ModoRelatorio modo : kModos) {
     teste::SaidaHorarios antes = CorrerHorarios(bytes, modo), depois = CorrerHorarios(r.saida.value(), modo);
     EXPECT_EQ(antes.estado, depois.estado) << "mode " << static_cast<int>(modo);
