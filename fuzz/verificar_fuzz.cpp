@@ -1,6 +1,7 @@
 // horarios-verificar on any bytes: it never crashes or hangs, its verdict
 // agrees with the reader (the first erro where the reader stops, with its
-// status; none when the reader reads to the end), its text is clean UTF-8,
+// status, and findings past it only when the summary says it read on; none
+// when the reader reads to the end), its text is clean UTF-8,
 // the quick test that skips the search never skips a stop, and the Latin-1
 // copy of --converter keeps every character it can.
 #include <cstdint>
@@ -82,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     const std::size_t fim = t.find('\n', erro);
     const std::string estado = Junta("o horarios termina aqui com o estado ", parada->estado);
     if (t.substr(fim - estado.size(), estado.size()) != estado) Falha("the erro does not name %d", parada->estado);
-    if (fim + 1 != ultima + 1) Falha("findings after the erro: %s", Escapado(t).c_str());
+    if (v.estadoHorarios != parada->estado) Falha("horarios ends with %d, the checker says %d", parada->estado, v.estadoHorarios);
+    // Findings after it come from reading on past it, which the summary says.
+    if ((fim + 1 != ultima + 1) != (Procura(resumo, "o horarios para no primeiro erro") != std::string_view::npos)) {
+      Falha("findings after the erro and the summary disagree: %s", Escapado(t).c_str());
+    }
   } else {
     if (erro != std::string_view::npos || v.estado > 1) Falha("a complete read, yet an erro: %s", Escapado(t).c_str());
     if ((v.estado == 0) != ComecaPor(resumo, "c: nenhum problema")) Falha("status %d with %s", v.estado, Escapado(resumo).c_str());
@@ -90,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
       // The stop the checker finds is the one horarios's search makes.
       auto lista = std::make_unique<ListaHorarios>();
       std::optional<Parada> p = ferramentas::ProcurarSilencioso(*cat, *lista);
+      if (v.estadoHorarios != (p ? p->estado : 0)) Falha("the search ends with %d, the checker says %d", p ? p->estado : 0, v.estadoHorarios);
       if (!ProcuraPodeParar(*cat)) {
         if (p) Falha("the search was ruled out, yet it stops with %d", p->estado);
       } else {

@@ -10,9 +10,9 @@
 
 namespace horarios::ferramentas {
 
-namespace {
-
 std::string Citado(std::string_view texto, Codificacao cod) { return fmt::format("'{}'", TextoDigitado(texto, cod)); }
+
+namespace {
 
 // An option by the value getopt_long gives for it: "-o" for one with a short
 // form, "--horario" for a long one alone.

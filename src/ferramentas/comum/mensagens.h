@@ -22,6 +22,10 @@ namespace horarios::ferramentas {
 // `longas` is the table given to getopt_long.
 std::string OpcaoRecusada(int codigo, const option* longas, char* const argv[], Codificacao cod);
 
+// Typed text between single quotes, as messages show it back: 'TEXTO',
+// shown as TextoDigitado shows it in `cod`. UTF-8.
+std::string Citado(std::string_view texto, Codificacao cod);
+
 // Items joined as Portuguese lists them: "A", "A e B", "A, B e C".
 std::string Enumeracao(const std::vector<std::string>& itens);
 

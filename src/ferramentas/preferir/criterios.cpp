@@ -5,6 +5,8 @@
 
 #include "ferramentas/comum/brancos.h"
 #include "ferramentas/comum/dias.h"
+#include "ferramentas/comum/frases.h"
+#include "ferramentas/comum/mensagens.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/nomes.h"
 #include "ferramentas/filtrar/regras.h"
@@ -111,29 +113,6 @@ std::string_view Exemplo(TipoCriterio tipo) {
   return "";
 }
 
-// Text built piece by piece (GCC 12 warns falsely on chains of string +).
-class Texto {
- public:
-  Texto& operator<<(std::string_view s) {
-    s_.append(s);
-    return *this;
-  }
-  Texto& operator<<(long long v) {
-    s_.append(std::to_string(v));
-    return *this;
-  }
-  Texto& Citar(std::string_view digitado) {
-    s_ += '\'';
-    s_.append(TextoDigitado(digitado, Codificacao::Utf8));
-    s_ += '\'';
-    return *this;
-  }
-  std::string Tirar() { return std::move(s_); }
-
- private:
-  std::string s_;
-};
-
 // The values of one criterion read into *c; false with the message in *erro.
 class Leitura {
  public:
@@ -178,10 +157,10 @@ class Leitura {
       t << "o critério '" << nome_ << "' precisa de " << falta << " (por exemplo " << Exemplo(c_.tipo) << ")";
     } else if (n == 0) {
       t << "o critério '" << nome_ << "' não leva valores, mas tem ";
-      t.Citar(p[0]);
+      t << Citado(p[0], Codificacao::Utf8);
     } else {
       t << "o critério '" << nome_ << "' tem ";
-      t.Citar(p[n]);
+      t << Citado(p[n], Codificacao::Utf8);
       t << " a mais (por exemplo " << Exemplo(c_.tipo) << ")";
     }
     return Falha(t.Tirar());
@@ -194,7 +173,7 @@ class Leitura {
     }
     Texto t;
     t << "dias inválidos ";
-    t.Citar(texto);
+    t << Citado(texto, Codificacao::Utf8);
     t << " no critério '" << nome_ << "' (por exemplo 6, 2-6, seg-sex, sexta ou seg,qua)";
     return Falha(t.Tirar());
   }
@@ -205,7 +184,7 @@ class Leitura {
     }
     Texto t;
     t << (c_.tipo == TipoCriterio::Seguidas ? "duração inválida " : "hora inválida ");
-    t.Citar(texto);
+    t << Citado(texto, Codificacao::Utf8);
     t << " no critério '" << nome_ << "' (escreva "
       << (c_.tipo == TipoCriterio::Seguidas ? "4:00, 0400, 4h ou 1h30" : "9:00, 09:00, 0900, 9h ou 9h30") << ")";
     return Falha(t.Tirar());
@@ -221,13 +200,13 @@ class Leitura {
     Texto t;
     if (!de || !ate) {
       t << "intervalo de horas inválido ";
-      t.Citar(texto);
+      t << Citado(texto, Codificacao::Utf8);
       t << " no critério '" << nome_ << "' (escreva HH:MM-HH:MM, por exemplo 12:00-14:00 ou 12h-14h)";
       return Falha(t.Tirar());
     }
     if (*ate <= *de) {
       t << "o intervalo de horas ";
-      t.Citar(texto);
+      t << Citado(texto, Codificacao::Utf8);
       t << " do critério '" << nome_ << "' tem de acabar depois de começar (e não passa da meia-noite)";
       return Falha(t.Tirar());
     }
@@ -245,8 +224,8 @@ class Leitura {
     }
     Texto t;
     t << "os minutos livres ";
-    t.Citar(texto);
-    t << " do critério '" << nome_ << "' têm de ser um número de 1 a " << janela << " (a duração do intervalo)";
+    t << Citado(texto, Codificacao::Utf8);
+    t << " do critério '" << nome_ << "' têm de ser um número de 1 a " << std::to_string(janela) << " (a duração do intervalo)";
     return Falha(t.Tirar());
   }
   bool Evitar(std::string_view valores) {
@@ -278,7 +257,7 @@ class Leitura {
         << Exemplo(c_.tipo) << ")";
       if (!valores.empty()) {
         t << ", não ";
-        t.Citar(valores);
+        t << Citado(valores, Codificacao::Utf8);
       }
       return Falha(t.Tirar());
     }
@@ -315,7 +294,7 @@ std::optional<Criterio> LerCriterio(std::string_view utf8, std::string* erro) {
       t << "critério vazio";
     } else {
       t << "critério desconhecido ";
-      t.Citar(palavra);
+      t << Citado(palavra, Codificacao::Utf8);
     }
     t << " (os critérios são dias-livres, entrada, saida, buracos, almoco, evitar, seguidas e turma)";
     *erro = t.Tirar();

@@ -1,7 +1,6 @@
 #include "ferramentas/verificar/converter.h"
 
-#include <cstdio>
-
+#include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/terminal.h"
 #include "ferramentas/verificar/entrada.h"
 
@@ -130,64 +129,67 @@ Conversao ConverterParaLatin1(std::string_view s) {
   return c;
 }
 
+namespace {
+
+// One change listed: "NOME:L:C: 'antes' → 'depois'".
+void Listar(Texto& r, std::string_view nome, const Alteracao& a) {
+  r("{}:{}:{}", nome, a.pos.linha, a.pos.coluna);
+  if (a.marca) {
+    r << ": marca de ordem de bytes (BOM) removida\n";
+    return;
+  }
+  r(": '{}'", a.antes);
+  if (a.semEquivalente) {
+    char32_t u = 0;
+    std::size_t i = 0;
+    DecodificarUtf8(a.antes, i, &u);
+    r(" (U+{:04X}) não existe em Latin-1", static_cast<unsigned>(u));
+  }
+  r(" → '{}'\n", Latin1ParaUtf8(a.depois));
+}
+
+// What was written, for a copy converted from UTF-8 or UTF-16.
+void Convertido(Texto& r, std::string_view saida, const Conversao& c) {
+  r("{} para Latin-1 ", c.origem == Conversao::Origem::Utf8 ? "convertido de UTF-8" : "convertido de UTF-16");
+  if (saida == "-") {
+    r << "na saída padrão";
+  } else {
+    r("em {}", saida);
+  }
+  r(" ({} passa{} a um byte, {}", Plural(c.recodificados, "carácter", "caracteres"), c.recodificados == 1 ? "" : "m",
+    Plural(c.numAlteracoes, "alteração", "alterações"));
+  if (c.semEquivalente > 0) r(", {} sem equivalente escrito '?'", Plural(c.semEquivalente, "carácter", "caracteres"));
+  r << ")\n";
+}
+
+// What was written, for a copy of a file that was not converted.
+void Copiado(Texto& r, std::string_view saida, const Conversao& c) {
+  if (c.naoUtf8) {
+    r("não é UTF-8 (byte inválido na linha {}, coluna {}): copiado como Latin-1", c.primeiroInvalido.linha,
+      c.primeiroInvalido.coluna);
+  } else {
+    r << "já está em Latin-1: copiado";
+  }
+  r("{} para {}\n", c.numAlteracoes == 0 ? " sem alterações" : " sem a marca de ordem de bytes",
+    saida == "-" ? std::string_view("a saída padrão") : saida);
+}
+
+}  // namespace
+
 std::string TextoDaConversao(std::string_view nome, std::string_view saida, const Conversao& c) {
-  std::string r;
-  for (const Alteracao& a : c.alteracoes) {
-    r.append(nome).append(":").append(std::to_string(a.pos.linha)).append(":").append(std::to_string(a.pos.coluna));
-    if (a.marca) {
-      r.append(": marca de ordem de bytes (BOM) removida\n");
-      continue;
-    }
-    r.append(": '").append(a.antes).append("'");
-    if (a.semEquivalente) {
-      char codigo[16];
-      char32_t u = 0;
-      std::size_t i = 0;
-      DecodificarUtf8(a.antes, i, &u);
-      std::snprintf(codigo, sizeof codigo, " (U+%04X)", static_cast<unsigned>(u));
-      r.append(codigo).append(" não existe em Latin-1");
-    }
-    r.append(" → '").append(Latin1ParaUtf8(a.depois)).append("'\n");
-  }
+  Texto r;
+  for (const Alteracao& a : c.alteracoes) Listar(r, nome, a);
   if (const int64_t mais = c.numAlteracoes - static_cast<int64_t>(c.alteracoes.size()); mais > 0) {
-    r.append(nome).append(": e mais ").append(std::to_string(mais)).append(mais == 1 ? " alteração" : " alterações");
-    r.append(", não listadas (só se listam as primeiras ").append(std::to_string(kMaxAlteracoesListadas));
-    r.append("; um catálogo do horarios não precisa de tantas)\n");
+    r("{}: e mais {}, não listadas (só se listam as primeiras {}; um catálogo do horarios não precisa de tantas)\n",
+      nome, Plural(mais, "alteração", "alterações"), kMaxAlteracoesListadas);
   }
-  const int64_t substituidos = c.semEquivalente;
-  r.append(nome).append(": ");
-  switch (c.origem) {
-    case Conversao::Origem::Utf8:
-    case Conversao::Origem::Utf16:
-      r.append(c.origem == Conversao::Origem::Utf8 ? "convertido de UTF-8" : "convertido de UTF-16");
-      r.append(" para Latin-1 ");
-      if (saida == "-") {
-        r.append("na saída padrão");
-      } else {
-        r.append("em ").append(saida);
-      }
-      r.append(" (");
-      r.append(std::to_string(c.recodificados)).append(c.recodificados == 1 ? " carácter" : " caracteres");
-      r.append(" passa").append(c.recodificados == 1 ? "" : "m").append(" a um byte, ");
-      r.append(std::to_string(c.numAlteracoes)).append(c.numAlteracoes == 1 ? " alteração" : " alterações");
-      if (substituidos > 0) {
-        r.append(", ").append(std::to_string(substituidos)).append(substituidos == 1 ? " carácter" : " caracteres");
-        r.append(" sem equivalente escrito '?'");
-      }
-      r.append(")\n");
-      break;
-    case Conversao::Origem::Latin1:
-      if (c.naoUtf8) {
-        r.append("não é UTF-8 (byte inválido na linha ").append(std::to_string(c.primeiroInvalido.linha));
-        r.append(", coluna ").append(std::to_string(c.primeiroInvalido.coluna)).append("): copiado como Latin-1");
-      } else {
-        r.append("já está em Latin-1: copiado");
-      }
-      r.append(c.numAlteracoes == 0 ? " sem alterações" : " sem a marca de ordem de bytes");
-      r.append(" para ").append(saida == "-" ? std::string_view("a saída padrão") : saida).append("\n");
-      break;
+  r("{}: ", nome);
+  if (c.origem == Conversao::Origem::Latin1) {
+    Copiado(r, saida, c);
+  } else {
+    Convertido(r, saida, c);
   }
-  return r;
+  return r.Tirar();
 }
 
 }  // namespace horarios::ferramentas::verificar

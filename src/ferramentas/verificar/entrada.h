@@ -48,6 +48,13 @@ inline void Avancar(PosicaoTexto& p, char32_t c, int64_t bytes = 1) {
   p.byte += bytes;
 }
 
+// The position `n` bytes after p on its line.
+inline PosicaoTexto Adiante(PosicaoTexto p, int64_t n) {
+  p.coluna += n;
+  p.byte += n;
+  return p;
+}
+
 // Up to n bytes at `deslocamento` (fewer at the end of the file, or on a read
 // error, which sets *erro when given).
 std::string Trecho(Entrada& entrada, uint64_t deslocamento, std::size_t n, int* erro = nullptr);

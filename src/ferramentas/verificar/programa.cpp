@@ -13,12 +13,21 @@ namespace horarios::ferramentas::verificar {
 
 namespace {
 
-enum Id { kConverter };
+enum Id { kConverter, kJson };
 
 class LinhaDeComando final : public Programa {
  public:
-  int Opcao(int, const std::string& valor, Sessao&) override {
-    saida_ = valor;
+  int Opcao(int id, const std::string& valor, Sessao&) override {
+    if (id == kJson) {
+      json_ = true;
+    } else {
+      saida_ = valor;
+    }
+    return kSeguir;
+  }
+
+  int FimDasOpcoes(Sessao& s) override {
+    if (json_ && saida_) return s.ErroDeUso("--json e --converter não se usam juntos");
     return kSeguir;
   }
 
@@ -60,10 +69,13 @@ class LinhaDeComando final : public Programa {
       s.Dizer(FalhaDeFicheiro(s.Nome(), caminho, Acesso::Ler, v.erroLeitura, s.Cod()));
       return kEstadoUso;
     }
-    return s.Terminar({.estado = v.estado, .saida = ParaTerminal(v.texto, s.Cod()), .mensagens = ""});
+    const std::string saida =
+        json_ ? JsonDaVerificacao(v, s.Cod() != Codificacao::Utf8) : ParaTerminal(v.texto, s.Cod());
+    return s.Terminar({.estado = v.estado, .saida = saida, .mensagens = ""});
   }
 
   std::optional<std::string> saida_;
+  bool json_ = false;
 };
 
 }  // namespace
@@ -74,7 +86,9 @@ const Descricao& DescricaoVerificar() {
       .sinopse = "[opções] CATALOGO",
       .texto = "Verifica um catálogo do horarios como o horarios o lê: cada problema numa linha\n"
                "CATALOGO:LINHA:COLUNA: erro: ... (onde o horarios pára, com o estado com que termina)\n"
-               "ou CATALOGO:LINHA:COLUNA: aviso: ... (o que o horarios aceita mas quase sempre é engano).\n"
+               "ou CATALOGO:LINHA:COLUNA: aviso: ... (o que o horarios aceita mas quase sempre é engano),\n"
+               "com o que o horarios vai escrever além do eco (os seus avisos, contados) e, depois de um\n"
+               "erro, o que vem a seguir, lido como se o erro estivesse corrigido.\n"
                "CATALOGO '-' é a entrada padrão.\n",
       .opcoes =
           {
@@ -83,6 +97,10 @@ const Descricao& DescricaoVerificar() {
                "UTF-8 convertido, com cada alteração listada; um ficheiro Latin-1\n"
                "copiado sem alterações); SAIDA pode ser o próprio CATALOGO,\n"
                "'-' é a saída padrão"},
+              {kJson, 'j', "json", "",
+               "escreve a verificação num objeto JSON, para programas: os erros\n"
+               "e os avisos, e o que o horarios vai escrever e o estado com que\n"
+               "termina"},
           },
       .fim = "Estado de saída: 0 nada encontrado (ou cópia escrita), 1 só avisos, 2 pelo menos um erro,\n"
              "3 uso errado ou ficheiro que não se pode ler ou escrever.\n",

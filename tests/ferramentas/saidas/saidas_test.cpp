@@ -44,6 +44,7 @@ std::vector<Programa> Programas() {
       {"horarios-calendario", {cat, "--inicio", "2026-09-14", "--fim", "2026-12-18"}},
       {"horarios-filtrar", {cat}},
       {"horarios-explicar", {cat}},
+      {"horarios-preferir", {"--preferir", "buracos", cat}},
       {"horarios-planear", {"--version"}},
   };
 }

@@ -1,14 +1,17 @@
 // The checker and horarios agree: when horarios stops while reading a
 // catalogue with status S, the checker's first erro is at the token where it
-// stopped and names S; when horarios reads it to the end, the checker reports
-// no erro (and, when horarios then stops in its search, an aviso naming that
-// status). Over the catalogues of the end-to-end cases, the fuzz seeds, the
-// examples and a generated set of damaged catalogues.
+// stopped and names S (later erros, found reading on, say where horarios
+// would stop once it is mended); when horarios reads it to the end, the
+// checker reports no erro (and, when horarios then stops in its search, an
+// aviso naming that status); the status the checker foresees is horarios's.
+// Over the catalogues of the end-to-end cases, the fuzz seeds, the examples
+// and a generated set of damaged catalogues.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,16 +99,24 @@ int Concorda(const std::string& bytes, const std::string& origem, bool procura) 
   }
   EXPECT_TRUE(parada->temPosicao);
   EXPECT_EQ(v.estado, 2) << v.texto;
-  if (erros.size() != 1) {
-    ADD_FAILURE() << "expected one erro, got:\n" << v.texto;
+  EXPECT_EQ(v.estadoHorarios, parada->estado) << v.texto;
+  EXPECT_EQ(v.linhasIncoerencia, 0u);
+  if (erros.empty()) {
+    ADD_FAILURE() << "expected an erro, got:\n" << v.texto;
     return parada->estado;
   }
-  const std::string onde = "c:" + std::to_string(parada->posicao.linha) + ":" + std::to_string(parada->posicao.coluna) + ": erro: ";
+  auto acaba = [](const std::string& l, const std::string& fim) {
+    return l.size() >= fim.size() && l.substr(l.size() - fim.size()) == fim;
+  };
+  const std::string onde = fmt::format("c:{}:{}: erro: ", parada->posicao.linha, parada->posicao.coluna);
   EXPECT_EQ(erros[0].substr(0, onde.size()), onde) << v.texto;
-  const std::string fim = "o horarios termina aqui com o estado " + std::to_string(parada->estado);
-  EXPECT_TRUE(erros[0].size() >= fim.size() && erros[0].substr(erros[0].size() - fim.size()) == fim) << erros[0];
-  // The erro is the last finding: nothing after it is checked.
-  EXPECT_EQ(linhas.size() >= 2 ? linhas[linhas.size() - 2] : "", erros[0]);
+  EXPECT_TRUE(acaba(erros[0], fmt::format("o horarios termina aqui com o estado {}", parada->estado))) << erros[0];
+  for (std::size_t i = 1; i < erros.size(); ++i) {
+    EXPECT_NE(erros[i].find("; o horarios terminaria aqui com o estado "), std::string::npos) << erros[i];
+  }
+  // Findings after the first erro come only from reading on, which the summary says.
+  const bool depois = linhas.size() >= 2 && linhas[linhas.size() - 2] != erros[0];
+  EXPECT_EQ(depois, linhas.back().find("o horarios para no primeiro erro") != std::string::npos) << v.texto;
   return parada->estado;
 }
 
@@ -116,6 +127,7 @@ TEST(Concordancia, CatalogosDoProjeto) {
     const int lido = Concorda(bytes, p.string(), true);
     // horarios itself, run as a program, ends with the same status.
     const int estado = EstadoDoHorarios(p);
+    EXPECT_EQ(VerificarBytes("c", bytes).estadoHorarios, estado) << p;
     if (lido != 0) {
       EXPECT_EQ(estado, lido) << p;
       ++paragens;

@@ -46,6 +46,21 @@ TEST(Programa, Achados) {
   EXPECT_EQ(c.saida, ParaTerminal(VerificarBytes("-", "1\nA\n1\nT\n5\n1\n2 800 100\n").texto, Codificacao::Latin1));
 }
 
+// --json: the same check as one object, with the same status; past ASCII
+// escaped outside a UTF-8 locale.
+TEST(Programa, Json) {
+  for (const char* cat : {"1\nC\xC3\xA1lculo\n1\nT\n0\n1\n2 800 100\n", "1\nA\n1\nT\n5\n1\n2 8:00 100\n"}) {
+    const Verificacao v = VerificarBytes("-", cat);
+    Corrida c = Rodar({"--json", "-"}, cat);
+    EXPECT_EQ(c.estado, v.estado) << cat;
+    EXPECT_EQ(c.saida, JsonDaVerificacao(v, false)) << cat;
+    c = Rodar({"-j", "-"}, cat, Codificacao::Latin1);
+    EXPECT_EQ(c.saida, JsonDaVerificacao(v, true)) << cat;
+    EXPECT_TRUE(std::all_of(c.saida.begin(), c.saida.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        << c.saida;
+  }
+}
+
 TEST(Programa, Converter) {
   const std::string utf8 = "1\nC\xC3\xA1lculo\n1\nT1\n5\n0\n";
   const Conversao conversao = ConverterParaLatin1(utf8);
@@ -82,6 +97,7 @@ TEST(Programa, ErrosDeUso) {
       {{"a", "-c"}, "a opção '-c' precisa de um argumento"},
       {{"-x", "a"}, "opção desconhecida '-x'"},
       {{"--c=x", "a", "b"}, "só se verifica um catálogo de cada vez; argumento a mais: 'b'"},
+      {{"--json", "-c", "x", "a"}, "--json e --converter não se usam juntos"},
   };
   for (const auto& caso : casos) {
     Corrida c = Rodar(caso.args, "");
