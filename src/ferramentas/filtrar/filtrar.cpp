@@ -316,9 +316,9 @@ void Filtragem::AplicarRetirar(const Regra& regra) {
 
 void Filtragem::AplicarDistinguir(const Regra& regra) {
   const Catalogo& cat = *lido_.cat;
-  if (!distinguir_) codigos_ = CodigosDisciplinas(cat);
+  if (!distinguir_) codigos_ = CodigosDisciplinas(cat, nomes_);
   distinguir_ = true;
-  const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(cat, codigos_);
+  const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(cat, codigos_, nomes_);
   Texto codigos, numeros;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     if (!selecao_.disciplina[d]) continue;
@@ -426,7 +426,7 @@ Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
     Linha("escrito na mesma (--forcar): com uma disciplina sem turmas, o horarios não encontra nenhum horário");
   }
   Resumir(regras, disciplinas, turmas);
-  if (distinguir_) selecao_.nomes = NomesDistintos(cat, codigos_);
+  if (distinguir_) selecao_.nomes = NomesDistintos(cat, codigos_, nomes_);
   r_.saida = EscreverCatalogo(lido_, selecao_);
   if (mantido_ != nullptr) *mantido_ = selecao_;
   return Parar(kEstadoOk);

@@ -355,6 +355,26 @@ TEST(Filtrar, DistinguirTurmasOndeQuerQueEsteja) {
             "(Turma A), RED#2 (Turma B)");
 }
 
+// In a catalogue saved as UTF-8, the codes come from the names as written,
+// the names horarios cut inside a character take their number, and the file
+// written is UTF-8 throughout; the summary shows the names decoded.
+TEST(Filtrar, DistinguirTurmasNumCatalogoEmUtf8) {
+  const std::string catalogo =
+      "2\nC\xC3\xA1lculo\n2\n\xC3\x81" "1\n5\n0\nLaborat\xC3\xB3rio\n6\n0\nF\xC3\xADsica\n1\nTe\xC3\xB3rica\n7\n0\n";
+  auto cat = std::make_unique<Catalogo>();
+  ASSERT_FALSE(LerCatalogoSilencioso(catalogo, *cat));
+  const Resultado r = Correr(catalogo, {{T::DistinguirTurmas, "", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""),
+            "2\nC\xC3\xA1lculo\n2\nCAL-\xC3\x81" "1\n5\n0\nCAL#2\n6\n0\nF\xC3\xADsica\n1\nFIS#1\n7\n0\n");
+  EXPECT_TRUE(PareceUtf8(r.saida.value_or("")));
+  EXPECT_EQ(r.mensagens, DecidirNomes(catalogo, *cat, "horarios-filtrar", "cat.txt").aviso +
+                             "horarios-filtrar: --distinguir-turmas: cada turma passa a começar pelo código da sua "
+                             "disciplina e um hífen: CAL (Cálculo), FIS (Física); com o nome que não cabe nos 8 bytes, "
+                             "o número da turma: CAL#2 (Laborat\\xC3), FIS#1 (Teórica)\n"
+                             "horarios-filtrar: ficam 2 disciplinas e 3 turmas, de 2 e 3\n");
+}
+
 TEST(Filtrar, PreferenciasVerificadasEPostasDeLado) {
   PedidoFiltrar p;
   p.nomeCatalogo = "cat.txt";
