@@ -171,10 +171,11 @@ TEST(Regras, DobrarNome) {
     NomesEm em;
     std::string dobrado;
   } casos[] = {
-      // Upper-case Latin-1 letters, less ×; ß and ÿ have none.
-      {" \t\xC0\xC9\xDE" "AZ\xD7\xDF\xFF@[ ", NomesEm::Latin1, "\xE0\xE9\xFE" "az\xD7\xDF\xFF@["},
-      {" \t\xC3\x80\xC3\x89\xC3\x9E" "AZ\xC3\x97\xC3\x9F\xC3\xBF@[ ", NomesEm::Utf8,
-       "\xC3\xA0\xC3\xA9\xC3\xBE" "az\xC3\x97\xC3\x9F\xC3\xBF@["},
+      // Upper-case Latin-1 letters, less × (and ÷); ß and ÿ have none; lower
+      // case stays.
+      {" \t\xC0\xC9\xDE" "AZ\xD7\xF7\xDF\xFF\xE9@[ ", NomesEm::Latin1, "\xE0\xE9\xFE" "az\xD7\xF7\xDF\xFF\xE9@["},
+      {" \t\xC3\x80\xC3\x89\xC3\x9E" "AZ\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF\xC3\xA9@[ ", NomesEm::Utf8,
+       "\xC3\xA0\xC3\xA9\xC3\xBE" "az\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF\xC3\xA9@["},
       // The same bytes read byte by byte: only the ASCII and Ã change.
       {"F\xC3\x8DSICA", NomesEm::Latin1, "f\xE3\x8Dsica"},
       {"F\xC3\x8DSICA", NomesEm::Utf8, "f\xC3\xADsica"},
