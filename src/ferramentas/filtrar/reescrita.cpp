@@ -15,7 +15,7 @@ namespace {
 // throughout) and holds `maximo` bytes, with the bytes after it that end
 // the character it was cut inside; empty when it ends between characters.
 std::string CampoInteiro(std::string_view bytes, std::string_view campo, std::size_t inicio, std::size_t maximo) {
-  if (campo.size() < maximo || bytes.substr(inicio, campo.size()) != campo) return "";
+  if (campo.size() < maximo || inicio > bytes.size() || bytes.substr(inicio, campo.size()) != campo) return "";
   // The last character's first byte: continuation bytes are 10xxxxxx.
   std::size_t primeiro = campo.size();
   while (primeiro > 0 && campo.size() - primeiro < 4) {
