@@ -88,17 +88,11 @@ class Abertos {
     return v[k - 1].limite;
   }
   // Moves the nodes of `de` at or above the line to the heap, leaving the
-  // others in `de`.
+  // others in `de` (in place: the cold tier may be most of the look's memory).
   void Repartir(std::vector<T>& de) {
-    std::vector<T> frios;
-    for (const T& a : de) {
-      if (a.limite >= fronteira_) {
-        quentes_.push_back(a);
-      } else {
-        frios.push_back(a);
-      }
-    }
-    de.swap(frios);
+    const auto meio = std::partition(de.begin(), de.end(), [this](const T& a) { return a.limite < fronteira_; });
+    quentes_.insert(quentes_.end(), meio, de.end());
+    de.erase(meio, de.end());
     Arrumar();
   }
   // Too many hot ones: the bound of the kAquecer-th best becomes the line
