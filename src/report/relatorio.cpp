@@ -1,8 +1,7 @@
 #include "report/relatorio.h"
 
-#include <string>
+#include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "model/latin1.h"
 #include "search/avaliar.h"
@@ -24,49 +23,63 @@ constexpr TextoLatin1 kEntradasSaidas{"Entradas/Saídas:"};
 // call per piece.
 class Bloco {
  public:
-  Bloco() {
-    texto_.reserve(2048);
-    fins_.reserve(128);
+  void Escrever(std::string_view s) {
+    std::memcpy(texto_ + n_, s.data(), s.size());
+    n_ += s.size();
   }
-  void Escrever(std::string_view s) { texto_.append(s); }
-  void Inteiro(int64_t v) {
-    char buf[24];
-    texto_.append(Decimal(v, buf));
-  }
+  void Inteiro(int64_t v) { n_ += Decimal(v, texto_ + n_).size(); }
   void Alinhado(std::string_view s, int largura) {
-    if (largura > static_cast<int>(s.size())) texto_.append(static_cast<std::size_t>(largura) - s.size(), ' ');
-    texto_.append(s);
+    if (largura > static_cast<int>(s.size())) {
+      std::size_t brancos = static_cast<std::size_t>(largura) - s.size();
+      std::memset(texto_ + n_, ' ', brancos);
+      n_ += brancos;
+    }
+    Escrever(s);
+  }
+  // A name in the width of its longest: blanks, then the name, copied as
+  // fixed-size moves (what lands past its end is overwritten next).
+  template <int Max>
+  void Nome(const NomeFixo<Max>& nome) {
+    std::memset(texto_ + n_, ' ', Max);
+    n_ += Max - nome.tamanho;
+    std::memcpy(texto_ + n_, nome.bytes.data(), Max);
+    n_ += nome.tamanho;
   }
   void InteiroAlinhado(int64_t v, int largura) {
     char buf[24];
     Alinhado(Decimal(v, buf), largura);
   }
-  void FimOperacao() { fins_.push_back(texto_.size()); }
+  void FimOperacao() { fins_[operacoes_++] = n_; }
   void FimLinha() {
-    texto_.append("\r\n");
+    Escrever("\r\n");
     FimOperacao();
   }
 
   // Hands the block to `saida` and empties it.
   void Entregar(SaidaTexto& saida) {
     if (!saida.PorOperacao()) {
-      saida.Escrever(texto_);
+      saida.Escrever({texto_, n_});
       saida.FimOperacao();
     } else {
       std::size_t inicio = 0;
-      for (std::size_t fim : fins_) {
-        saida.Escrever(std::string_view(texto_).substr(inicio, fim - inicio));
+      for (int k = 0; k < operacoes_; ++k) {
+        saida.Escrever({texto_ + inicio, fins_[k] - inicio});
         saida.FimOperacao();
-        inicio = fim;
+        inicio = fins_[k];
       }
     }
-    texto_.clear();
-    fins_.clear();
+    n_ = 0;
+    operacoes_ = 0;
   }
 
  private:
-  std::string texto_;
-  std::vector<std::size_t> fins_;
+  // A block is at most about 1,100 bytes (ten turma lines of at most 62
+  // bytes, seven day lines of at most 47, the rest under 200) in at most
+  // 60 operations; the room past that takes the fixed-size moves.
+  char texto_[4096];
+  std::size_t n_ = 0;
+  std::size_t fins_[256];
+  int operacoes_ = 0;
 };
 
 template <class Saida>
@@ -104,9 +117,9 @@ void FormarBloco(Bloco& b, const Catalogo& cat, int posicao, const Horario& atua
   for (int j = 1; j <= cat.NumDisciplinas; ++j) {
     const Turma& t = cat.Turmas[cat.TurmaEscolhida(j, atual.Escolha[j])];
     b.Escrever("\t");
-    b.Alinhado(cat.Disciplinas[j].Nome.Vista(), 32);
+    b.Nome(cat.Disciplinas[j].Nome);
     b.Escrever(":\t");
-    b.Alinhado(t.Nome.Vista(), 8);
+    b.Nome(t.Nome);
     b.Escrever("\t(");
     b.Inteiro(t.Vagas);
     b.Escrever(" vagas)");
