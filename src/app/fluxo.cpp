@@ -33,6 +33,12 @@ void Fluxo::Entregar(const char* dados, std::size_t n) {
 }
 
 void Fluxo::Escrever(std::string_view bytes) {
+  // The usual piece fits with room to spare: one copy and nothing else.
+  if (bytes.size() < kTamanhoBuffer - usados_) {
+    if (!bytes.empty()) std::memcpy(buffer_.data() + usados_, bytes.data(), bytes.size());
+    usados_ += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
     // A whole buffer's worth with nothing held: written from where it stands,
     // in the very piece the buffer would have written.
