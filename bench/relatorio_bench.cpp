@@ -3,7 +3,8 @@
 // a file (256-byte pieces), into a host that takes every write at no cost
 // (the time shown is the forming alone).
 // The same bytes handed to the stream in one piece are the floor: the
-// counter x_copia is the report's time over that copy's.
+// counter x_copia is the report's time over that copy's. AvisoNaConsola is
+// one warning line through the console stream.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "model/catalogo.h"
 #include "model/texto.h"
 #include "report/relatorio.h"
+#include "search/procura.h"
 #include "search/rapida.h"
 
 namespace {
@@ -103,6 +105,19 @@ void Relatorio(benchmark::State& state, const char* tipo, int tamanho) {
   state.counters["x_copia"] = copiar > 0 ? formar / copiar : 0;
 }
 
+// One incoherence warning through the console stream (a write request per
+// line) into the same host: the CPU a warning-bound run spends per line on
+// top of the write itself.
+void AvisoNaConsola(benchmark::State& state) {
+  std::unique_ptr<Dados> d = Preparar("avisos", 4);
+  HostNulo host;
+  Fluxo consola(host, 1, true);
+  for (auto _ : state) AvisoIncoerencia(d->cat, consola, 2, 2, 1);
+  benchmark::DoNotOptimize(host.ultimo);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+BENCHMARK(AvisoNaConsola);
 BENCHMARK_CAPTURE(Relatorio, iguais10, "iguais", 10)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_CAPTURE(Relatorio, livre8, "livre", 8)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_CAPTURE(Relatorio, realista, "realista", 0)->Unit(benchmark::kMicrosecond)->UseManualTime();
