@@ -40,6 +40,15 @@ std::vector<std::string> Palavras(std::string_view latin1) {
   return r;
 }
 
+// Whether every byte of `s` is part of a valid UTF-8 character.
+bool Utf8Inteiro(std::string_view s) {
+  char32_t c;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!DecodificarUtf8(s, i, &c)) return false;
+  }
+  return true;
+}
+
 // The small words that join the others in a Portuguese name.
 bool Ligacao(std::string_view p) {
   static constexpr std::string_view kLigacoes[] = {"A",  "AS", "O",   "OS",  "E",    "DE",  "DO",  "DA",  "DOS",
@@ -63,8 +72,9 @@ std::string Numeral(std::string_view p) {
 
 }  // namespace
 
-std::string CodigoPedido(std::string_view latin1) {
-  std::vector<std::string> palavras = Palavras(latin1);
+std::string CodigoPedido(std::string_view nome, NomesEm em) {
+  std::vector<std::string> palavras =
+      Palavras(em == NomesEm::Utf8 ? ParaTerminal(nome, Codificacao::Latin1) : std::string(nome));
   std::string numero;
   if (palavras.size() >= 2) numero = Numeral(palavras.back());
   if (!numero.empty()) palavras.pop_back();
@@ -84,10 +94,10 @@ std::string CodigoPedido(std::string_view latin1) {
   return r;
 }
 
-std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& cat) {
+std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& cat, NomesEm em) {
   std::array<std::string, MaxDisciplinas + 1> r;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
-    std::string base = CodigoPedido(cat.Disciplinas[d].Nome.Vista());
+    std::string base = CodigoPedido(cat.Disciplinas[d].Nome.Vista(), em);
     if (base.empty()) base.push_back('D');  // GCC 12 warns falsely on assigning a literal here
     auto tomado = [&](const std::string& c) { return std::find(r.begin() + 1, r.begin() + d, c) != r.begin() + d; };
     std::string codigo = base;
@@ -101,22 +111,24 @@ std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& c
   return r;
 }
 
-std::string NomeDistinto(std::string_view codigo, std::string_view nome, int numero) {
-  if (codigo.size() + 1 + nome.size() <= kMaxNomeTurma && (nome.empty() || !Branco(nome.back()))) {
+std::string NomeDistinto(std::string_view codigo, std::string_view nome, int numero, NomesEm em) {
+  if (codigo.size() + 1 + nome.size() <= kMaxNomeTurma && (nome.empty() || !Branco(nome.back())) &&
+      (em == NomesEm::Latin1 || Utf8Inteiro(nome))) {
     return fmt::format("{}-{}", codigo, nome);
   }
   return fmt::format("{}#{}", codigo, numero);
 }
 
 std::array<std::string, MaxTurmas + 1> NomesDistintos(const Catalogo& cat,
-                                                      const std::array<std::string, MaxDisciplinas + 1>& codigos) {
+                                                      const std::array<std::string, MaxDisciplinas + 1>& codigos,
+                                                      NomesEm em) {
   std::array<std::string, MaxTurmas + 1> r;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     for (int c = 1; c <= cat.TurmasDe(d); ++c) {
       const std::string_view nome = cat.Turmas[cat.TurmaEscolhida(d, c)].Nome.Vista();
       int numero = 1;
       while (cat.Turmas[cat.TurmaEscolhida(d, numero)].Nome.Vista() != nome) ++numero;
-      r[static_cast<std::size_t>(cat.TurmaEscolhida(d, c))] = NomeDistinto(codigos[static_cast<std::size_t>(d)], nome, numero);
+      r[static_cast<std::size_t>(cat.TurmaEscolhida(d, c))] = NomeDistinto(codigos[static_cast<std::size_t>(d)], nome, numero, em);
     }
   }
   return r;

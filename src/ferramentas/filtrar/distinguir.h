@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferramentas/comum/terminal.h"
 #include "model/catalogo.h"
 
 namespace horarios::ferramentas {
@@ -17,7 +18,7 @@ namespace horarios::ferramentas {
 // in the 8 bytes horarios keeps of a turma name.
 inline constexpr std::size_t kMaxCodigo = 3;
 
-// The code a discipline named `latin1` asks for, before it is made unique:
+// The code a discipline named `nome` asks for, before it is made unique:
 // up to kMaxCodigo upper-case ASCII letters and digits. The words of the
 // name (runs of letters and digits, accents dropped), less the small ones
 // that join them ("de", "e", "da", "à"...): their initials when there are
@@ -25,15 +26,19 @@ inline constexpr std::size_t kMaxCodigo = 3;
 // the first letters of the only one ("Química" → QUI); a last word that is
 // a number, in digits or Roman (I to X), ends the code as digits ("Física
 // II" → FI2, "Cálculo I" → CA1). Empty when the name has no letter or digit.
-std::string CodigoPedido(std::string_view latin1);
+// A name read as UTF-8 (`em`) asks for the code of its Latin-1 copy, as
+// horarios-verificar --converter writes it (ParaTerminal), so that a
+// catalogue gets the same codes before and after it is converted.
+std::string CodigoPedido(std::string_view nome, NomesEm em = NomesEm::Latin1);
 
 // The codes of the disciplines of `cat` (index from 1; the rest empty), in
 // catalogue order: each the code it asks for, unless an earlier one took it,
 // then that code with a number at its end, from 2, in place of its last
 // characters ("QUI", "QU2", "QU3"); a discipline with no letter or digit in
 // its name asks for "D". No two codes are equal; each is 1 to kMaxCodigo
-// characters of A-Z and 0-9.
-std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& cat);
+// characters of A-Z and 0-9, so it is the same text in Latin-1 and UTF-8.
+// `em`: how the names of `cat` are read (CodigoPedido).
+std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& cat, NomesEm em = NomesEm::Latin1);
 
 // The name turma `t` (table index) of the discipline with code `codigo`
 // gets: the code, a hyphen and its own name ("CDI-T1") when that fits in the
@@ -42,12 +47,15 @@ std::array<std::string, MaxDisciplinas + 1> CodigosDisciplinas(const Catalogo& c
 // that discipline with the same name ("CDI#3"). Since a code holds only
 // letters and digits, the first character after it tells the code; so turmas
 // of different disciplines never share a name, and turmas of one discipline
-// keep theirs apart (equal names stay equal).
-std::string NomeDistinto(std::string_view codigo, std::string_view nome, int numero);
+// keep theirs apart (equal names stay equal). A name read as UTF-8 (`em`)
+// that ends inside a character (horarios cut it) takes the number too, so
+// that the new name is UTF-8 throughout.
+std::string NomeDistinto(std::string_view codigo, std::string_view nome, int numero, NomesEm em = NomesEm::Latin1);
 
-// The new name of every turma of `cat`, by turma table index (the rest
-// empty).
+// The new name of every turma of `cat`, whose names are read as `em` says,
+// by turma table index (the rest empty).
 std::array<std::string, MaxTurmas + 1> NomesDistintos(const Catalogo& cat,
-                                                      const std::array<std::string, MaxDisciplinas + 1>& codigos);
+                                                      const std::array<std::string, MaxDisciplinas + 1>& codigos,
+                                                      NomesEm em = NomesEm::Latin1);
 
 }  // namespace horarios::ferramentas

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
 #include "ferramentas/filtrar/distinguir.h"
@@ -35,12 +36,12 @@ struct Preferencia {
 // A bad rule's message, with the names of the catalogue it points to.
 using Falha = NomeNaoAchado;
 
-// A name in the summary's lists: bare, unless it is empty or has blanks at
-// an end, which would not show.
-std::string NomeNoResumo(std::string_view latin1) {
-  std::string visivel = NomeVisivel(latin1);
+// A name in the summary's lists, shown as `em` says: bare, unless it is
+// empty or has blanks at an end, which would not show.
+std::string NomeNoResumo(std::string_view nome, NomesEm em) {
+  std::string visivel = NomeVisivel(nome, em);
   if (!visivel.empty() && visivel.front() != ' ' && visivel.back() != ' ') return visivel;
-  return NomeCitado(latin1);
+  return NomeCitado(nome, em);
 }
 
 bool Contem(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -92,9 +93,9 @@ class Filtragem {
   Resultado r_;
   CatalogoReescrito lido_;
   Selecao selecao_;
-  // How the catalogue holds its names, as the companions decide it
-  // (DecidirNomes): typed names are looked for in UTF-8 in a catalogue saved
-  // as UTF-8, whose names they show as written.
+  // How the catalogue's names are shown, as every companion decides it
+  // (DecidirNomes): in a catalogue saved as UTF-8, as written, and typed
+  // names are looked for in UTF-8 first.
   NomesEm nomes_ = NomesEm::Latin1;
   std::array<std::string, MaxDisciplinas + 1> codigos_;  // distinguir-turmas: each discipline's code
   bool distinguir_ = false;
@@ -128,11 +129,12 @@ std::string Filtragem::Lista(const Falha& falha) {
       }
       break;
   }
-  return ListaDoCatalogo(cat, falha);
+  return ListaDoCatalogo(cat, nomes_, falha);
 }
 
-// The rule's own text: its days and times, or its names in Latin-1. Nothing,
-// with the message in *erro, when it is bad whatever the catalogue.
+// The rule's own text: its days and times, or whether its names can be
+// held in the catalogue's encoding. Nothing, with the message in *erro,
+// when it is bad whatever the catalogue's names.
 std::optional<Regra> Filtragem::Entender(const TextoRegra& texto, std::string* erro) {
   if (RegraTemValor(texto.tipo) && texto.valor.size() > kMaxBytesRegra) {
     // Said without the value, which would make the message as long.
@@ -181,10 +183,11 @@ Preferencia Filtragem::EntenderPreferencia(const TextoPreferencia& texto) const 
 std::optional<Falha> Filtragem::Resolver(Regra& regra, const TextoRegra& texto) {
   if (!RegraTemValor(regra.tipo) || regra.tipo == TipoRegra::Bloquear) return std::nullopt;
   std::optional<Falha> primeira;
-  for (const std::string& nome : FormasDoNome(texto.valor, texto.cod, nomes_)) {
+  for (const FormaDoNome& nome : FormasDoNome(texto.valor, texto.cod, nomes_)) {
     Nomeados achados;
-    std::optional<Falha> erro = regra.tipo == TipoRegra::Retirar ? ResolverDisciplina(*lido_.cat, nome, &achados)
-                                                                : ResolverPar(*lido_.cat, nome, &achados);
+    std::optional<Falha> erro = regra.tipo == TipoRegra::Retirar
+                                    ? ResolverDisciplina(*lido_.cat, nomes_, nome, &achados)
+                                    : ResolverPar(*lido_.cat, nomes_, nome, &achados);
     if (!erro) {
       regra.nomes = std::move(achados);
       return std::nullopt;
@@ -303,30 +306,30 @@ void Filtragem::AplicarRetirar(const Regra& regra) {
     for (int c = 1; c <= cat.TurmasDe(d); ++c) turmas += selecao_.Fica(cat.TurmaEscolhida(d, c)) ? 1 : 0;
   }
   if (retiradasD.empty()) {
-    Linha(fmt::format("{}: a disciplina {} já tinha sido retirada", regra.rotulo, ListaNomes(jaRetiradas)));
+    Linha(fmt::format("{}: a disciplina {} já tinha sido retirada", regra.rotulo, ListaNomes(jaRetiradas, nomes_)));
   } else {
     Linha(fmt::format("{}: {} {} ({})", regra.rotulo,
-                      retiradasD.size() == 1 ? "retirou a disciplina" : "retirou as disciplinas", ListaNomes(retiradasD),
+                      retiradasD.size() == 1 ? "retirou a disciplina" : "retirou as disciplinas", ListaNomes(retiradasD, nomes_),
                       Plural(turmas, "turma", "turmas")));
   }
 }
 
 void Filtragem::AplicarDistinguir(const Regra& regra) {
   const Catalogo& cat = *lido_.cat;
-  if (!distinguir_) codigos_ = CodigosDisciplinas(cat);
+  if (!distinguir_) codigos_ = CodigosDisciplinas(cat, nomes_);
   distinguir_ = true;
-  const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(cat, codigos_);
+  const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(cat, codigos_, nomes_);
   Texto codigos, numeros;
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     if (!selecao_.disciplina[d]) continue;
     codigos << (codigos.Vazio() ? "" : ", ");
-    codigos("{} ({})", codigos_[static_cast<std::size_t>(d)], NomeNoResumo(cat.Disciplinas[d].Nome.Vista()));
+    codigos("{} ({})", codigos_[static_cast<std::size_t>(d)], NomeNoResumo(cat.Disciplinas[d].Nome.Vista(), nomes_));
     for (int c = 1; c <= cat.TurmasDe(d); ++c) {
       const int t = cat.TurmaEscolhida(d, c);
       const std::string& novo = nomes[static_cast<std::size_t>(t)];
       if (!selecao_.Fica(t) || novo.find('#') == std::string::npos) continue;
       numeros << (numeros.Vazio() ? "" : ", ");
-      numeros("{} ({})", novo, NomeNoResumo(cat.Turmas[t].Nome.Vista()));
+      numeros("{} ({})", novo, NomeNoResumo(cat.Turmas[t].Nome.Vista(), nomes_));
     }
   }
   if (codigos.Vazio()) return Linha(fmt::format("{}: não há turmas a que mudar o nome", regra.rotulo));
@@ -351,12 +354,12 @@ std::string Filtragem::DescreverRetiradas(const Regra& regra, const std::vector<
       ++d;
     }
     if (d != anterior) {
-      t("{}{} (", anterior == 0 ? " " : "), ", NomeNoResumo(cat.Disciplinas[d].Nome.Vista()));
+      t("{}{} (", anterior == 0 ? " " : "), ", NomeNoResumo(cat.Disciplinas[d].Nome.Vista(), nomes_));
       anterior = d;
     } else {
       t << ", ";
     }
-    t << NomeNoResumo(cat.Turmas[turma].Nome.Vista());
+    t << NomeNoResumo(cat.Turmas[turma].Nome.Vista(), nomes_);
   }
   return (t << ")").Tirar();
 }
@@ -368,7 +371,19 @@ Resultado Filtragem::Executar() {
                       kMaxRegras, MaxTurmas));
     return Parar(kEstadoEntrada);
   }
-  nomes_ = PareceUtf8(bytes_) ? NomesEm::Utf8 : NomesEm::Latin1;
+  // The catalogue first: how it shows its names decides how the rules' names
+  // are read, and its warning comes before everything else.
+  const std::string nomeCatalogo = TextoDigitado(pedido_.nomeCatalogo, pedido_.cod);
+  const std::optional<Parada> parada = LerParaReescrever(bytes_, &lido_);
+  if (parada) {
+    // No name is shown or looked for; the names typed are still checked
+    // against the encoding the file's bytes have.
+    nomes_ = PareceUtf8(bytes_) ? NomesEm::Utf8 : NomesEm::Latin1;
+  } else {
+    CodigoDosNomes codigo = DecidirNomes(bytes_, *lido_.cat, kProgramaFiltrar, nomeCatalogo);
+    nomes_ = codigo.em;
+    r_.mensagens.append(codigo.aviso);
+  }
   // Every bad rule or preference is told, in the order given: first what is
   // wrong with its own text, then (when the catalogue is read) the names not
   // found.
@@ -378,16 +393,10 @@ Resultado Filtragem::Executar() {
   std::vector<Preferencia> preferencias;
   for (const TextoPreferencia& p : pedido_.preferencias) preferencias.push_back(EntenderPreferencia(p));
   for (const std::string& e : pedido_.errosRegras) Erro(Falha(e));
-  if (std::optional<Parada> parada = LerParaReescrever(bytes_, &lido_)) {
+  if (parada) {
     DizerTextosMaus(regras, erros, preferencias);
-    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, TextoDigitado(pedido_.nomeCatalogo, pedido_.cod), *parada));
+    r_.mensagens.append(ExplicarParada(kProgramaFiltrar, nomeCatalogo, *parada));
     return Parar(kEstadoEntrada);
-  }
-  // Before the names are looked for: horarios itself reads them as Latin-1.
-  if (PareceUtf8(bytes_)) {
-    Linha(fmt::format("aviso: {} parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; converta-o com "
-                      "horarios-verificar --converter",
-                      TextoDigitado(pedido_.nomeCatalogo, pedido_.cod)));
   }
   if (!Resolvidas(regras, erros, preferencias) || !pedido_.errosRegras.empty()) return Parar(kEstadoEntrada);
   for (std::size_t i = 0; i < regras.size(); ++i) Aplicar(*regras[i], static_cast<int>(i) + 1);
@@ -407,7 +416,7 @@ Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
     if (ficam > 0 || cat.TurmasDe(d) == 0) continue;
     esvaziada = true;
     Linha(fmt::format("{} deixou a disciplina {} sem turmas", regras[static_cast<std::size_t>(ultimaRegra_[d] - 1)]->rotulo,
-                      NomeCitado(cat.Disciplinas[d].Nome.Vista())));
+                      NomeCitado(cat.Disciplinas[d].Nome.Vista(), nomes_)));
   }
   if (esvaziada && !pedido_.forcar) {
     Linha("nada foi escrito; com --forcar o catálogo é escrito na mesma, com a disciplina sem turmas");
@@ -417,7 +426,7 @@ Resultado Filtragem::Concluir(const std::vector<std::optional<Regra>>& regras) {
     Linha("escrito na mesma (--forcar): com uma disciplina sem turmas, o horarios não encontra nenhum horário");
   }
   Resumir(regras, disciplinas, turmas);
-  if (distinguir_) selecao_.nomes = NomesDistintos(cat, codigos_);
+  if (distinguir_) selecao_.nomes = NomesDistintos(cat, codigos_, nomes_);
   r_.saida = EscreverCatalogo(lido_, selecao_);
   if (mantido_ != nullptr) *mantido_ = selecao_;
   return Parar(kEstadoOk);

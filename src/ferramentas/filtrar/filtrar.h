@@ -37,7 +37,8 @@ struct PedidoFiltrar {
 // rule or a preference is bad (all bad ones are told) or horarios stops while
 // reading the catalogue; status 1 with nothing to write when the rules leave
 // a discipline with no turma, unless `forcar`; else status 0 and the
-// catalogue (Latin-1 names as read) as the output. The messages are UTF-8
+// catalogue as the output, its names the bytes horarios reads, in the
+// file's own encoding (EscreverCatalogo). The messages are UTF-8
 // lines: warnings, the summary, errors. When `mantido` is given and the
 // catalogue is written, *mantido is what of the catalogue read it keeps,
 // and the names it gives the turmas (EscreverCatalogo writes the kept

@@ -1,7 +1,8 @@
 // What a rule names in a catalogue, found from typed text as horarios-filtrar
 // finds it (each name exact, else the one name equal but for letter case and
 // blanks around it; ProcurarNome), and the messages when a name is not
-// found. The preference engine finds the names of its soft pins the same way.
+// found, with the catalogue's names shown as the companions show them. The
+// preference engine finds the names of its soft pins the same way.
 #pragma once
 
 #include <optional>
@@ -16,10 +17,11 @@
 
 namespace horarios::ferramentas {
 
-// A catalogue name (Latin-1) between quotes as messages show it ('Física').
-std::string NomeCitado(std::string_view latin1);
+// A catalogue name between quotes as messages show it ('Física'), its
+// bytes read as `em` says (NomeVisivel).
+std::string NomeCitado(std::string_view nome, NomesEm em);
 // 'A', 'B', 'C': each different name once, in order.
-std::string ListaNomes(const std::vector<std::string_view>& nomes);
+std::string ListaNomes(const std::vector<std::string_view>& nomes, NomesEm em);
 
 // The disciplines of `cat` as candidates (index from 1), and the turmas of
 // `disciplinas` (turma table indices), in catalogue order.
@@ -47,35 +49,49 @@ struct NomeNaoAchado {
   std::string depois;
 };
 
-// What to look for when the user types `texto` (in `cod`) for a name of a
-// catalogue whose names are shown as `em` says: the bytes of the name as
-// the companions show it (DoTerminalParaCatalogo) and, for a catalogue
-// shown as UTF-8, also as horarios itself shows it, each byte a Latin-1
-// character (DoTerminalParaLatin1), which is how names were typed before
-// such catalogues were decoded. A lookup tries them in this order and tells
-// the first one's fault. Empty when the text is neither.
-std::vector<std::string> FormasDoNome(std::string_view texto, Codificacao cod, NomesEm em);
+// One way a typed name may be held in a catalogue: its bytes there, and
+// how they are read, which is how they are matched ignoring case
+// (DobrarNome) and shown in messages.
+struct FormaDoNome {
+  std::string bytes;
+  NomesEm em = NomesEm::Latin1;
+};
 
-// The discipline named by `latin1` (Latin-1, as typed). Nothing when found,
-// with *achados set; else why not: not there ("não há nenhuma disciplina 'X'
-// no catálogo", with the hint that only 32 bytes are kept when the name is
+// What to look for when the user types `texto` (in `cod`) for a name of a
+// catalogue whose names are shown as `em` says: the name as the companions
+// show it (DoTerminalParaCatalogo, read as `em`) and, for a catalogue shown
+// as UTF-8, also as horarios itself shows it, each byte a Latin-1 character
+// (DoTerminalParaLatin1, read as Latin-1), which is how names were typed
+// before such catalogues were decoded. A lookup tries them in this order and
+// tells the first one's fault. Empty when the text is neither.
+std::vector<FormaDoNome> FormasDoNome(std::string_view texto, Codificacao cod, NomesEm em);
+
+// In what follows, `cat` is the catalogue whose names are shown as `nomes`
+// says (in the lists of the messages) and `procurado` is a form of the name
+// typed (FormasDoNome), shown in the messages as its own `em` says.
+
+// The discipline named by `procurado`. Nothing when found, with *achados
+// set; else why not: not there ("não há nenhuma disciplina 'X' no
+// catálogo", with the hint that only 32 bytes are kept when the name is
 // longer) or more than one name matches ("'x' pode ser qualquer uma das
 // disciplinas ...").
-std::optional<NomeNaoAchado> ResolverDisciplina(const Catalogo& cat, std::string_view latin1, Nomeados* achados);
+std::optional<NomeNaoAchado> ResolverDisciplina(const Catalogo& cat, NomesEm nomes, const FormaDoNome& procurado,
+                                                Nomeados* achados);
 
-// DISCIPLINA=TURMA from `latin1` (Latin-1, as typed), where either name may
-// hold "=": the first split at which both names are found. Nothing when
-// found, with *achados set; else what is wrong, a turma not found in a
-// discipline that was before a discipline not found, or, with no "=" at
-// all, how to write the pair.
-std::optional<NomeNaoAchado> ResolverPar(const Catalogo& cat, std::string_view latin1, Nomeados* achados);
+// DISCIPLINA=TURMA from `procurado`, where either name may hold "=": the
+// first split at which both names are found. Nothing when found, with
+// *achados set; else what is wrong, a turma not found in a discipline that
+// was before a discipline not found, or, with no "=" at all, how to write
+// the pair.
+std::optional<NomeNaoAchado> ResolverPar(const Catalogo& cat, NomesEm nomes, const FormaDoNome& procurado,
+                                         Nomeados* achados);
 
 // The names `falta` points to, as its message goes on: "; as disciplinas são
 // 'A', 'B'", ", que não tem disciplinas", "; as turmas são 'T1', 'T2'", "; não
 // tem turmas", or "" for none.
-std::string ListaDoCatalogo(const Catalogo& cat, const NomeNaoAchado& falta);
+std::string ListaDoCatalogo(const Catalogo& cat, NomesEm nomes, const NomeNaoAchado& falta);
 
 // The whole message: antes, the list, depois.
-std::string MensagemCompleta(const Catalogo& cat, const NomeNaoAchado& falta);
+std::string MensagemCompleta(const Catalogo& cat, NomesEm nomes, const NomeNaoAchado& falta);
 
 }  // namespace horarios::ferramentas

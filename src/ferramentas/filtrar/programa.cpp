@@ -136,6 +136,10 @@ const Descricao& DescricaoFiltrar() {
              "Os nomes escrevem-se como no catálogo; quando nenhum é igual, serve o único\n"
              "que só difere em maiúsculas e minúsculas ou nos espaços à volta.\n"
              "\n"
+             "Um catálogo gravado em UTF-8 mostra os nomes como foram escritos (servem\n"
+             "também como o horarios os mostra) e sai em UTF-8: o programa não converte\n"
+             "catálogos; para o passar a Latin-1, horarios-verificar --converter.\n"
+             "\n"
              "Estado de saída: 0 escrito; 1 uma regra deixou uma disciplina sem turmas e\n"
              "nada foi escrito; 2 uma regra ou preferência inválida ou um catálogo em\n"
              "que o horarios para; 3 erro de utilização, de leitura ou de escrita.\n",

@@ -2,6 +2,7 @@
 
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/silencioso.h"
+#include "ferramentas/comum/terminal.h"
 #include "input/fonte_memoria.h"
 #include "input/leitor.h"
 #include "model/texto.h"
@@ -10,15 +11,45 @@ namespace horarios::ferramentas {
 
 namespace {
 
-// Keeps the start and duration tokens of every lesson and where the reading
-// ended.
+// The field `campo`, which starts at byte `inicio` of `bytes` (valid UTF-8
+// throughout) and holds `maximo` bytes, with the bytes after it that end
+// the character it was cut inside; empty when it ends between characters.
+std::string CampoInteiro(std::string_view bytes, std::string_view campo, std::size_t inicio, std::size_t maximo) {
+  if (campo.size() < maximo || inicio > bytes.size() || bytes.substr(inicio, campo.size()) != campo) return "";
+  // The last character's first byte: continuation bytes are 10xxxxxx.
+  std::size_t primeiro = campo.size();
+  while (primeiro > 0 && campo.size() - primeiro < 4) {
+    --primeiro;
+    if ((static_cast<unsigned char>(campo[primeiro]) & 0xC0) != 0x80) break;
+  }
+  std::size_t fim = inicio + primeiro;
+  char32_t c;
+  if (!DecodificarUtf8(bytes, fim, &c) || fim <= inicio + campo.size()) return "";
+  return std::string(bytes.substr(inicio, fim - inicio));
+}
+
+// Keeps the start and duration tokens of every lesson, where the reading
+// ended, and, in a file saved as UTF-8, the names cut inside a character.
 class Observador final : public ObservadorLeitura {
  public:
-  explicit Observador(CatalogoReescrito* lido) : lido_(lido) {}
+  Observador(CatalogoReescrito* lido, std::string_view bytes)
+      : lido_(lido), bytes_(bytes), utf8_(PareceUtf8(bytes)) {}
 
   void Devido(const Lugar& lugar, PosicaoTexto) override {
     aula_ = lugar.campo == Campo::Aula ? lugar.aula : 0;
     numero_ = 0;
+    nome_ = nullptr;
+    if (lugar.campo == Campo::NomeDisciplina && lugar.disciplina >= 1 && lugar.disciplina <= MaxDisciplinas) {
+      nome_ = &lido_->campoDisciplina[static_cast<std::size_t>(lugar.disciplina)];
+      maximo_ = sizeof(Disciplina{}.Nome.bytes);
+    } else if (lugar.campo == Campo::NomeTurma && lugar.turma >= 1 && lugar.turma <= MaxTurmas) {
+      nome_ = &lido_->campoTurma[static_cast<std::size_t>(lugar.turma)];
+      maximo_ = sizeof(Turma{}.Nome.bytes);
+    }
+  }
+  void Nome(std::string_view campo, PosicaoTexto inicio) override {
+    if (!utf8_ || nome_ == nullptr || inicio.byte < 0) return;
+    *nome_ = CampoInteiro(bytes_, campo, static_cast<std::size_t>(inicio.byte), maximo_);
   }
   void Inteiro(int32_t valor, PosicaoTexto, PosicaoTexto) override {
     if (aula_ < 1 || aula_ > MaxAulas) return;
@@ -37,6 +68,10 @@ class Observador final : public ObservadorLeitura {
 
  private:
   CatalogoReescrito* lido_;
+  std::string_view bytes_;
+  bool utf8_;
+  std::string* nome_ = nullptr;  // where the name due is kept when it was cut
+  std::size_t maximo_ = 0;       // the bytes horarios keeps of it
   int aula_ = 0;
   int numero_ = 0;
   bool terminou_ = false;
@@ -67,7 +102,7 @@ std::string FimDeLinha(std::string_view bytes, PosicaoTexto fim) {
 std::optional<Parada> LerParaReescrever(std::string_view bytes, CatalogoReescrito* lido) {
   FonteMemoria fonte(bytes);
   SaidaNula nula;
-  Observador observador(lido);
+  Observador observador(lido, bytes);
   try {
     LerCatalogo(fonte, *lido->cat, nula, &observador);
   } catch (const Parada& parada) {
@@ -93,7 +128,12 @@ std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selec
   for (int d = 1; d <= cat.NumDisciplinas; ++d) {
     if (!selecao.disciplina[d]) continue;
     const Disciplina& disc = cat.Disciplinas[d];
-    r << LinhaNome(disc.Nome.Vista(), fl);
+    const std::string& campoD = lido.campoDisciplina[static_cast<std::size_t>(d)];
+    if (campoD.empty()) {
+      r << LinhaNome(disc.Nome.Vista(), fl);
+    } else {
+      r << campoD << fl;
+    }
     const int primeira = disc.PrimeiraTurma, n = cat.TurmasDe(d);
     int turmas = 0;
     for (int t = primeira; t < primeira + n; ++t) turmas += selecao.Fica(t) ? 1 : 0;
@@ -101,8 +141,14 @@ std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selec
     for (int t = primeira; t < primeira + n; ++t) {
       if (!selecao.Fica(t)) continue;
       const Turma& turma = cat.Turmas[t];
-      r << LinhaNome(selecao.nomes ? std::string_view((*selecao.nomes)[static_cast<std::size_t>(t)]) : turma.Nome.Vista(),
-                     fl);
+      const std::string& campoT = lido.campoTurma[static_cast<std::size_t>(t)];
+      if (selecao.nomes) {
+        r << LinhaNome((*selecao.nomes)[static_cast<std::size_t>(t)], fl);
+      } else if (campoT.empty()) {
+        r << LinhaNome(turma.Nome.Vista(), fl);
+      } else {
+        r << campoT << fl;
+      }
       r("{}{}{}{}", turma.Vagas, fl, turma.NumAulas, fl);
       for (int a = turma.PrimeiraAula; a < turma.PrimeiraAula + cat.AulasDe(t); ++a) {
         r("{} {} {}{}", cat.Aulas[a].Dia, lido.inicio[a], lido.duracao[a], fl);

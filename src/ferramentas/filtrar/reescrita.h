@@ -23,6 +23,12 @@ struct CatalogoReescrito {
   std::array<int32_t, MaxAulas + 1> duracao{};
   // "\r\n" when every line the reader went through ended in CR LF, else "\n".
   std::string fimLinha = "\n";
+  // In a file saved as UTF-8 (PareceUtf8), each name whose field horarios
+  // cut inside a character: the field as it stands in the file, then the
+  // bytes of the file that end that character. By discipline index and by
+  // turma table index; empty for every other name.
+  std::array<std::string, MaxDisciplinas + 1> campoDisciplina;
+  std::array<std::string, MaxTurmas + 1> campoTurma;
 };
 
 // Reads `bytes` with horarios's own reader (no echo) into *lido, which must be
@@ -45,9 +51,12 @@ struct Selecao {
 // The catalogue text that horarios reads back as the kept part of `lido`:
 // counts as read (negative ones included) wherever nothing was taken out,
 // the number kept where something was, names as stored, lesson numbers as
-// written, all in canonical decimal. With nothing taken out and no names
-// given, horarios reads it to the same tables, lesson numbers and warnings,
-// so its whole output is the same. Never fails.
+// written, all in canonical decimal. A name that horarios cut inside a
+// character of a file saved as UTF-8 is written as its field, then the rest
+// of that character (campoDisciplina, campoTurma): horarios keeps the same
+// bytes of it, and the file stays UTF-8 throughout. With nothing taken out
+// and no names given, horarios reads it to the same tables, lesson numbers
+// and warnings, so its whole output is the same. Never fails.
 std::string EscreverCatalogo(const CatalogoReescrito& lido, const Selecao& selecao = Selecao());
 
 // The name line that reads back as the stored name `nome` (at most its

@@ -272,20 +272,32 @@ bool Bloqueia(const Bloqueio& bloqueio, const Aula& aula) {
   return AulasColidem(aula, bloqueada);
 }
 
-std::string DobrarLatin1(std::string_view s) {
+namespace {
+
+// A-Z and À-Þ less ×: their lower case is 32 above.
+constexpr bool Maiuscula(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
+
+}  // namespace
+
+std::string DobrarNome(std::string_view s, NomesEm em) {
   s = SemBrancos(s);
   std::string r;
   r.reserve(s.size());
-  for (char c : s) {
-    unsigned char b = static_cast<unsigned char>(c);
-    // A-Z and À-Þ less ×: their lower case is 32 above.
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) b = static_cast<unsigned char>(b + 32);
-    r += static_cast<char>(b);
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c = static_cast<unsigned char>(s[i]);
+    if (em == NomesEm::Latin1 || c < 0x80) {
+      r += static_cast<char>(Maiuscula(c) ? c + 32 : c);
+      ++i;
+    } else if (DecodificarUtf8(s, i, &c)) {
+      AcrescentarUtf8(r, Maiuscula(c) ? c + 32 : c);
+    } else {
+      r += s[i++];  // no character: a byte, kept
+    }
   }
   return r;
 }
 
-Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view procurado) {
+Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view procurado, NomesEm em) {
   Procura r;
   for (const Candidato& c : candidatos) {
     if (c.nome == procurado) r.indices.push_back(c.indice);
@@ -294,9 +306,9 @@ Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view 
     r.resultado = Procura::Resultado::Achado;
     return r;
   }
-  const std::string chave = DobrarLatin1(procurado);
+  const std::string chave = DobrarNome(procurado, em);
   for (const Candidato& c : candidatos) {
-    if (DobrarLatin1(c.nome) != chave) continue;
+    if (DobrarNome(c.nome, em) != chave) continue;
     r.indices.push_back(c.indice);
     bool novo = true;
     for (std::string_view n : r.nomes) novo = novo && n != c.nome;

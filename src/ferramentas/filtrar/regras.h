@@ -102,10 +102,11 @@ std::optional<Bloqueio> LerBloqueio(std::string_view utf8, std::string* erro);
 // with a time, it overlaps it as two clashing lessons overlap.
 bool Bloqueia(const Bloqueio& bloqueio, const Aula& aula);
 
-// Finding a name among catalogue names (Latin-1) from typed text already in
-// Latin-1: the names equal to it byte for byte; else those equal ignoring
-// the letter case of Latin-1 letters and the blanks around both, when they
-// are all one same name; every entry holding the name found matches.
+// Finding a name among catalogue names from typed text already in the bytes
+// a catalogue would hold it in (FormasDoNome), whose names are read as `em`
+// says: the names equal to it byte for byte; else those equal to it folded
+// (DobrarNome), when they are all one same name; every entry holding the
+// name found matches.
 struct Candidato {
   int indice;             // the caller's index of the entry
   std::string_view nome;  // its stored name
@@ -116,10 +117,15 @@ struct Procura {
   std::vector<int> indices;               // Achado: the matching entries, in order
   std::vector<std::string_view> nomes;  // Ambiguo: each different name that matched once
 };
-Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view procurado);
+Procura ProcurarNome(const std::vector<Candidato>& candidatos, std::string_view procurado, NomesEm em);
 
-// Latin-1 text without blanks (TAB, space) at both ends and with upper-case
-// Latin-1 letters made lower case.
-std::string DobrarLatin1(std::string_view s);
+// A name as names are matched ignoring letter case and blanks around them:
+// without blanks (TAB, space) at both ends, and with the upper-case letters
+// of Latin-1 (A-Z, À-Þ less ×) made lower case, each one byte when `em` is
+// Latin-1 and one character when it is UTF-8, so that "física" folds as
+// "FÍSICA" does whichever encoding a catalogue is saved in. In UTF-8, the
+// bytes that are no valid character (the end of a name horarios cut inside
+// one) stay as they are.
+std::string DobrarNome(std::string_view s, NomesEm em);
 
 }  // namespace horarios::ferramentas

@@ -110,8 +110,8 @@ const Descricao& DescricaoGrelha() {
               OpcaoRegras(),
               OpcaoPreferir(),
           },
-      .fim = "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o horário K;\n"
-             "3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n",
+      .fim = "Estado de saída: 0 feito; 2 o horarios para neste catálogo, ou não há o\n"
+             "horário K; 3 uso errado, ou um ficheiro que não se lê ou não se escreve.\n",
       .operandos = {.falta = "falta o catálogo", .aMais = "só se lê um catálogo"},
       .disposicao = {.coluna = 22},
   };

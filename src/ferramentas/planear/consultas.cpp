@@ -11,6 +11,7 @@
 #include "ferramentas/comum/estado.h"
 #include "ferramentas/comum/frases.h"
 #include "ferramentas/comum/preferencias.h"
+#include "ferramentas/comum/terminal.h"
 #include "ferramentas/explicar/achados.h"
 #include "ferramentas/explicar/escrita.h"
 #include "ferramentas/filtrar/filtrar.h"
@@ -231,7 +232,8 @@ Resposta ResponderCatalogoFiltrado(const Base& base, std::string_view corpo) {
   if (!f.saida) return Erro(422, MensagensDoPrograma(f.mensagens, kProgramaFiltrar));
   Resposta r;
   r.corpo = std::move(*f.saida);
-  r.tipo = "text/plain; charset=iso-8859-1";
+  // The filtered catalogue keeps the encoding of the one read.
+  r.tipo = PareceUtf8(r.corpo) ? "text/plain; charset=utf-8" : "text/plain; charset=iso-8859-1";
   r.ficheiro = "catalogo-filtrado.txt";
   return r;
 }

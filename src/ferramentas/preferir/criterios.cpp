@@ -397,17 +397,17 @@ std::vector<Criterio> SemRepetidos(const std::vector<Criterio>& criterios) {
 
 std::optional<std::string> ResolverTurma(const Catalogo& cat, Criterio& c, NomesEm nomes) {
   if (c.tipo != TipoCriterio::Turma) return std::nullopt;
-  const std::vector<std::string> formas = FormasDoNome(c.pedido, Codificacao::Utf8, nomes);
+  const std::vector<FormaDoNome> formas = FormasDoNome(c.pedido, Codificacao::Utf8, nomes);
   if (formas.empty()) return std::string("os nomes não são texto UTF-8 válido ou têm caracteres que o Latin-1 dos catálogos não tem");
   Nomeados achados;
   std::optional<NomeNaoAchado> falta;
   for (std::size_t i = 0; i < formas.size() && (i == 0 || falta); ++i) {
     Nomeados estes;
-    std::optional<NomeNaoAchado> f = ResolverPar(cat, formas[i], &estes);
+    std::optional<NomeNaoAchado> f = ResolverPar(cat, nomes, formas[i], &estes);
     if (!f) achados = std::move(estes);
     if (i == 0 || !f) falta = std::move(f);
   }
-  if (falta) return MensagemCompleta(cat, *falta);
+  if (falta) return MensagemCompleta(cat, nomes, *falta);
   c.resolvido = true;
   c.nomes = nomes;
   c.disciplina = std::string(cat.Disciplinas[achados.disciplinas.front()].Nome.Vista());

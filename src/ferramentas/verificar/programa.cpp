@@ -84,26 +84,27 @@ const Descricao& DescricaoVerificar() {
   static const Descricao d{
       .nome = kPrograma,
       .sinopse = "[opções] CATALOGO",
-      .texto = "Verifica um catálogo do horarios como o horarios o lê: cada problema numa linha\n"
-               "CATALOGO:LINHA:COLUNA: erro: ... (onde o horarios pára, com o estado com que termina)\n"
-               "ou CATALOGO:LINHA:COLUNA: aviso: ... (o que o horarios aceita mas quase sempre é engano),\n"
-               "com o que o horarios vai escrever além do eco (os seus avisos, contados) e, depois de um\n"
-               "erro, o que vem a seguir, lido como se o erro estivesse corrigido.\n"
-               "CATALOGO '-' é a entrada padrão.\n",
+      .texto = "Verifica um catálogo do horarios como o horarios o lê: cada problema numa\n"
+               "linha CATALOGO:LINHA:COLUNA: erro: ... (onde o horarios para, com o estado com\n"
+               "que termina) ou CATALOGO:LINHA:COLUNA: aviso: ... (o que o horarios aceita mas\n"
+               "quase sempre é engano), com o que o horarios vai escrever além do eco (os seus\n"
+               "avisos, contados) e, depois de um erro, o que vem a seguir, lido como se o erro\n"
+               "estivesse corrigido. CATALOGO '-' é a entrada padrão.\n",
       .opcoes =
           {
               {kConverter, 'c', "converter", "SAIDA",
-               "escreve em SAIDA uma cópia do catálogo em Latin-1 (um ficheiro\n"
-               "UTF-8 convertido, com cada alteração listada; um ficheiro Latin-1\n"
-               "copiado sem alterações); SAIDA pode ser o próprio CATALOGO,\n"
-               "'-' é a saída padrão"},
+               "escreve em SAIDA uma cópia do catálogo em\n"
+               "Latin-1 (um ficheiro UTF-8 convertido, com cada\n"
+               "alteração listada; um ficheiro Latin-1 copiado\n"
+               "sem alterações); SAIDA pode ser o próprio\n"
+               "CATALOGO, '-' é a saída padrão"},
               {kJson, 'j', "json", "",
-               "escreve a verificação num objeto JSON, para programas: os erros\n"
-               "e os avisos, e o que o horarios vai escrever e o estado com que\n"
-               "termina"},
+               "escreve a verificação num objeto JSON, para\n"
+               "programas: os erros e os avisos, e o que o\n"
+               "horarios vai escrever e o estado com que termina"},
           },
-      .fim = "Estado de saída: 0 nada encontrado (ou cópia escrita), 1 só avisos, 2 pelo menos um erro,\n"
-             "3 uso errado ou ficheiro que não se pode ler ou escrever.\n",
+      .fim = "Estado de saída: 0 nada encontrado (ou cópia escrita), 1 só avisos, 2 pelo menos\n"
+             "um erro, 3 uso errado ou ficheiro que não se pode ler ou escrever.\n",
       .operandos = {.falta = "falta o catálogo", .aMais = "só se verifica um catálogo de cada vez"},
       .disposicao = {.coluna = 25},
   };

@@ -45,7 +45,7 @@ std::optional<Verificador::Pista> Verificador::PalavraColada(PosicaoTexto p, std
   const std::string_view w = Palavra(desde, 64);
   if (w.size() >= 64) return std::nullopt;
   const std::string campo = nomes_.Campo(atual_, qualAntes);
-  const std::string lido = fmt::format("o horarios lê {} e pára em {}", antes.v, Aspas(achado));
+  const std::string lido = fmt::format("o horarios lê {} e para em {}", antes.v, Aspas(achado));
   const uint64_t inicio = static_cast<uint64_t>(antes.inicio.byte);
   if (qualAntes >= 1) {
     if (std::optional<int32_t> h = HoraComSeparador(w)) {

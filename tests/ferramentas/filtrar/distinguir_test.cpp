@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "apoio_filtrar.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
+#include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/filtrar.h"
 #include "search/avaliar.h"
 
@@ -44,6 +46,15 @@ TEST(Distinguir, CodigoDoNome) {
       {"???", ""},
   };
   for (const Caso& c : casos) EXPECT_EQ(CodigoPedido(c.nome), c.codigo) << c.nome;
+  // Saved as UTF-8, each name asks for the same code; beyond Latin-1, as its
+  // Latin-1 copy does, so converting the file keeps the codes.
+  for (const Caso& c : casos) EXPECT_EQ(CodigoPedido(Latin1ParaUtf8(c.nome), NomesEm::Utf8), c.codigo) << c.nome;
+  const Caso utf8[] = {
+      {"F\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica", "FO"},  // the dash is no letter
+      {"\xCE\x91\xCE\xB2 Redes", "RED"},                 // nor are Greek ones, with no Latin-1 byte
+      {"Laborat\xC3", "LAB"},                          // cut inside a character by horarios
+  };
+  for (const Caso& c : utf8) EXPECT_EQ(CodigoPedido(c.nome, NomesEm::Utf8), c.codigo) << c.nome;
 }
 
 TEST(Distinguir, CodigosUnicosPelaOrdemDoCatalogo) {
@@ -62,21 +73,28 @@ TEST(Distinguir, CodigosUnicosPelaOrdemDoCatalogo) {
 }
 
 TEST(Distinguir, NomeDeCadaTurma) {
+  constexpr NomesEm L = NomesEm::Latin1, U = NomesEm::Utf8;
   struct Caso {
     std::string codigo, nome;
     int numero;
+    NomesEm em;
     std::string distinto;
   } casos[] = {
-      {"CDI", "T1", 1, "CDI-T1"},
-      {"CDI", "TP12", 2, "CDI-TP12"},  // exactly 8 bytes
-      {"CDI", "TP123", 3, "CDI#3"},
-      {"QG", "Turma A", 4, "QG#4"},
-      {"A", " ", 2, "A#2"},  // would end in a blank, which the reader drops
-      {"A", "", 1, "A-"},
-      {"AB", "T\r", 5, "AB-T\r"},
-      {"A10", "12345", 100, "A10#100"},
+      {"CDI", "T1", 1, L, "CDI-T1"},
+      {"CDI", "TP12", 2, L, "CDI-TP12"},  // exactly 8 bytes
+      {"CDI", "TP123", 3, L, "CDI#3"},
+      {"QG", "Turma A", 4, L, "QG#4"},
+      {"A", " ", 2, L, "A#2"},  // would end in a blank, which the reader drops
+      {"A", "", 1, L, "A-"},
+      {"AB", "T\r", 5, L, "AB-T\r"},
+      {"A10", "12345", 100, L, "A10#100"},
+      {"QG", "\xC3\x81rea", 1, U, "QG-\xC3\x81rea"},
+      // A name horarios cut inside a character (after blanks it stripped, so
+      // it is short) would stay cut: in UTF-8 it takes its number.
+      {"A", "BCDE\xC3", 2, U, "A#2"},
+      {"A", "BCDE\xC3", 2, L, "A-BCDE\xC3"},
   };
-  for (const Caso& c : casos) EXPECT_EQ(NomeDistinto(c.codigo, c.nome, c.numero), c.distinto) << c.nome;
+  for (const Caso& c : casos) EXPECT_EQ(NomeDistinto(c.codigo, c.nome, c.numero, c.em), c.distinto) << c.nome;
 }
 
 // The discipline (from 1) that turma t belongs to.
@@ -87,7 +105,7 @@ int DisciplinaDe(const Catalogo& cat, int t) {
 }
 
 TEST(Distinguir, CatalogosGeradosSemNomesPartilhados) {
-  int comparados = 0, comNomesIguais = 0;
+  int comparados = 0, comNomesIguais = 0, emUtf8 = 0;
   for (uint32_t semente = 1; semente <= 600; ++semente) {
     SCOPED_TRACE(semente);
     const std::string original = teste::GeradorCatalogos(semente).Gerar();
@@ -101,9 +119,15 @@ TEST(Distinguir, CatalogosGeradosSemNomesPartilhados) {
     auto novo = std::make_unique<Catalogo>();
     ASSERT_FALSE(LerCatalogoSilencioso(r.saida.value(), *novo));
 
-    // Read back whole, as the names were made; apart across disciplines,
-    // equal within one exactly where they were.
-    const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(*cat, CodigosDisciplinas(*cat));
+    // Read back whole, as the names were made from the names as the file
+    // holds them (some are UTF-8); apart across disciplines, equal within
+    // one exactly where they were; a file in UTF-8 still all UTF-8.
+    const NomesEm em = DecidirNomes(original, *cat, "horarios-filtrar", "cat.txt").em;
+    const std::array<std::string, MaxTurmas + 1> nomes = NomesDistintos(*cat, CodigosDisciplinas(*cat, em), em);
+    if (em == NomesEm::Utf8) {
+      EXPECT_TRUE(PareceUtf8(r.saida.value()));
+      ++emUtf8;
+    }
     ASSERT_EQ(novo->TotalTurmas, cat->TotalTurmas);
     ASSERT_EQ(novo->TotalAulas, cat->TotalAulas);
     for (int t = 1; t <= cat->TotalTurmas; ++t) {
@@ -139,6 +163,7 @@ TEST(Distinguir, CatalogosGeradosSemNomesPartilhados) {
   }
   EXPECT_GT(comparados, 300);
   EXPECT_GT(comNomesIguais, 100);  // the generator repeats names across disciplines
+  EXPECT_GT(emUtf8, 10);           // and saves some catalogues as UTF-8
 }
 
 }  // namespace

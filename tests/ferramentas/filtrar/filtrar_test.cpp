@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
 #include "search/avaliar.h"
 
@@ -248,24 +249,81 @@ TEST(Filtrar, NomesAmbiguosNumPar) {
 
 
 // A catalogue saved as UTF-8: the names typed are found as the companions
-// show them, in UTF-8 whatever the terminal, beyond Latin-1 too, and still
-// as horarios shows them; the warning still comes first.
+// show them, in UTF-8 whatever the terminal, beyond Latin-1 too, ignoring the
+// case of accented capitals, and still as horarios shows them; every name
+// told is decoded; the companions' warning comes first, once; the names are
+// written as stored.
 TEST(Filtrar, CatalogoQuePareceUtf8) {
-  const std::string catalogo = "2\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n";
+  const std::string catalogo =
+      "2\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\nF\xC3\x8DSICA \xE2\x80\x93 \xC3\x93PTICA\n1\nPR\xC3\x81TICA\n3\n0\n";
+  const std::string aviso =
+      "horarios-filtrar: aviso: cat.txt está em UTF-8: este programa mostra os nomes como foram escritos, mas o "
+      "horarios lê cada byte como um carácter Latin-1 e mostra-os trocados ('Cálculo' sai 'C\xC3\x83\xC2\xA1lculo'); "
+      "converta-o com horarios-verificar --converter cat.txt cat.txt\n";
+  auto cat = std::make_unique<Catalogo>();
+  ASSERT_FALSE(LerCatalogoSilencioso(catalogo, *cat));
+  ASSERT_EQ(DecidirNomes(catalogo, *cat, "horarios-filtrar", "cat.txt").aviso, aviso);
   Resultado r = Correr(catalogo, {{T::Fixar, "c\xC3\xA1lculo=T2", ""}});
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(r.mensagens.substr(0, r.mensagens.find('\n') + 1),
-            "horarios-filtrar: aviso: cat.txt parece estar em UTF-8, mas o horarios lê os nomes como Latin-1; "
-            "converta-o com horarios-verificar --converter\n");
-  EXPECT_EQ(r.saida.value_or(""), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
+  EXPECT_EQ(r.mensagens, aviso +
+                             "horarios-filtrar: --fixar 'c\xC3\xA1lculo=T2': retirou 1 turma: C\xC3\xA1lculo (T1)\n"
+                             "horarios-filtrar: ficam 2 disciplinas e 2 turmas, de 2 e 3\n");
+  EXPECT_EQ(r.saida.value_or(""),
+            "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF\xC3\x8DSICA \xE2\x80\x93 \xC3\x93PTICA\n1\nPR\xC3\x81TICA\n3\n0\n");
+  // Typed in a Latin-1 terminal; in lower case, beyond Latin-1 (the dash).
   r = Correr(catalogo, {{T::Retirar, "C\xE1lculo", ""}}, false, Codificacao::Latin1);
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(r.saida.value_or(""), "1\nF\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica\n1\nT1\n3\n0\n");
-  r = Correr(catalogo, {{T::Retirar, "F\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica", ""}});
+  EXPECT_EQ(r.saida.value_or(""), "1\nF\xC3\x8DSICA \xE2\x80\x93 \xC3\x93PTICA\n1\nPR\xC3\x81TICA\n3\n0\n");
+  r = Correr(catalogo, {{T::Excluir, " f\xC3\xADsica \xE2\x80\x93 \xC3\xB3ptica=pr\xC3\xA1tica", ""}}, true);
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
-  EXPECT_EQ(r.saida.value_or(""), "1\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\n");  r = Correr(catalogo, {{T::Excluir, "C\xC3\x83\xC2\xA1lculo=T1", ""}});  // "CÃ¡lculo"
+  EXPECT_EQ(r.saida.value_or(""), "2\nC\xC3\xA1lculo\n2\nT1\n5\n0\nT2\n5\n0\nF\xC3\x8DSICA \xE2\x80\x93 \xC3\x93PTICA\n0\n");
+  EXPECT_NE(r.mensagens.find("retirou 1 turma: FÍSICA – ÓPTICA (PRÁTICA)\n"), std::string::npos) << r.mensagens;
+  EXPECT_NE(r.mensagens.find("deixou a disciplina 'FÍSICA – ÓPTICA' sem turmas\n"), std::string::npos) << r.mensagens;
+  // As horarios shows the names, each byte a character.
+  r = Correr(catalogo, {{T::Excluir, "C\xC3\x83\xC2\xA1lculo=T1", ""}});  // "CÃ¡lculo"
   EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
   EXPECT_EQ(r.saida.value_or("").substr(0, 21), "2\nC\xC3\xA1lculo\n1\nT2\n5\n0\nF");
+  // A name not found: the one warning, then the message with the names
+  // decoded; errors of a rules file come after the warning too.
+  PedidoFiltrar p;
+  p.nomeCatalogo = "cat.txt";
+  p.errosRegras = {"r.txt:1: regra desconhecida 'x'"};
+  p.regras = {{T::Fixar, "Qu\xC3\xADmica=T1", ""}, {T::Fixar, "F\xC3\xADsica \xE2\x80\x93 \xC3\x93ptica=T1", ""}};
+  r = Filtrar(catalogo, p);
+  EXPECT_EQ(r.estado, kEstadoEntrada);
+  EXPECT_EQ(r.mensagens, aviso +
+                             "horarios-filtrar: r.txt:1: regra desconhecida 'x'\n"
+                             "horarios-filtrar: --fixar 'Química=T1': não há nenhuma disciplina 'Química' no catálogo; "
+                             "as disciplinas são 'Cálculo', 'FÍSICA – ÓPTICA'\n"
+                             "horarios-filtrar: --fixar 'Física – Óptica=T1': a disciplina 'FÍSICA – ÓPTICA' não tem "
+                             "nenhuma turma 'T1'; as turmas são 'PRÁTICA'\n");
+}
+
+// A Latin-1 catalogue with a name pasted from a UTF-8 text: the names stay
+// Latin-1, as horarios reads them, and the companions' warning names it.
+TEST(Filtrar, CatalogoLatin1ComUmNomeEmUtf8) {
+  const std::string catalogo = "2\nC\xE1lculo\n1\nT1\n5\n0\nF\xC3\xADsica\n1\nT1\n3\n0\n";
+  auto cat = std::make_unique<Catalogo>();
+  ASSERT_FALSE(LerCatalogoSilencioso(catalogo, *cat));
+  const std::string aviso =
+      "horarios-filtrar: aviso: cat.txt não é todo UTF-8 válido, por isso os nomes leem-se em Latin-1, como o "
+      "horarios os lê; mas o nome 'F\xC3\x83\xC2\xADsica', na linha 7, parece ter sido escrito em UTF-8 ('Física') e "
+      "sai trocado; escreva-o de novo no catálogo\n";
+  ASSERT_EQ(DecidirNomes(catalogo, *cat, "horarios-filtrar", "cat.txt").aviso, aviso);
+  Resultado r = Correr(catalogo, {{T::Retirar, "c\xC3\xA1lculo", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.mensagens, aviso +
+                             "horarios-filtrar: --retirar 'c\xC3\xA1lculo': retirou a disciplina 'C\xC3\xA1lculo' (1 "
+                             "turma)\n"
+                             "horarios-filtrar: ficam 1 disciplina e 1 turma, de 2 e 2\n");
+  EXPECT_EQ(r.saida.value_or(""), "1\nF\xC3\xADsica\n1\nT1\n3\n0\n");
+  // Its name as horarios shows it is the name; typed as meant, it is not there.
+  r = Correr(catalogo, {{T::Retirar, "F\xC3\xADsica", ""}});
+  EXPECT_EQ(r.estado, kEstadoEntrada);
+  EXPECT_EQ(r.mensagens, aviso +
+                             "horarios-filtrar: --retirar 'Física': não há nenhuma disciplina 'Física' no catálogo; as "
+                             "disciplinas são 'Cálculo', 'F\xC3\x83\xC2\xADsica'\n");
+  EXPECT_EQ(Correr(catalogo, {{T::Retirar, "F\xC3\x83\xC2\xADsica", ""}}).estado, kEstadoOk);
 }
 
 TEST(Filtrar, DistinguirTurmasOndeQuerQueEsteja) {
@@ -295,6 +353,26 @@ TEST(Filtrar, DistinguirTurmasOndeQuerQueEsteja) {
             "horarios-filtrar: --distinguir-turmas: cada turma passa a começar pelo código da sua disciplina e um "
             "hífen: RED (Redes), RE2 (Redes II); com o nome que não cabe nos 8 bytes, o número da turma: RED#1 "
             "(Turma A), RED#2 (Turma B)");
+}
+
+// In a catalogue saved as UTF-8, the codes come from the names as written,
+// the names horarios cut inside a character take their number, and the file
+// written is UTF-8 throughout; the summary shows the names decoded.
+TEST(Filtrar, DistinguirTurmasNumCatalogoEmUtf8) {
+  const std::string catalogo =
+      "2\nC\xC3\xA1lculo\n2\n\xC3\x81" "1\n5\n0\nLaborat\xC3\xB3rio\n6\n0\nF\xC3\xADsica\n1\nTe\xC3\xB3rica\n7\n0\n";
+  auto cat = std::make_unique<Catalogo>();
+  ASSERT_FALSE(LerCatalogoSilencioso(catalogo, *cat));
+  const Resultado r = Correr(catalogo, {{T::DistinguirTurmas, "", ""}});
+  EXPECT_EQ(r.estado, kEstadoOk) << r.mensagens;
+  EXPECT_EQ(r.saida.value_or(""),
+            "2\nC\xC3\xA1lculo\n2\nCAL-\xC3\x81" "1\n5\n0\nCAL#2\n6\n0\nF\xC3\xADsica\n1\nFIS#1\n7\n0\n");
+  EXPECT_TRUE(PareceUtf8(r.saida.value_or("")));
+  EXPECT_EQ(r.mensagens, DecidirNomes(catalogo, *cat, "horarios-filtrar", "cat.txt").aviso +
+                             "horarios-filtrar: --distinguir-turmas: cada turma passa a começar pelo código da sua "
+                             "disciplina e um hífen: CAL (Cálculo), FIS (Física); com o nome que não cabe nos 8 bytes, "
+                             "o número da turma: CAL#2 (Laborat\\xC3), FIS#1 (Teórica)\n"
+                             "horarios-filtrar: ficam 2 disciplinas e 3 turmas, de 2 e 3\n");
 }
 
 TEST(Filtrar, PreferenciasVerificadasEPostasDeLado) {

@@ -24,6 +24,9 @@ class Nomes : public ::testing::Test {
   teste::Montador m_;
 };
 
+// Typed text as a Latin-1 catalogue holds it.
+FormaDoNome Latin1(std::string_view s) { return {std::string(s), NomesEm::Latin1}; }
+
 TEST_F(Nomes, ParesAchados) {
   struct Caso {
     const char* texto;
@@ -36,7 +39,7 @@ TEST_F(Nomes, ParesAchados) {
   };
   for (const Caso& c : casos) {
     Nomeados n;
-    std::optional<NomeNaoAchado> f = ResolverPar(Cat(), c.texto, &n);
+    std::optional<NomeNaoAchado> f = ResolverPar(Cat(), NomesEm::Latin1, Latin1(c.texto), &n);
     ASSERT_FALSE(f) << c.texto << ": " << f->antes;
     EXPECT_EQ(n.disciplinas, c.disciplinas) << c.texto;
     EXPECT_EQ(n.turmas, c.turmas) << c.texto;
@@ -66,21 +69,83 @@ TEST_F(Nomes, MensagensQuandoNaoSeAcham) {
   };
   for (const Caso& c : casos) {
     Nomeados n;
-    std::optional<NomeNaoAchado> f = c.par ? ResolverPar(Cat(), c.texto, &n) : ResolverDisciplina(Cat(), c.texto, &n);
+    std::optional<NomeNaoAchado> f = c.par ? ResolverPar(Cat(), NomesEm::Latin1, Latin1(c.texto), &n)
+                                           : ResolverDisciplina(Cat(), NomesEm::Latin1, Latin1(c.texto), &n);
     ASSERT_TRUE(f) << c.texto;
-    EXPECT_EQ(MensagemCompleta(Cat(), *f), c.mensagem);
+    EXPECT_EQ(MensagemCompleta(Cat(), NomesEm::Latin1, *f), c.mensagem);
   }
   // A catalogue with nothing to list says so.
   teste::Montador vazio;
   vazio.Disciplina("D");
   Nomeados n;
-  std::optional<NomeNaoAchado> f = ResolverPar(vazio.Pronto(), "D=T1", &n);
+  std::optional<NomeNaoAchado> f = ResolverPar(vazio.Pronto(), NomesEm::Latin1, Latin1("D=T1"), &n);
   ASSERT_TRUE(f);
-  EXPECT_EQ(MensagemCompleta(vazio.Pronto(), *f), "a disciplina 'D' não tem nenhuma turma 'T1'; não tem turmas");
+  EXPECT_EQ(MensagemCompleta(vazio.Pronto(), NomesEm::Latin1, *f), "a disciplina 'D' não tem nenhuma turma 'T1'; não tem turmas");
   teste::Montador nada;
-  f = ResolverDisciplina(nada.Pronto(), "D", &n);
+  f = ResolverDisciplina(nada.Pronto(), NomesEm::Latin1, Latin1("D"), &n);
   ASSERT_TRUE(f);
-  EXPECT_EQ(MensagemCompleta(nada.Pronto(), *f), "não há nenhuma disciplina 'D' no catálogo, que não tem disciplinas");
+  EXPECT_EQ(MensagemCompleta(nada.Pronto(), NomesEm::Latin1, *f), "não há nenhuma disciplina 'D' no catálogo, que não tem disciplinas");
+}
+
+// A catalogue saved as UTF-8: names typed in UTF-8 are found, ignoring the
+// case of accented capitals too, and every message shows the catalogue's
+// names and the name typed decoded; a form read as Latin-1 (how horarios
+// shows the names) folds byte by byte, as in a Latin-1 catalogue.
+TEST(NomesUtf8, AchadosEMensagens) {
+  teste::Montador m;
+  m.Disciplina("F\xC3\xADsica").Turma("Pr\xC3\xA1tica").Turma("T1");
+  m.Disciplina("F\xC3\x8DSICA").Turma("T1");
+  m.Disciplina("QU\xC3\x8DMICA").Turma("PR\xC3\x81TICA").Turma("T2");
+  const Catalogo& cat = m.Pronto();
+  auto utf8 = [](std::string_view s) { return FormaDoNome{std::string(s), NomesEm::Utf8}; };
+  Nomeados n;
+  ASSERT_FALSE(ResolverPar(cat, NomesEm::Utf8, utf8(" qu\xC3\xADmica = pr\xC3\xA1tica "), &n));
+  EXPECT_EQ(n.disciplinas, std::vector<int>{3});
+  EXPECT_EQ(n.turmas, std::vector<int>{4});
+  ASSERT_FALSE(ResolverDisciplina(cat, NomesEm::Utf8, utf8("F\xC3\xADsica"), &n));  // exact before folded
+  EXPECT_EQ(n.disciplinas, std::vector<int>{1});
+  ASSERT_FALSE(ResolverPar(cat, NomesEm::Utf8, {"QU\xC3\x8DMICA=pr\xC3\x81tica", NomesEm::Latin1}, &n));
+  EXPECT_EQ(n.turmas, std::vector<int>{4});
+  // "ÃMICA" folded byte by byte is not "Ã­mica": case is of bytes there.
+  EXPECT_TRUE(ResolverDisciplina(cat, NomesEm::Utf8, {"qu\xC3\xADmica", NomesEm::Latin1}, &n));
+
+  struct Caso {
+    FormaDoNome texto;
+    bool par;
+    std::string mensagem;
+  } casos[] = {
+      {utf8("f\xC3\xADsica"), false,
+       "'física' pode ser qualquer uma das disciplinas 'Física', 'FÍSICA'; escreva o nome exato"},
+      {utf8("Biologia=T1"), true,
+       "não há nenhuma disciplina 'Biologia' no catálogo; as disciplinas são 'Física', 'FÍSICA', 'QUÍMICA'"},
+      {utf8("qu\xC3\xADmica=Te\xC3\xB3rica"), true,
+       "a disciplina 'QUÍMICA' não tem nenhuma turma 'Teórica'; as turmas são 'PRÁTICA', 'T2'"},
+      {utf8("F\xC3\xADsica=pr\xC3\xA1tica\xC3"), true,
+       "a disciplina 'Física' não tem nenhuma turma 'prática\\xC3'; as turmas são 'Prática', 'T1' (de cada nome "
+       "de turma o horarios guarda só os primeiros 8 bytes)"},
+  };
+  for (const Caso& c : casos) {
+    std::optional<NomeNaoAchado> f =
+        c.par ? ResolverPar(cat, NomesEm::Utf8, c.texto, &n) : ResolverDisciplina(cat, NomesEm::Utf8, c.texto, &n);
+    ASSERT_TRUE(f) << c.texto.bytes;
+    EXPECT_EQ(MensagemCompleta(cat, NomesEm::Utf8, *f), c.mensagem);
+  }
+}
+
+TEST(NomesUtf8, Formas) {
+  // In a UTF-8 catalogue, as typed and then as horarios shows it; in a
+  // Latin-1 one, Latin-1 alone; ASCII once.
+  auto formas = FormasDoNome("Qu\xC3\xADmica", Codificacao::Utf8, NomesEm::Utf8);
+  ASSERT_EQ(formas.size(), 2u);
+  EXPECT_EQ(formas[0].bytes, "Qu\xC3\xADmica");
+  EXPECT_EQ(formas[0].em, NomesEm::Utf8);
+  EXPECT_EQ(formas[1].bytes, "Qu\xEDmica");
+  EXPECT_EQ(formas[1].em, NomesEm::Latin1);
+  formas = FormasDoNome("Qu\xEDmica", Codificacao::Latin1, NomesEm::Latin1);
+  ASSERT_EQ(formas.size(), 1u);
+  EXPECT_EQ(formas[0].bytes, "Qu\xEDmica");
+  EXPECT_EQ(FormasDoNome("T1", Codificacao::Utf8, NomesEm::Utf8).size(), 1u);
+  EXPECT_TRUE(FormasDoNome("\xE2\x80\x93", Codificacao::Utf8, NomesEm::Latin1).empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "apoio_filtrar.h"
+#include "ferramentas/comum/catalogo_texto.h"
 #include "ferramentas/comum/silencioso.h"
+#include "ferramentas/comum/terminal.h"
 #include "ferramentas/filtrar/filtrar.h"
 
 namespace horarios::ferramentas {
@@ -46,9 +48,8 @@ void VoltaCompleta(const std::string& nome, const std::string& bytes, int* lidos
   if (lidos != nullptr) ++*lidos;
   ASSERT_EQ(r.estado, kEstadoOk) << r.mensagens;
   ASSERT_TRUE(r.saida.has_value());
-  if (!PareceUtf8(bytes)) {
-    EXPECT_EQ(r.mensagens, "");
-  }
+  // Nothing said but the companions' one warning on the names' encoding.
+  EXPECT_EQ(r.mensagens, DecidirNomes(bytes, *cat, "horarios-filtrar", "cat.txt").aviso);
   for (teste::ModoRelatorio modo : kModos) {
     teste::SaidaHorarios antes = CorrerHorarios(bytes, modo), depois = CorrerHorarios(r.saida.value(), modo);
     EXPECT_EQ(antes.estado, depois.estado) << "mode " << static_cast<int>(modo);
@@ -56,6 +57,8 @@ void VoltaCompleta(const std::string& nome, const std::string& bytes, int* lidos
     EXPECT_EQ(antes.temRelatorio, depois.temRelatorio) << "mode " << static_cast<int>(modo);
     EXPECT_EQ(antes.relatorio, depois.relatorio) << "mode " << static_cast<int>(modo);
   }
+  // A file saved as UTF-8 is written in UTF-8.
+  EXPECT_TRUE(!PareceUtf8(bytes) || PareceUtf8(r.saida.value()));
   // What was written once is written the same again.
   EXPECT_EQ(Filtrar(r.saida.value(), pedido).saida.value(), r.saida.value());
 }
@@ -134,6 +137,39 @@ TEST(Reescrita, NomesComoGuardados) {
     EXPECT_EQ(Reescrito(original), esperado);
     VoltaCompleta(c.sobre, original);
   }
+}
+
+TEST(Reescrita, NomesCortadosNumCaracterUtf8) {
+  // In a file saved as UTF-8, a name horarios cuts inside a character is
+  // written with the rest of that character: the same bytes to horarios,
+  // and still UTF-8. A Latin-1 file keeps the bytes horarios keeps.
+  struct Caso {
+    const char* sobre;
+    std::string disciplina, turma;  // as in the catalogue
+    std::string linhaD, linhaT;     // as written
+  } casos[] = {
+      {"two bytes, cut after one", "An\xC3\xA1lise", "Laborat\xC3\xB3rio", "An\xC3\xA1lise\n",
+       "Laborat\xC3\xB3\n"},
+      {"three bytes, cut after one and after two", std::string(31, 'a') + "\xE2\x82\xAC!", "123456\xE2\x82\xAC",
+       std::string(31, 'a') + "\xE2\x82\xAC\n", "123456\xE2\x82\xAC\n"},
+      {"four bytes, cut after three", "\xC3\x89tica", "12345\xF0\x9F\x98\x80", "\xC3\x89tica\n",
+       "12345\xF0\x9F\x98\x80\n"},
+      {"the blanks horarios strips before it kept", "\xC3\x89tica", "  ABCDE\xC3\xB3xx", "\xC3\x89tica\n",
+       "  ABCDE\xC3\xB3\n"},
+      {"cut between characters", "\xC3\x89tica", "Pr\xC3\xA1ticas", "\xC3\x89tica\n", "Pr\xC3\xA1tica\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sobre);
+    std::string original = "1\n" + c.disciplina + "\n1\n" + c.turma + "\n5\n1\n2 800 200\n";
+    std::string esperado = "1\n" + c.linhaD + "1\n" + c.linhaT + "5\n1\n2 800 200\n";
+    ASSERT_TRUE(PareceUtf8(original));
+    EXPECT_EQ(Reescrito(original), esperado);
+    EXPECT_TRUE(PareceUtf8(esperado));
+    VoltaCompleta(c.sobre, original);
+  }
+  const std::string latin1 = "1\nC\xE1lculo\n1\nLaborat\xC3\xB3rio\n5\n0\n";
+  EXPECT_EQ(Reescrito(latin1), "1\nC\xE1lculo\n1\nLaborat\xC3\n5\n0\n");
+  VoltaCompleta("Latin-1", latin1);
 }
 
 TEST(Reescrita, NumerosComoEscritos) {

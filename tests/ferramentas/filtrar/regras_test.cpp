@@ -126,37 +126,65 @@ TEST(Regras, BloqueioComoColisaoDeAulas) {
   EXPECT_FALSE(Bloqueia(b, estranha));
 }
 
+// The same lookups in a Latin-1 catalogue and in the same catalogue saved as
+// UTF-8: case folds by character there, so "física" finds "FÍSICA" in both.
 TEST(Regras, ProcuraDeNomes) {
-  const std::vector<Candidato> nomes = {
-      {1, "F\xEDsica"}, {2, "F\xCDSICA"}, {3, "Qu\xEDmica"}, {4, "Qu\xEDmica"}, {5, " "}, {6, "T1"}, {7, "t1"},
-  };
+  const std::vector<std::string> latin1 = {"F\xEDsica", "F\xCDSICA", "Qu\xEDmica", "Qu\xEDmica", " ", "T1", "t1"};
   using R = Procura::Resultado;
   struct Caso {
     std::string procurado;
     R resultado;
     std::vector<int> indices;
-    std::vector<std::string_view> nomes;
+    std::vector<std::string> nomes;
   } casos[] = {
-      {"F\xEDsica", R::Achado, {1}, {}},                     // exact wins over the other case
+      {"F\xEDsica", R::Achado, {1}, {}},                       // exact wins over the other case
       {"f\xEDsica", R::Ambiguo, {}, {"F\xEDsica", "F\xCDSICA"}},  // í and Í fold alike
-      {"Qu\xEDmica", R::Achado, {3, 4}, {}},                 // equal names all match
+      {"Qu\xEDmica", R::Achado, {3, 4}, {}},                   // equal names all match
       {" \tQU\xCDMICA  ", R::Achado, {3, 4}, {}},
-      {"Quimica", R::Desconhecido, {}, {}},                   // accents are not case
+      {"Quimica", R::Desconhecido, {}, {}},                     // accents are not case
       {" ", R::Achado, {5}, {}},
       {"t1", R::Achado, {7}, {}},
       {"T1 ", R::Ambiguo, {}, {"T1", "t1"}},
-      {"Qu\xEDmica II", R::Desconhecido, {}, {}},           // whole names only
+      {"Qu\xEDmica II", R::Desconhecido, {}, {}},             // whole names only
   };
-  for (const Caso& c : casos) {
-    Procura p = ProcurarNome(nomes, c.procurado);
-    EXPECT_EQ(p.resultado, c.resultado) << c.procurado;
-    EXPECT_EQ(p.indices, c.indices) << c.procurado;
-    EXPECT_EQ(p.nomes, c.nomes) << c.procurado;
+  for (NomesEm em : {NomesEm::Latin1, NomesEm::Utf8}) {
+    auto em_ = [em](std::string_view s) { return em == NomesEm::Utf8 ? Latin1ParaUtf8(s) : std::string(s); };
+    std::vector<std::string> guardados;
+    for (const std::string& n : latin1) guardados.push_back(em_(n));
+    std::vector<Candidato> candidatos;
+    for (std::size_t i = 0; i < guardados.size(); ++i) candidatos.push_back({static_cast<int>(i) + 1, guardados[i]});
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(em == NomesEm::Utf8 ? "UTF-8" : "Latin-1");
+      Procura p = ProcurarNome(candidatos, em_(c.procurado), em);
+      EXPECT_EQ(p.resultado, c.resultado) << c.procurado;
+      EXPECT_EQ(p.indices, c.indices) << c.procurado;
+      std::vector<std::string> nomes(p.nomes.begin(), p.nomes.end()), esperados;
+      for (const std::string& n : c.nomes) esperados.push_back(em_(n));
+      EXPECT_EQ(nomes, esperados) << c.procurado;
+    }
   }
 }
 
-TEST(Regras, MinusculasLatin1) {
-  EXPECT_EQ(DobrarLatin1(" \t\xC0\xC9\xDE" "AZ\xD7\xDF\xFF@[ "), "\xE0\xE9\xFE" "az\xD7\xDF\xFF@[");
+TEST(Regras, DobrarNome) {
+  const struct {
+    std::string nome;
+    NomesEm em;
+    std::string dobrado;
+  } casos[] = {
+      // Upper-case Latin-1 letters, less × (and ÷); ß and ÿ have none; lower
+      // case stays.
+      {" \t\xC0\xC9\xDE" "AZ\xD7\xF7\xDF\xFF\xE9@[ ", NomesEm::Latin1, "\xE0\xE9\xFE" "az\xD7\xF7\xDF\xFF\xE9@["},
+      {" \t\xC3\x80\xC3\x89\xC3\x9E" "AZ\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF\xC3\xA9@[ ", NomesEm::Utf8,
+       "\xC3\xA0\xC3\xA9\xC3\xBE" "az\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF\xC3\xA9@["},
+      // The same bytes read byte by byte: only the ASCII and Ã change.
+      {"F\xC3\x8DSICA", NomesEm::Latin1, "f\xE3\x8Dsica"},
+      {"F\xC3\x8DSICA", NomesEm::Utf8, "f\xC3\xADsica"},
+      // Beyond Latin-1 nothing folds; bytes that are no character stay.
+      {"\xCE\xA9\xC5\x92 \xE2\x80\x93 X", NomesEm::Utf8, "\xCE\xA9\xC5\x92 \xE2\x80\x93 x"},
+      {"PR\xC3\x81TIC\xC3", NomesEm::Utf8, "pr\xC3\xA1tic\xC3"},
+      {"\xC3\xC3\x81\x81" "A", NomesEm::Utf8, "\xC3\xC3\xA1\x81" "a"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(DobrarNome(c.nome, c.em), c.dobrado) << c.nome;
 }
 
 TEST(Regras, FicheiroDeRegras) {

@@ -98,6 +98,14 @@ TEST(ResponderCatalogoFiltrado, OCatalogoDoHorariosFiltrar) {
   EXPECT_NE(vazia.corpo.find("sem turmas"), std::string::npos) << vazia.corpo;
 }
 
+TEST(ResponderCatalogoFiltrado, OCatalogoEmUtf8DizQueEUtf8) {
+  const Base b = Preparar("1\nF\xC3\xADsica\n1\nT1\n30\n1\n2 800 200\n");
+  Resposta r = ResponderCatalogoFiltrado(b, R"({"regras": "com-vagas\n"})");
+  ASSERT_EQ(r.estado, 200) << r.corpo;
+  EXPECT_EQ(r.corpo, "1\nF\xC3\xADsica\n1\nT1\n30\n1\n2 800 200\n");
+  EXPECT_EQ(r.tipo, "text/plain; charset=utf-8");
+}
+
 TEST(ResponderCalendario, OHorarioKDoHorariosCalendario) {
   Base b = Preparar(kCatalogo);
   b.sourceDateEpoch = "1767225600";

@@ -181,5 +181,24 @@ TEST_F(ResolverTurmaTeste, NomesQueNaoSeAcham) {
   EXPECT_FALSE(c.resolvido);
 }
 
+// A catalogue saved as UTF-8: the names are found as horarios-filtrar finds
+// them there, accented capitals folded too, and told decoded.
+TEST(ResolverTurmaUtf8, ComoOFiltrar) {
+  teste::Montador m;
+  m.Disciplina("F\xC3\x8DSICA").Turma("PR\xC3\x81TICA").Turma("T1");
+  m.Disciplina("C\xC3\xA1lculo").Turma("T1");
+  std::string erro;
+  Criterio c = *LerCriterio("turma  física = prática ", &erro);
+  ASSERT_FALSE(ResolverTurma(m.Pronto(), c, NomesEm::Utf8));
+  EXPECT_EQ(c.turmas, std::vector<int>{1});
+  EXPECT_EQ(FormaCanonica(c), "turma FÍSICA=PRÁTICA");
+  c = *LerCriterio("turma CÃ¡lculo=T1", &erro);  // as horarios shows it
+  ASSERT_FALSE(ResolverTurma(m.Pronto(), c, NomesEm::Utf8));
+  EXPECT_EQ(c.turmas, std::vector<int>{3});
+  c = *LerCriterio("turma Química=T1", &erro);
+  EXPECT_EQ(ResolverTurma(m.Pronto(), c, NomesEm::Utf8),
+            "não há nenhuma disciplina 'Química' no catálogo; as disciplinas são 'FÍSICA', 'Cálculo'");
+}
+
 }  // namespace
 }  // namespace horarios::ferramentas::preferir

@@ -213,6 +213,22 @@ TEST(Saidas, CadaProgramaEmCadaSaidaQueFalha) {
   }
 }
 
+// Every --help fits an 80-column terminal, counted in characters of the
+// UTF-8 locale it is written in.
+TEST(Saidas, AjudaCabeEmOitentaColunas) {
+  for (const Programa& p : Programas()) {
+    const Corrida c = Correr(p.nome, {"--help"}, Destino::Ficheiro, Destino::Ficheiro);
+    ASSERT_EQ(c.estado, 0) << p.nome;
+    std::istringstream linhas(c.saida);
+    int n = 0;
+    for (std::string linha; std::getline(linhas, linha);) {
+      ++n;
+      const auto colunas = std::count_if(linha.begin(), linha.end(), [](char b) { return (b & 0xC0) != 0x80; });
+      EXPECT_LE(colunas, 80) << p.nome << " --help, linha " << n << ": " << linha;
+    }
+  }
+}
+
 TEST(Saidas, ErroPadraoQueNaoSeEscreve) {
   for (const Programa& p : Programas()) {
     SCOPED_TRACE(p.nome);

@@ -83,7 +83,7 @@ TEST(Verificar, UmCatalogoPorTipoDeAchado) {
       {"hora com dois pontos",
        "1\nA\n1\nT1\n5\n1\n2 8:00 2:00\n",
        2,
-       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8:00' escreve-se 800 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 8 e pára em ':00'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8:00' escreve-se 800 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 8 e para em ':00'; o horarios termina aqui com o estado 106\n"
        "cat.txt:7:8: aviso: a duração da aula n.º 1 da turma 'T1' de 'A': '2:00' escreve-se 200 (horas e durações escrevem-se HHMM, só com algarismos): o horarios lê 2 (2 minutos) e ignora ':00'\n"
        "cat.txt: 1 erro, 1 aviso; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
       },
@@ -354,20 +354,20 @@ TEST(Verificar, PistasDaCausa) {
       {"dia com a letra O",
        "1\nA\n1\nT1\n5\n1\n1O 800 100\n",
        2,
-       "cat.txt:7:2: erro: o dia da aula n.º 1 da turma 'T1' de 'A': '1O' tem a letra O em vez do algarismo 0; o horarios lê 1 e pára em 'O'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:7:2: erro: o dia da aula n.º 1 da turma 'T1' de 'A': '1O' tem a letra O em vez do algarismo 0; o horarios lê 1 e para em 'O'; o horarios termina aqui com o estado 106\n"
        "cat.txt: 1 erro\n",
       },
       {"inicio com a letra O",
        "1\nA\n1\nT1\n5\n1\n2 8OO 100\n",
        2,
-       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8OO' tem a letra O em vez do algarismo 0; o horarios lê 8 e pára em 'OO'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:7:4: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '8OO' tem a letra O em vez do algarismo 0; o horarios lê 8 e para em 'OO'; o horarios termina aqui com o estado 106\n"
        "cat.txt: 1 erro\n",
       },
       {"inicio com dois pontos",
        "1\nA\n1\nT1\n5\n2\n3 10:00 200\n3 9:75 130\n",
        2,
-       "cat.txt:7:5: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '10:00' escreve-se 1000 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 10 e pára em ':00'; o horarios termina aqui com o estado 106\n"
-       "cat.txt:8:4: erro: a hora de início da aula n.º 2 da turma 'T1' de 'A': '9:75' não é uma hora, os minutos vão de 00 a 59 (e horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 9 e pára em ':75'; o horarios terminaria aqui com o estado 106\n"
+       "cat.txt:7:5: erro: a hora de início da aula n.º 1 da turma 'T1' de 'A': '10:00' escreve-se 1000 (horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 10 e para em ':00'; o horarios termina aqui com o estado 106\n"
+       "cat.txt:8:4: erro: a hora de início da aula n.º 2 da turma 'T1' de 'A': '9:75' não é uma hora, os minutos vão de 00 a 59 (e horas e durações escrevem-se HHMM, só com algarismos); o horarios lê 9 e para em ':75'; o horarios terminaria aqui com o estado 106\n"
        "cat.txt: 2 erros; o horarios para no primeiro erro, na linha 7, e o que está depois dele foi lido supondo os erros corrigidos\n",
       },
       {"virgulas",
