@@ -25,11 +25,28 @@ Fluxo::Fluxo(Plataforma& plataforma, int fd, bool porOperacao)
 void Fluxo::Despejar() {
   std::size_t n = usados_;
   usados_ = 0;
-  if (n > 0 && !EscreverTudo(plataforma_, fd_, buffer_.data(), n)) ErroFatal(kErroEscrita);
+  if (n > 0) Entregar(buffer_.data(), n);
+}
+
+void Fluxo::Entregar(const char* dados, std::size_t n) {
+  if (!EscreverTudo(plataforma_, fd_, dados, n)) ErroFatal(kErroEscrita);
 }
 
 void Fluxo::Escrever(std::string_view bytes) {
+  // The usual piece fits with room to spare: one copy and nothing else.
+  if (bytes.size() < kTamanhoBuffer - usados_) {
+    if (!bytes.empty()) std::memcpy(buffer_.data() + usados_, bytes.data(), bytes.size());
+    usados_ += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
+    // A whole buffer's worth with nothing held: written from where it stands,
+    // in the very piece the buffer would have written.
+    if (usados_ == 0 && bytes.size() >= kTamanhoBuffer) {
+      Entregar(bytes.data(), kTamanhoBuffer);
+      bytes.remove_prefix(kTamanhoBuffer);
+      continue;
+    }
     std::size_t n = kTamanhoBuffer - usados_;
     if (n > bytes.size()) n = bytes.size();
     std::memcpy(buffer_.data() + usados_, bytes.data(), n);

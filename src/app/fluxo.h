@@ -21,6 +21,7 @@ class Fluxo final : public SaidaTexto {
 
   void Escrever(std::string_view bytes) override;
   void FimOperacao() override;
+  bool PorOperacao() const override { return porOperacao_; }
 
   // Writes out the buffer, then closes the handle when `fecharHandle`.
   // A short or failed write stops with 101, a failed close with its error number.
@@ -28,6 +29,8 @@ class Fluxo final : public SaidaTexto {
 
  private:
   void Despejar();
+  // Writes n bytes out; a short or failed write stops with 101.
+  void Entregar(const char* dados, std::size_t n);
 
   Plataforma& plataforma_;
   int fd_;

@@ -24,11 +24,15 @@ struct NomeFixo {
   uint8_t tamanho = 0;
 
   std::string_view Vista() const { return {bytes.data(), tamanho}; }
+  // The bytes past the name stay 0, so two names compare as whole arrays.
   void Atribuir(std::string_view s) {
     tamanho = static_cast<uint8_t>(s.size() < Max ? s.size() : Max);
     for (int i = 0; i < tamanho; ++i) bytes[i] = s[i];
+    for (int i = tamanho; i < Max; ++i) bytes[i] = '\0';
   }
-  friend bool operator==(const NomeFixo& a, const NomeFixo& b) { return a.Vista() == b.Vista(); }
+  friend bool operator==(const NomeFixo& a, const NomeFixo& b) {
+    return a.tamanho == b.tamanho && a.bytes == b.bytes;
+  }
 };
 
 struct Disciplina {

@@ -3,17 +3,17 @@
 namespace horarios {
 
 std::string_view Decimal(int64_t v, char* buf) {
-  char tmp[24];
-  int n = 0;
   uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  do {
-    tmp[n++] = static_cast<char>('0' + m % 10);
+  int digitos = 1;
+  for (uint64_t r = m; r >= 10; r /= 10) ++digitos;
+  int k = v < 0 ? 1 : 0;
+  buf[0] = '-';
+  int fim = k + digitos;
+  for (int i = fim - 1; i >= k; --i) {
+    buf[i] = static_cast<char>('0' + m % 10);
     m /= 10;
-  } while (m != 0);
-  int k = 0;
-  if (v < 0) buf[k++] = '-';
-  while (n > 0) buf[k++] = tmp[--n];
-  return {buf, static_cast<std::size_t>(k)};
+  }
+  return {buf, static_cast<std::size_t>(fim)};
 }
 
 void SaidaTexto::Inteiro(int64_t v) {

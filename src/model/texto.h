@@ -14,6 +14,10 @@ class SaidaTexto {
   virtual void Escrever(std::string_view bytes) = 0;
   // Ends the current write operation; a failed write stops the run (101).
   virtual void FimOperacao() = 0;
+  // Whether each write operation must reach the destination on its own. A
+  // sink that writes out only when its buffer fills says no, and then takes a
+  // text formed of many operations as one.
+  virtual bool PorOperacao() const { return true; }
 
   // A signed decimal integer: "-" before negatives, no leading zeros.
   void Inteiro(int64_t v);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/plataforma_falsa.h"
@@ -298,6 +301,50 @@ TEST(Driver, OrdemNaSaidaPartilhada) {
   std::string esperado = consola.saida;
   esperado.erase(esperado.find(kAviso), kAviso.size());
   EXPECT_EQ(semAviso, esperado);
+}
+
+// The report's write requests: on a character device one per write operation,
+// the weekly load and each day line in their pieces; on a file 256-byte pieces.
+TEST(Driver, PedidosDoRelatorio) {
+  for (bool dispositivo : {true, false}) {
+    SCOPED_TRACE(dispositivo ? "character device" : "file");
+    PlataformaFalsa p;
+    p.saidaDispositivo = dispositivo;
+    p.ficheiros["cat.txt"] = kComAviso;
+    std::vector<std::pair<int, std::size_t>> tamanhos;
+    p.falhaEscrita = [&](int fd, std::size_t n, int, int*) -> long {
+      tamanhos.push_back({fd, n});
+      return static_cast<long>(n);
+    };
+    std::vector<std::string> argumentos = {"horarios", "cat.txt"};
+    if (!dispositivo) argumentos.push_back("out.txt");
+    ASSERT_EQ(ExecutarFalso(p, argumentos), 0);
+    const std::string& relatorio = dispositivo ? p.saida : p.ficheiros["out.txt"];
+    std::vector<std::string> pedidos;
+    std::size_t inicio = 0;
+    for (auto [fd, n] : tamanhos) {
+      if ((fd == 1) != dispositivo) continue;
+      pedidos.push_back(relatorio.substr(inicio, n));
+      inicio += n;
+    }
+    ASSERT_EQ(inicio, relatorio.size());
+    if (dispositivo) {
+      auto carga = std::find(pedidos.begin(), pedidos.end(), "Carga Semanal:\t");
+      ASSERT_LT(carga + 2, pedidos.end());
+      EXPECT_EQ(carga[1], " 2h");
+      EXPECT_EQ(carga[2], "\r\n");
+      auto dia = std::find(pedidos.begin(), pedidos.end(), "\tSegunda:\t");
+      ASSERT_LT(dia + 4, pedidos.end());
+      EXPECT_EQ(dia[1], " 8h");
+      EXPECT_EQ(dia[2], " - ");
+      EXPECT_EQ(dia[3], " 9h");
+      EXPECT_EQ(dia[4], "\r\n");
+    } else {
+      ASSERT_FALSE(pedidos.empty());
+      for (std::size_t k = 0; k + 1 < pedidos.size(); ++k) EXPECT_EQ(pedidos[k].size(), 256u) << k;
+      EXPECT_LE(pedidos.back().size(), 256u);
+    }
+  }
 }
 
 TEST(Driver, CatalogoVazioDeDisciplinas) {

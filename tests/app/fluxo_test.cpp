@@ -138,6 +138,25 @@ TEST_F(FluxoTeste, ResultadoNumDispositivoEscreveCadaOperacao) {
   EXPECT_EQ(Pedidos(1), (Tamanhos{15, 7, 9, 2}));
 }
 
+TEST_F(FluxoTeste, TextoLongoSaiNosMesmosPedacosDe256) {
+  // However the text is split into calls, the host sees 256-byte writes at
+  // the same byte positions, whether the buffer held something or not.
+  Fluxo resultado(p_, 1, false);
+  resultado.Escrever(std::string(10, 'a'));
+  resultado.Escrever(std::string(600, 'b'));
+  resultado.FimOperacao();
+  resultado.Escrever(std::string(300, 'c'));
+  resultado.FimOperacao();
+  resultado.Fechar(false);
+  EXPECT_EQ(Pedidos(1), (Tamanhos{256, 256, 256, 142}));
+  EXPECT_EQ(p_.saida, std::string(10, 'a') + std::string(600, 'b') + std::string(300, 'c'));
+
+  Fluxo consola(p_, 1, true);
+  consola.Escrever(std::string(600, 'd'));
+  consola.FimOperacao();
+  EXPECT_EQ(Pedidos(1), (Tamanhos{256, 256, 88}));
+}
+
 TEST_F(FluxoTeste, EscritasParciaisEInterrompidasSaoRepetidas) {
   struct Caso {
     const char* nome;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/gravador.h"
 #include "support/montador.h"
@@ -126,6 +127,64 @@ TEST(EscreverRelatorio, ExemploRedes) {
   EXPECT_EQ(g.texto, esperado);
   EXPECT_EQ(atual.Indice, 91452955);
   EXPECT_EQ(aval.CargaSemanal, 210);
+}
+
+// The write operations of a block, each as the text it carried: on a stream
+// that writes out every operation (a terminal) the pieces stay those of the
+// line rules (the weekly load and each day line in pieces); on a buffered one
+// a block is one operation of the very same bytes.
+class Operacoes final : public SaidaTexto {
+ public:
+  explicit Operacoes(bool porOperacao) : porOperacao_(porOperacao) {}
+  void Escrever(std::string_view bytes) override { atual_.append(bytes); }
+  void FimOperacao() override {
+    pecas.push_back(atual_);
+    atual_.clear();
+  }
+  bool PorOperacao() const override { return porOperacao_; }
+  std::vector<std::string> pecas;
+
+ private:
+  bool porOperacao_;
+  std::string atual_;
+};
+
+TEST(EscreverRelatorio, OperacoesDeUmBloco) {
+  Catalogo cat = Montador().Disciplina("Redes").Turma("T1", 30).Aula(2, 800, 1000).Aula(4, 1400, 1530).Pronto();
+  auto lista = std::make_unique<ListaHorarios>();
+  lista->NumHorarios = 2;
+  lista->Horarios[1].Escolha[1] = 1;
+  lista->Horarios[1].Indice = 91452955;
+  lista->Horarios[2] = lista->Horarios[1];
+  Horario atual;
+  Avaliacao aval;
+
+  Operacoes porOperacao(true);
+  EscreverRelatorio(porOperacao, cat, *lista, atual, aval);
+  const std::vector<std::string> bloco = {
+      "Hor\xE1rio 1\t(\xCD" "ndice: 91452955)\r\n",
+      "Turmas:\r\n",
+      "\t                           Redes:\t      T1\t(30 vagas)\r\n",
+      "Ocupa\xE7\xE3o:\r\n",
+      "\tManh\xE3s:\t1\r\n",
+      "\tTardes:\t1\r\n",
+      "\tNoites:\t0\r\n",
+      "Carga Semanal:\t", " 3h 30min", "\r\n",
+      "Entradas/Sa\xED" "das:\r\n",
+      "\tSegunda:\t", " 8h", " - ", "10h", "\r\n",
+      "\t Quarta:\t", "14h", " - ", "15h 30min", "\r\n",
+      "\r\n",
+  };
+  ASSERT_EQ(porOperacao.pecas.size(), 2 * bloco.size());
+  for (std::size_t k = 0; k < bloco.size(); ++k) EXPECT_EQ(porOperacao.pecas[k], bloco[k]) << k;
+  EXPECT_EQ(porOperacao.pecas[bloco.size()].substr(0, 10), "Hor\xE1rio 2\t");
+
+  Operacoes porBuffer(false);
+  EscreverRelatorio(porBuffer, cat, *lista, atual, aval);
+  ASSERT_EQ(porBuffer.pecas.size(), 2u);
+  std::string juntas;
+  for (const std::string& p : porOperacao.pecas) juntas += p;
+  EXPECT_EQ(porBuffer.pecas[0] + porBuffer.pecas[1], juntas);
 }
 
 TEST(EscreverRelatorio, ListaVaziaNaoEscreveNada) {
