@@ -1,5 +1,7 @@
 #include "search/estatisticas.h"
 
+#include <algorithm>
+
 namespace horarios {
 
 EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
@@ -16,6 +18,13 @@ EstatisticasBusca& EstatisticasBusca::operator+=(const EstatisticasBusca& o) {
   folhasDuplas += o.folhasDuplas;
   limitesDuplos += o.limitesDuplos;
   limitesCelulas += o.limitesCelulas;
+  niveis = std::max(niveis, o.niveis);
+  for (std::size_t l = 0; l < nivel.size(); ++l) {
+    nivel[l].nos += o.nivel[l].nos;
+    nivel[l].folhas += o.nivel[l].folhas;
+    nivel[l].limites += o.nivel[l].limites;
+    nivel[l].podas += o.nivel[l].podas;
+  }
   return *this;
 }
 
@@ -38,6 +47,14 @@ std::string EstatisticasBusca::Texto() const {
   linha("folhas_duplas", folhasDuplas);
   linha("limites_duplos", limitesDuplos);
   linha("limites_celulas", limitesCelulas);
+  // After the totals, so that readers of "name value" lines alone see them as before.
+  for (int l = 1; l <= niveis && l <= MaxDisciplinas; ++l) {
+    const NivelBusca& n = nivel[static_cast<std::size_t>(l)];
+    s.append("nivel ").append(std::to_string(l));
+    s.append(" nos ").append(std::to_string(n.nos)).append(" folhas ").append(std::to_string(n.folhas));
+    s.append(" limites ").append(std::to_string(n.limites)).append(" podas ").append(std::to_string(n.podas));
+    s.append("\n");
+  }
   return s;
 }
 

@@ -38,6 +38,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,19 @@ namespace {
 
 // The counters of one search (the main one, the first look or a worker),
 // kept only when the caller asked for them: with kContar false every count is
-// compiled out.
+// compiled out, and nothing is held for them.
 template <bool kContar>
 struct Contagem {
-  EstatisticasBusca e;
+  struct Nada {};
+  [[no_unique_address]] std::conditional_t<kContar, EstatisticasBusca, Nada> e;
   void Mais(uint64_t EstatisticasBusca::*campo) {
     if constexpr (kContar) ++(e.*campo);
   }
+  // The four counted level by level too: one more in all and at level l.
+  void Nos(int l) { MaisEm(&EstatisticasBusca::nos, &NivelBusca::nos, l); }
+  void Folhas(int l) { MaisEm(&EstatisticasBusca::folhas, &NivelBusca::folhas, l); }
+  void Limites(int l) { MaisEm(&EstatisticasBusca::limites, &NivelBusca::limites, l); }
+  void Podas(int l) { MaisEm(&EstatisticasBusca::podas, &NivelBusca::podas, l); }
   // Where the judgements should say which test settled them: nowhere when
   // nothing is counted.
   Etapa* Onde() {
@@ -79,6 +86,14 @@ struct Contagem {
     }
   }
   Etapa etapa = Etapa::Exata;
+
+ private:
+  void MaisEm(uint64_t EstatisticasBusca::*total, uint64_t NivelBusca::*noNivel, int l) {
+    if constexpr (kContar) {
+      ++(e.*total);
+      ++(e.nivel[static_cast<std::size_t>(l)].*noNivel);
+    }
+  }
 };
 
 // Which of the costlier bounds a search keeps using, judged on its first
@@ -286,7 +301,7 @@ template <bool kContar>
 void Busca<kContar>::Folha(const No& no, int t, int k) {
   int32_t indice;
   const int32_t limiar = LimiarPoda();
-  conta_.Mais(&EstatisticasBusca::folhas);
+  conta_.Folhas(pp_.n);
   const bool cabe = IndiceFolha(pp_, no, t, limiar, &indice, conta_.Onde());
   conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
   if (!cabe) {
@@ -315,7 +330,7 @@ void Busca<kContar>::Decidir(const No& f, int l) {
     return;
   }
   bool arriscado = Arriscado(pp_, f, l);
-  conta_.Mais(&EstatisticasBusca::limites);
+  conta_.Limites(l);
   const int32_t corte = LimiarPoda();
   // The costlier bounds are tried only once the list is full, where a real
   // threshold can make them prune.
@@ -330,7 +345,7 @@ void Busca<kContar>::Decidir(const No& f, int l) {
   if (limite <= corte) {
     // Nothing here can enter the list, but its warnings and its first stop
     // must still come out in their place.
-    conta_.Mais(&EstatisticasBusca::podas);
+    conta_.Podas(l);
     if (avisa || arriscado) {
       conta_.Mais(&EstatisticasBusca::reduzidas);
       Caminhar(f, l, true);
@@ -360,12 +375,12 @@ void Busca<kContar>::Caminhar(const No& no, int c, bool reduzido) {
         Folha(no, t, k);
       } else if (pp_.risco201 || pp_.risco215) {
         int32_t indice;
-        conta_.Mais(&EstatisticasBusca::folhas);
+        conta_.Folhas(l);
         if (!IndiceFolha(pp_, no, t, std::numeric_limits<int32_t>::max(), &indice)) Folha(no, t, k);
       }
       continue;
     }
-    conta_.Mais(&EstatisticasBusca::nos);
+    conta_.Nos(l);
     No f = Estender(pp_, no, l, t, k);
     if (!reduzido) {
       Decidir(f, l);
@@ -425,7 +440,7 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
   if (l == pp_.n) {
     turmas.ParaCada([&](int t) {
       int32_t indice;
-      conta_.Mais(&EstatisticasBusca::folhas);
+      conta_.Folhas(l);
       // A leaf whose evaluation would stop is left to the ordered walk.
       const bool cabe = IndiceFolha(pp_, no, t, Atual(), &indice, conta_.Onde());
       conta_.SeInteira(&EstatisticasBusca::folhasInteiras, &EstatisticasBusca::folhasDuplas);
@@ -440,24 +455,24 @@ void Sonda<kContar>::Explorar(const No& no, int c) {
   std::array<Filho, MaxTurmas> filhos;
   int quantos = 0;
   turmas.ParaCada([&](int t) {
-    conta_.Mais(&EstatisticasBusca::nos);
+    conta_.Nos(l);
     No f = Estender(pp_, no, l, t, t - pp_.primeira[l] + 1);
     if (Morto(pp_, f, l)) return;
-    conta_.Mais(&EstatisticasBusca::limites);
+    conta_.Limites(l);
     // The look only orders and chooses what to visit: an estimate will do.
     int32_t b = LimiteEstimado(pp_, f, l, Atual(), conta_.Onde(), memoria_.get());
     conta_.SeInteira(&EstatisticasBusca::limitesInteiros, &EstatisticasBusca::limitesDuplos);
     if (b > Atual()) {
       filhos[static_cast<std::size_t>(quantos++)] = {b, t};
     } else {
-      conta_.Mais(&EstatisticasBusca::podas);
+      conta_.Podas(l);
     }
   });
   std::sort(filhos.begin(), filhos.begin() + quantos, [](const Filho& a, const Filho& b) { return a.limite > b.limite; });
   for (int i = 0; i < quantos && orcamento_ >= 0; ++i) {
     const Filho& filho = filhos[static_cast<std::size_t>(i)];
     if (filho.limite <= Atual()) break;
-    conta_.Mais(&EstatisticasBusca::nos);
+    conta_.Nos(l);
     Explorar(Estender(pp_, no, l, filho.t, filho.t - pp_.primeira[l] + 1), l);
   }
 }
@@ -562,7 +577,7 @@ template <bool kContar>
 void PrimeiroOlhar<kContar>::Folha(const No& no, int t, int k) {
   int32_t indice;
   const int32_t corte = Corte();
-  conta_.Mais(&EstatisticasBusca::folhas);
+  conta_.Folhas(pp_.n);
   // A leaf whose evaluation would stop is left to the ordered walk, which
   // then runs (a catalogue that can stop is not answered from here).
   const bool cabe = IndiceFolha(pp_, no, t, corte, &indice, conta_.Onde());
@@ -613,12 +628,12 @@ void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
       Folha(nos_[i], t, k);
       return;
     }
-    conta_.Mais(&EstatisticasBusca::nos);
+    conta_.Nos(l);
     No f = Estender(pp_, nos_[i], l, t, k);
     if (Morto(pp_, f, l)) return;
     const int32_t limite = Limitar(f, l, corte);
     if (limite <= Corte()) {
-      conta_.Mais(&EstatisticasBusca::podas);
+      conta_.Podas(l);
       return;
     }
     abertos_.Por(Abrir(limite, corte, Ordem(f.escolha, l), i, l, k));
@@ -627,7 +642,7 @@ void PrimeiroOlhar<kContar>::Expandir(uint32_t i, int c, int32_t corte) {
 
 template <bool kContar>
 int32_t PrimeiroOlhar<kContar>::Limitar(const No& f, int l, int32_t corte) {
-  conta_.Mais(&EstatisticasBusca::limites);
+  conta_.Limites(l);
   const bool fortes = provas_.Periodos(), celulas = provas_.Celulas();
   Etapa etapa = Etapa::Exata;
   const int32_t limite = Limite(
@@ -667,7 +682,7 @@ bool PrimeiroOlhar<kContar>::Olhar() {
     if (a.limite <= a.corte || a.corte < corte) {
       const int32_t limite = std::min(a.limite, Limitar(f, nivel, corte));
       if (limite <= Corte()) {
-        conta_.Mais(&EstatisticasBusca::podas);
+        conta_.Podas(nivel);
         continue;
       }
       if (limite <= corte) {
@@ -850,6 +865,7 @@ void Procurar(const Catalogo& cat, const Preparacao& pp, ListaHorarios& lista, S
       e += principal.Contadores();
       for (const Busca<kContar>& b : equipa.Buscas()) e += b.Contadores();
       e.trabalhadores = 1 + equipa.Buscas().size();
+      e.niveis = pp.n;
       *estatisticas += e;
     }
   };

@@ -9,11 +9,13 @@
 
 #include <cerrno>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "search/estatisticas.h"
 #include "support/plataforma_falsa.h"
 #include "support/texto_teste.h"
 
@@ -355,9 +357,31 @@ TEST(Driver, CatalogoVazioDeDisciplinas) {
   EXPECT_EQ(p.ficheiros["out.txt"], "0 disciplinas\r\n\r\n");
 }
 
-// The lines of a counters file: each "name value", in file order.
-std::vector<std::pair<std::string, unsigned long long>> Contadores(const std::string& texto) {
-  std::vector<std::pair<std::string, unsigned long long>> r;
+// A counters file: its "name value" lines in file order, then its level
+// lines "nivel K nos N folhas F limites L podas P", K from 1 up.
+struct Contadores {
+  std::vector<std::pair<std::string, unsigned long long>> totais;
+  std::vector<NivelBusca> niveis;  // level 1 first
+};
+
+// One "nivel ..." line into c; a line not exactly of that form, or out of
+// order, fails.
+void LerNivel(const std::string& linha, Contadores& c) {
+  std::istringstream in(linha);
+  std::string p[5];
+  unsigned long long k = 0;
+  NivelBusca n;
+  in >> p[0] >> k >> p[1] >> n.nos >> p[2] >> n.folhas >> p[3] >> n.limites >> p[4] >> n.podas;
+  const std::string refeita = "nivel " + std::to_string(k) + " nos " + std::to_string(n.nos) + " folhas " +
+                              std::to_string(n.folhas) + " limites " + std::to_string(n.limites) + " podas " +
+                              std::to_string(n.podas);
+  EXPECT_EQ(linha, refeita) << "malformed level line";
+  EXPECT_EQ(k, c.niveis.size() + 1) << "levels out of order: " << linha;
+  c.niveis.push_back(n);
+}
+
+Contadores Ler(const std::string& texto) {
+  Contadores c;
   std::size_t i = 0;
   while (i < texto.size()) {
     std::size_t fim = texto.find('\n', i);
@@ -366,17 +390,89 @@ std::vector<std::pair<std::string, unsigned long long>> Contadores(const std::st
       break;
     }
     std::string linha = texto.substr(i, fim - i);
+    i = fim + 1;
+    if (linha.rfind("nivel ", 0) == 0) {
+      LerNivel(linha, c);
+      continue;
+    }
+    EXPECT_TRUE(c.niveis.empty()) << "a total after the levels: " << linha;
     std::size_t espaco = linha.find(' ');
     bool bem = espaco != std::string::npos && espaco > 0 && espaco + 1 < linha.size();
     for (std::size_t k = 0; bem && k < linha.size(); ++k) {
-      char c = linha[k];
-      bem = k < espaco ? (c >= 'a' && c <= 'z') || c == '_' : k == espaco || (c >= '0' && c <= '9');
+      char ch = linha[k];
+      bem = k < espaco ? (ch >= 'a' && ch <= 'z') || ch == '_' : k == espaco || (ch >= '0' && ch <= '9');
     }
     EXPECT_TRUE(bem) << "malformed line: " << linha;
-    if (bem) r.emplace_back(linha.substr(0, espaco), std::stoull(linha.substr(espaco + 1)));
-    i = fim + 1;
+    if (bem) c.totais.emplace_back(linha.substr(0, espaco), std::stoull(linha.substr(espaco + 1)));
   }
-  return r;
+  return c;
+}
+
+unsigned long long Total(const Contadores& c, const std::string& nome) {
+  for (const auto& [n, v] : c.totais) {
+    if (n == nome) return v;
+  }
+  ADD_FAILURE() << "no total " << nome;
+  return 0;
+}
+
+// Each of the four counted by level sums over the levels to its total; leaves
+// are only at the last level, and nothing is formed or bounded there; a
+// subtree is pruned by a bound formed at its own level.
+void NiveisSomamOsTotais(const Contadores& c) {
+  ASSERT_FALSE(c.niveis.empty());
+  NivelBusca soma;
+  for (const NivelBusca& n : c.niveis) {
+    EXPECT_LE(n.podas, n.limites);
+    soma.nos += n.nos;
+    soma.folhas += n.folhas;
+    soma.limites += n.limites;
+    soma.podas += n.podas;
+  }
+  EXPECT_EQ(soma.nos, Total(c, "nos"));
+  EXPECT_EQ(soma.folhas, Total(c, "folhas"));
+  EXPECT_EQ(soma.limites, Total(c, "limites"));
+  EXPECT_EQ(soma.podas, Total(c, "podas"));
+  EXPECT_EQ(c.niveis.back().folhas, soma.folhas);
+  EXPECT_EQ(c.niveis.back().nos + c.niveis.back().limites + c.niveis.back().podas, 0u);
+}
+
+// The run of `cat` with the counters file, whose output must be the run's
+// without it; the counters it wrote.
+Contadores ExecutarComContadores(const std::string& cat, int trabalhadores) {
+  PlataformaFalsa sem;
+  sem.ficheiros["cat.txt"] = cat;
+  const int estado = ExecutarFalso(sem, {"horarios", "cat.txt", "out.txt"});
+  PlataformaFalsa com;
+  com.ficheiros["cat.txt"] = cat;
+  Opcoes opcoes;
+  opcoes.trabalhadores = trabalhadores;
+  opcoes.estatisticas = "est.txt";
+  EXPECT_EQ(ExecutarFalso(com, {"horarios", "cat.txt", "out.txt"}, opcoes), estado);
+  EXPECT_EQ(com.saida, sem.saida);
+  EXPECT_EQ(com.ficheiros["out.txt"], sem.ficheiros["out.txt"]);
+  return Ler(com.ficheiros["est.txt"]);
+}
+
+// `disciplinas` disciplines of `turmas` turmas each, each turma one lesson,
+// discipline d on day 2 + d, turma t at 8 + t o'clock, with vacancies
+// 10 + 3t + d. The first turma of discipline `colide` (none when 0) is on the
+// first discipline's day, clashing with its first turma; with `vazia`, the
+// second turma of the second discipline has no vacancies. Every turma is
+// named apart.
+std::string Grelha(int disciplinas, int turmas, int colide, bool vazia = false) {
+  std::string cat = std::to_string(disciplinas) + "\n";
+  for (int d = 0; d < disciplinas; ++d) {
+    cat.append("D").append(std::to_string(d)).append("\n").append(std::to_string(turmas)).append("\n");
+    for (int t = 0; t < turmas; ++t) {
+      const int dia = colide > 0 && d == colide && t == 0 ? 2 : 2 + d;
+      const int vagas = vazia && d == 1 && t == 1 ? 0 : 10 + 3 * t + d;
+      cat.append("D").append(std::to_string(d)).append("T").append(std::to_string(t)).append("\n");
+      cat.append(std::to_string(vagas)).append("\n1\n");
+      cat.append(std::to_string(dia)).append(" ").append(std::to_string(800 + 100 * t)).append(" 100\n");
+    }
+  }
+  return cat;
 }
 
 TEST(Driver, EstatisticasDaBusca) {
@@ -391,20 +487,10 @@ TEST(Driver, EstatisticasDaBusca) {
       cat.append(std::to_string(2 + d)).append(" ").append(std::to_string(800 + 100 * t)).append(" 100\n");
     }
   }
-  PlataformaFalsa sem;
-  sem.ficheiros["cat.txt"] = cat;
-  ASSERT_EQ(ExecutarFalso(sem, {"horarios", "cat.txt", "out.txt"}), 0);
   for (int trabalhadores : {1, 3}) {
     SCOPED_TRACE(testing::Message() << trabalhadores << " workers");
-    PlataformaFalsa com;
-    com.ficheiros["cat.txt"] = cat;
-    Opcoes opcoes;
-    opcoes.trabalhadores = trabalhadores;
-    opcoes.estatisticas = "est.txt";
-    ASSERT_EQ(ExecutarFalso(com, {"horarios", "cat.txt", "out.txt"}, opcoes), 0);
-    EXPECT_EQ(com.saida, sem.saida);
-    EXPECT_EQ(com.ficheiros["out.txt"], sem.ficheiros["out.txt"]);
-    auto linhas = Contadores(com.ficheiros["est.txt"]);
+    Contadores c = ExecutarComContadores(cat, trabalhadores);
+    const auto& linhas = c.totais;
     const char* primeiros[] = {"nos", "folhas", "limites", "podas", "trabalhadores", "sonda_nos"};
     ASSERT_GE(linhas.size(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(linhas[static_cast<std::size_t>(i)].first, primeiros[i]);
@@ -412,6 +498,67 @@ TEST(Driver, EstatisticasDaBusca) {
     EXPECT_GT(linhas[1].second, 0u) << "leaves";
     // Only a full list hands subtrees to workers, and 64 timetables never fill it.
     EXPECT_EQ(linhas[4].second, 1u);
+    EXPECT_EQ(c.niveis.size(), 3u) << "one line a discipline";
+    NiveisSomamOsTotais(c);
+    EXPECT_EQ(c.niveis[2].folhas, 64u) << "nothing can be pruned before the list is full";
+  }
+}
+
+TEST(Driver, EstatisticasPorNivel) {
+  // Three disciplines of two turmas, far from a full list, so that only a
+  // bound of 0 prunes. A clash sends the search through the short first look
+  // and then the ordered walk.
+  struct Caso {
+    const char* nome;
+    int colide;
+    bool vazia;
+    uint64_t esperado[3][4];  // by level: nodes, leaves, bounds, pruned
+    uint64_t sondaNos;
+  };
+  const Caso casos[] = {
+      // D0T0 clashes with D1T0: 3 of level 2 below 2 of level 1, 6 leaves.
+      // The look forms both turmas of level 1 and bounds them, then forms
+      // each again to go down; below D0T0 it forms and bounds D1T1, below D0T1
+      // both turmas of level 2, and forms each again; it meets the 6 leaves.
+      // The walk forms and bounds 2 nodes of level 1 and 3 of level 2, and
+      // looks at their 6 leaves.
+      {"a clash below", 1, false, {{2 * 2 + 2, 0, 2 + 2, 0}, {(1 + 2) * 2 + 3, 0, 3 + 3, 0}, {0, 6 + 6, 0, 0}}, 1 + 2 + 3},
+      // D0T0 clashes with D2T0, and D1T1 has no vacancies: both subtrees
+      // below it are pruned at level 2 (their bound is 0), by the look and
+      // by the walk, which meet only the 3 leaves below D1T0.
+      {"a clash two levels down and a turma without vacancies", 2, true,
+       {{2 * 2 + 2, 0, 2 + 2, 0}, {(2 + 1) * 2 + 4, 0, 4 + 4, 2 + 2}, {0, 3 + 3, 0, 0}}, 1 + 2 + 2},
+  };
+  for (const Caso& caso : casos) {
+    for (int trabalhadores : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << caso.nome << ", " << trabalhadores << " workers");
+      Contadores c = ExecutarComContadores(Grelha(3, 2, caso.colide, caso.vazia), trabalhadores);
+      ASSERT_EQ(c.niveis.size(), 3u);
+      for (std::size_t l = 0; l < 3; ++l) {
+        SCOPED_TRACE(testing::Message() << "level " << l + 1);
+        EXPECT_EQ(c.niveis[l].nos, caso.esperado[l][0]);
+        EXPECT_EQ(c.niveis[l].folhas, caso.esperado[l][1]);
+        EXPECT_EQ(c.niveis[l].limites, caso.esperado[l][2]);
+        EXPECT_EQ(c.niveis[l].podas, caso.esperado[l][3]);
+      }
+      NiveisSomamOsTotais(c);
+      EXPECT_EQ(Total(c, "sonda_nos"), caso.sondaNos);
+    }
+  }
+}
+
+TEST(Driver, EstatisticasPorNivelComPodas) {
+  // 5^5 timetables fill the list, so subtrees are pruned: by the best-first
+  // look where nothing clashes, by the short look, the walk and its workers
+  // where something does. The levels still sum to the totals.
+  for (bool colisao : {false, true}) {
+    for (int trabalhadores : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << (colisao ? "a clash, " : "no clash, ") << trabalhadores << " workers");
+      Contadores c = ExecutarComContadores(Grelha(5, 5, colisao ? 1 : 0), trabalhadores);
+      ASSERT_EQ(c.niveis.size(), 5u);
+      EXPECT_GT(Total(c, "podas"), 0u);
+      NiveisSomamOsTotais(c);
+    }
   }
 }
 
@@ -435,7 +582,7 @@ TEST(Driver, EstatisticasNumaParagemENumFicheiroQueNaoSeCria) {
     EXPECT_EQ(com.saida, sem.saida);
     EXPECT_EQ(com.ficheiros["out.txt"], sem.ficheiros["out.txt"]);
     if (criavel) {
-      auto linhas = Contadores(com.ficheiros["est.txt"]);
+      auto linhas = Ler(com.ficheiros["est.txt"]).totais;
       ASSERT_GE(linhas.size(), 2u);
       EXPECT_EQ(linhas[1].first, "folhas");
       EXPECT_GE(linhas[1].second, 1u) << "the one leaf, which stops, was looked at";
