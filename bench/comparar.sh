@@ -240,6 +240,28 @@ estatisticas() {
   awk '/^[a-z_]+ [0-9]+$/ { printf "%s%s=%s", (n++ ? " " : ""), $1, $2 }' "$f"
 }
 
+# niveis_de FILE NAME: the level lines of a counters file ("nivel K nos N
+# folhas F limites L podas P") as a small table headed by NAME: nodes, bounds
+# and pruned subtrees by level, and the leaves (all at the last level);
+# nothing when the file has no level lines.
+niveis_de() {
+  awk -v nome="$2" '
+    $1 == "nivel" && NF == 10 && $3 == "nos" && $5 == "folhas" && $7 == "limites" && $9 == "podas" {
+      n = $2; nos[n] = $4; lim[n] = $8; pod[n] = $10; folhas += $6
+    }
+    function linha(rotulo, v, fim,   i) {
+      printf "%-14s %-7s", (rotulo == "level" ? nome : ""), rotulo
+      for (i = 1; i <= n; i++) printf " %8s", v[i]
+      if (fim != "") printf " %9s", fim
+      printf "\n"
+    }
+    END {
+      if (n == 0) exit
+      for (i = 1; i <= n; i++) nivel[i] = i
+      linha("level", nivel, "leaves"); linha("nodes", nos, folhas); linha("bounds", lim, ""); linha("pruned", pod, "")
+    }' "$1"
+}
+
 declare -A taxa_comb taxa_tempo taxa_nome  # per kind: the literal run the rates come from
 declare -A res_classe res_padrao res_um res_piso res_padrao_t res_um_t res_piso_t res_comb
 erros_motor=""
@@ -251,6 +273,7 @@ pior_rss_nome=""
 cpus_vistos=""
 rss_cat=0
 linhas_est=()
+niveis_est=()
 estatisticas_vistas=0
 
 linha_tabela() { printf '%-14s %12s %8s %16s %9s %9s %8s %8s %8s %10s %9s  %s\n' "$@"; }
@@ -381,6 +404,11 @@ correr() {
   if [ -n "$est_um$est_padrao" ]; then
     estatisticas_vistas=1
     linhas_est+=("$(printf '%-14s 1 worker: %s\n%-14s default:  %s' "$nome" "${est_um:-(none)}" "" "${est_padrao:-(none)}")")
+  fi
+  if [ "$classe" = livre ] && [ -s "$dir/estatisticas.um" ]; then
+    local tabela
+    tabela="$(niveis_de "$dir/estatisticas.um" "$nome")"
+    [ -n "$tabela" ] && niveis_est+=("$tabela")
   fi
 
   local saidas
@@ -539,6 +567,11 @@ echo
 echo "search statistics (HORARIOS_ESTATISTICAS, one untimed run per worker count):"
 if [ "$estatisticas_vistas" = 1 ]; then
   for l in "${linhas_est[@]}"; do echo "$l"; done
+  if [ ${#niveis_est[@]} -gt 0 ]; then
+    echo "by level, warning-free rows, 1 worker: nodes formed, bounds computed and subtrees pruned at each"
+    echo "level (the partial choices of that many disciplines, the first look's included); leaves at the last:"
+    for l in "${niveis_est[@]}"; do echo "$l"; done
+  fi
 else
   echo "  none: this build of horarios writes no statistics file"
 fi
