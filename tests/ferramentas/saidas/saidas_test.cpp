@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ferramentas/comum/ficheiros.h"
+#include "ferramentas/grelha/texto.h"
 
 namespace {
 
@@ -223,8 +224,7 @@ TEST(Saidas, AjudaCabeEmOitentaColunas) {
     int n = 0;
     for (std::string linha; std::getline(linhas, linha);) {
       ++n;
-      const auto colunas = std::count_if(linha.begin(), linha.end(), [](char b) { return (b & 0xC0) != 0x80; });
-      EXPECT_LE(colunas, 80) << p.nome << " --help, linha " << n << ": " << linha;
+      EXPECT_LE(horarios::ferramentas::grelha::Colunas(linha), 80) << p.nome << " --help, linha " << n << ": " << linha;
     }
   }
 }
